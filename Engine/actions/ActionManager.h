@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "base/Ref.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+// Runs the actions of running nodes. Owns (retains) each action until it is
+// done or stopped. Safe against actions that stop or remove nodes (and
+// themselves) from inside their own step.
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t size() const;
+    void update(float dt);
+    void clear();
+
+private:
+    struct Entry {
+        Action* action;  // retained
+        Node* target;
+        bool fresh;      // added during this update: first step next frame
+        bool removed;
+    };
+    std::vector<Entry> entries_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Single-touch and key input. Positions are in points, origin bottom-left.
+#include <functional>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/Ref.h"
+
+namespace engine {
+
+class Node;
+
+class Touch {
+public:
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    Vec2 getDelta() const { return location_ - previous_; }
+    int getId() const { return id_; }
+
+    void begin(int id, Vec2 p) { id_ = id; start_ = previous_ = location_ = p; }
+    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+
+private:
+    int id_ = 0;
+    Vec2 location_, previous_, start_;
+};
+
+class Event {
+public:
+    enum class Type { Touch, Keyboard };
+    explicit Event(Type t) : type_(t) {}
+    Type getType() const { return type_; }
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
+private:
+    Type type_;
+    bool stopped_ = false;
+};
+
+enum class KeyCode : int { NONE = 0, BACK = 6, ESCAPE = 27 };
+
+class EventListener : public Ref {
+public:
+    Node* getNode() const { return node_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+protected:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;  // not retained; the listener goes when the node is cleaned up
+    bool enabled_ = true;
+    bool registered_ = false;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static EventListenerTouchOneByOne* create();
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+private:
+    bool swallow_ = false;
+};
+
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+// Touch listeners with scene-graph priority: a touch start is offered in
+// draw order, topmost first, to listeners whose node is running. The first
+// that claims it (onTouchBegan true) gets its moves and its end or cancel.
+// A swallowing claimer stops the offer there; a non-swallowing one lets the
+// listeners below also see the start. Visibility is not checked here.
+class EventDispatcher {
+public:
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    std::size_t listenerCount() const;
+
+    // Called by the frame's input phase (hosts queue through the Director).
+    void dispatchTouchBegan(Vec2 p);
+    void dispatchTouchMoved(Vec2 p);
+    void dispatchTouchEnded(Vec2 p);
+    void dispatchTouchCancelled(Vec2 p);
+    void dispatchKeyPressed(KeyCode code);
+    void dispatchKeyReleased(KeyCode code);
+    void clear();
+
+private:
+    std::vector<EventListener*> listeners_;  // retained
+    std::vector<EventListenerTouchOneByOne*> claimed_;
+    Touch touch_;
+    bool touchActive_ = false;
+    int nextTouchId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "base/Geometry.h"
+#include "base/Ref.h"
+
+namespace engine {
+
+// A picture file known by its resolved path and pixel size. Pixels are loaded
+// by the renderer backend on first draw; the size is read from the file's
+// header, so layout works the same headless.
+class Texture : public Ref {
+public:
+    // Resolves `file` through the search paths; logs one line naming the file
+    // and returns nullptr when it is missing or unreadable. Cached by path.
+    static Texture* load(const std::string& file);
+    static void clearCache();
+
+    const std::string& getPath() const { return path_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // Size in points: pixel size divided by the content scale factor.
+    Size getContentSize() const;
+
+    Texture(std::string path, int w, int h) : path_(std::move(path)), width_(w), height_(h) {}
+
+private:
+    std::string path_;
+    int width_ = 0, height_ = 0;
+};
+
+// Reads width and height from a PNG header; false when it is not a PNG.
+bool readPngSize(const std::string& path, int& width, int& height);
+
+}  // namespace engine

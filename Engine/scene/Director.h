@@ -1,0 +1,154 @@
+#pragma once
+// The engine context: scene stack, frame loop and the services the game
+// reaches through it. One instance per process; tests reset it.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "actions/ActionManager.h"
+#include "actions/Scheduler.h"
+#include "base/Color.h"
+#include "base/Geometry.h"
+#include "base/Ref.h"
+#include "input/Input.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// The drawing surface. Frame size in pixels; design and visible size equal
+// it, in points.
+class Surface {
+public:
+    explicit Surface(Size frame, std::string title = "") : frame_(frame), title_(std::move(title)) {}
+    Size getFrameSize() const { return frame_; }
+    Size getDesignResolutionSize() const { return frame_; }
+    Size getVisibleSize() const { return frame_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    const std::string& getTitle() const { return title_; }
+    void setFrameSize(Size s) { frame_ = s; }
+private:
+    Size frame_;
+    std::string title_;
+};
+
+// Input as queued by a host and handled in the next frame's input phase.
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+    Kind kind;
+    Vec2 point;  // points, origin bottom-left
+    KeyCode key = KeyCode::NONE;
+};
+
+class Director {
+public:
+    static Director* getInstance();
+    // Destroys the context: scenes, actions, timers, listeners, pool.
+    static void reset();
+
+    // Surface and metrics. getSurface() is null until a host installs one.
+    void setSurface(std::unique_ptr<Surface> s);
+    Surface* getSurface() const { return surface_.get(); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const;
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    void setClearColor(Color4B c) { clear_ = c; }
+
+    // Frame loop. While stopped, frames do nothing (no input, timers,
+    // actions or drawing).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // One frame: input -> main-thread tasks -> scheduler and actions (dt,
+    // clamped to kMaxDt) -> pending scene change -> draw -> pool drain.
+    void mainLoop(float dt);
+    static constexpr float kMaxDt = 0.05f;
+    unsigned long long getTotalFrames() const { return frames_; }
+    double getTotalTime() const { return time_; }
+
+    // Scene stack. Changes requested during a frame take effect at the next
+    // frame boundary (end of the current frame's update), never inside a
+    // callback of the old scene. Covered scenes get onExit, revealed ones
+    // onEnter; popped or replaced scenes are released then.
+    void runWithScene(Scene* s);
+    void pushScene(Scene* s);
+    void popScene();
+    void replaceScene(Scene* s);
+    void popToRootScene();
+    void popToSceneStackLevel(int level);  // root = 1; 0 ends the stack
+    Scene* getRunningScene() const { return running_; }
+    std::size_t getSceneCount() const;  // including a pending change
+    // Applies a pending scene change now (the frame loop calls this).
+    void applyPendingScene();
+
+    // Input queue.
+    void queueInput(const InputEvent& e);
+
+    // Work for the main thread from other threads (HTTP answers).
+    void runOnMainThread(std::function<void()> task);
+
+    void setRenderer(std::unique_ptr<Renderer> r);
+    Renderer* getRenderer() const { return renderer_.get(); }
+    ActionManager* getActionManager() { return &actions_; }
+    Scheduler* getScheduler() { return &scheduler_; }
+    EventDispatcher* getEventDispatcher() { return &dispatcher_; }
+
+    ~Director();
+
+private:
+    Director();
+    void processInput();
+    void runTasks();
+    void setNextScene();
+    void drawScene();
+
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<Renderer> renderer_;
+    ActionManager actions_;
+    Scheduler scheduler_;
+    EventDispatcher dispatcher_;
+    std::vector<Scene*> stack_;  // retained
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    bool pendingChange_ = false;
+    bool sendCleanupToRunning_ = false;
+    std::deque<InputEvent> input_;
+    std::mutex tasksMutex_;
+    std::vector<std::function<void()>> tasks_;
+    float contentScale_ = 1.0f;
+    double interval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    Color4B clear_{0, 0, 0, 255};
+    unsigned long long frames_ = 0;
+    double time_ = 0;
+};
+
+// The application base: the host calls these four moments.
+class Application {
+public:
+    struct PixelFormat { int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8; };
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    void setPixelFormat(const PixelFormat& f) { pixelFormat_ = f; }
+    const PixelFormat& getPixelFormat() const { return pixelFormat_; }
+private:
+    PixelFormat pixelFormat_;
+};
+
+}  // namespace engine

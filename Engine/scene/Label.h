@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+#include "scene/Node.h"
+
+namespace engine {
+
+class FontMetrics;
+
+// A single-line text. Its content size is the text's size measured from the
+// font file. Anchor (0.5, 0.5). A missing font logs one line; the label then
+// has size (0, 0) and draws nothing.
+class Label : public Node {
+public:
+    // `font` is a system font name ("Arial"), mapped to a file by
+    // setSystemFontFile.
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
+    bool initWithFont(const std::string& text, const std::string& fontFile, float size);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    // Sizes are rounded to whole points.
+    void setFontSize(float size);
+    int getFontSize() const { return fontSize_; }
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return fontFile_; }
+    // Colour of the glyphs (same as setColor).
+    void setTextColor(const Color3B& c) { setColor(c); }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+    // Process-wide: system font name -> font file (through the search paths).
+    static void setSystemFontFile(const std::string& name, const std::string& file);
+    static std::string systemFontFile(const std::string& name);
+    // Installed by the backend or the Harness; without one sizes are (0, 0).
+    static void setFontMetrics(FontMetrics* metrics);
+    static FontMetrics* getFontMetrics();
+
+    Label();
+
+private:
+    void updateContent();
+
+    std::string text_;
+    std::string fontFile_;      // as given
+    std::string resolvedFont_;  // full path, "" when missing
+    int fontSize_ = 0;
+};
+
+}  // namespace engine

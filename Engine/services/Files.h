@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Resource lookup: each search path (relative to the resource root, or
+// absolute) is tried in order, then the resource root itself.
+class Files {
+public:
+    static Files* getInstance();
+    static void reset();
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return root_; }
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // Full path of the first existing match; "" when none. An absolute name
+    // that exists is returned as it is.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole text of a file found through the search paths; "" when missing.
+    std::string getStringFromFile(const std::string& name) const;
+    bool readFile(const std::string& name, std::string& out) const;
+
+private:
+    std::string root_ = ".";
+    std::vector<std::string> paths_;
+};
+
+}  // namespace engine

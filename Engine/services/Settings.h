@@ -1,0 +1,50 @@
+#pragma once
+// The durable key-value store. Every set is on disk when it returns: the
+// whole store is written to a temporary file in the same folder, flushed and
+// fsynced, renamed over the store, and the folder fsynced. A store that
+// cannot be parsed is moved aside (never overwritten) and logged, and the
+// game starts with an empty store. Absent keys read false, 0 and "".
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Settings {
+public:
+    // The process-wide store; opened at the default location on first use
+    // unless a host opened one first.
+    static Settings* getInstance();
+    // Opens (or creates) the store at path and makes it the instance.
+    static Settings* open(const std::string& path);
+    static void close();
+    // SDL's per-user data folder on desktop; set by the host.
+    static void setDefaultPath(const std::string& path);
+    static std::string defaultPath();
+
+    bool getBoolForKey(const std::string& key, bool fallback = false) const;
+    int getIntegerForKey(const std::string& key, int fallback = 0) const;
+    std::string getStringForKey(const std::string& key, const std::string& fallback = "") const;
+    bool setBoolForKey(const std::string& key, bool value);   // false when the write failed
+    bool setIntegerForKey(const std::string& key, int value);
+    bool setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    bool deleteValueForKey(const std::string& key);
+
+    const std::string& getPath() const { return path_; }
+    // Where a corrupt store was moved, "" when none was.
+    const std::string& getMovedAsidePath() const { return movedAside_; }
+
+    using Value = std::variant<bool, int, std::string>;
+    explicit Settings(std::string path);
+
+private:
+    void load();
+    bool save();
+    std::string path_;
+    std::string movedAside_;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// engine::testing::Harness boots the engine headless for tests, tools and
+// benchmarks.
+//
+//   engine::testing::Harness h({.frame = {720, 1280}});
+//   h.runScene(MyScene::create());     // runs one frame so the scene is on stage
+//   h.swipe({100, 500}, {300, 500});   // down, 6 moves, up: one frame each
+//   h.advance(0.15);                    // whole 1/60 s frames covering 0.15 s
+//   EXPECT_TRUE(h.playedEffect("Sounds/Sshhh.ogg"));
+//
+// What it sets up:
+// - a Surface of `frame` pixels (design size = visible size = frame, points),
+//   content scale factor 1 unless the test sets another;
+// - the resource root (default: the repository's Resources/), no search paths;
+// - a fresh settings file in a private temporary folder (removed at the end),
+//   unless `settingsFile` names one;
+// - the seed for engine::Random;
+// - a NullAudioDevice and a HostRegistry, both recording;
+// - real text metrics from the font files (SDL_ttf, no window);
+// - the null renderer, unless `pixels` asks for the SDL offscreen renderer
+//   (available once the SDL backend exists; see capturePng).
+// Time is manual: nothing moves until the test advances it. Input is queued
+// and handled in the input phase of the next frame; every injection helper
+// runs exactly one frame. The destructor resets the Director, the pool,
+// the settings store, files, audio, host and the log.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "services/Audio.h"
+#include "services/Platform.h"
+
+namespace engine {
+class Scene;
+class HostRegistry;
+class NullAudioDevice;
+}
+
+namespace engine::testing {
+
+struct HarnessConfig {
+    Size frame{540, 960};
+    std::string resources;     // "" = the repository's Resources/
+    std::string settingsFile;  // "" = a fresh temporary file
+    unsigned long long seed = 1;
+    bool pixels = false;       // draw through SDL offscreen (software renderer)
+    bool echoLog = false;      // also print log lines to stderr
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessConfig config = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Runs the scene as the root (or replaces the running one) and runs one
+    // frame so it is on stage.
+    void runScene(Scene* scene);
+    // Runs one frame of dt (default: the Director's frame interval).
+    void frame(double dt = 0);
+    void frames(int n);
+    // Runs as many whole frames as cover `seconds` (ceil of seconds / dt,
+    // with a small tolerance so 0.15 s is 9 frames at 60 Hz).
+    void advance(double seconds);
+    double time() const;  // game time so far
+
+    // Input in points, origin bottom-left. Each runs one frame.
+    void touchDown(Vec2 p);
+    void touchMove(Vec2 p);
+    void touchUp(Vec2 p);
+    void touchCancel(Vec2 p);
+    void tap(Vec2 p);                                  // down, up
+    void swipe(Vec2 from, Vec2 to, int moveFrames = 6);  // down, moves, up
+    void backKey();                                    // key released, code 6
+
+    // What the game did.
+    std::vector<std::string> log() const;
+    bool logContains(const std::string& fragment) const;
+    NullAudioDevice& audio();
+    const std::vector<AudioCall>& sounds();
+    bool playedEffect(const std::string& file);
+    std::size_t effectCount(const std::string& file);
+    HostRegistry& host();
+    const std::vector<HostCallRecord>& hostCalls();
+    const std::string& settingsPath() const { return settingsPath_; }
+    const std::string& resourceRoot() const { return resources_; }
+    // Writes the current frame to a PNG (pixels mode only); false otherwise.
+    bool capturePng(const std::string& path);
+
+    // Called before the engine is torn down (game singletons register their
+    // resets here).
+    static void addResetHook(std::function<void()> hook);
+
+private:
+    HarnessConfig config_;
+    std::string resources_;
+    std::string tempDir_;
+    std::string settingsPath_;
+    NullAudioDevice* audio_ = nullptr;
+    HostRegistry* host_ = nullptr;
+};
+
+}  // namespace engine::testing
