@@ -1,0 +1,29 @@
+#pragma once
+// The board a level is played on: puzzle tiles from a level's values, the
+// start tile active, and the active-tile border the rules move.
+#include "Board/MRBoard.h"
+#include "Board/TrelvoTile.h"
+#include "Rules/BoardData.h"
+#include "Rules/PuzzleTypes.h"
+#include "scene/Sprite.h"
+
+class Board : public MRBoard {
+public:
+    static Board* createWithBoardData(BoardData* data);
+
+    TrelvoTile* getTileAt(tilePosition position) override;
+    TrelvoTile* createTileAt(tilePosition position) override;
+    using MRBoard::setBoardData;
+    virtual void setBoardData(BoardData* data);
+
+    TrelvoTile* getActiveTile();
+    engine::Sprite* getActiveTileBorder();
+    void runBoarderScaleInTileOnStartAction();
+    BoardData* getBoardData() const { return boardData; }
+
+    static constexpr float kBorderToTile = 0.965f;
+
+protected:
+    BoardData* boardData = nullptr;  // not owned
+    engine::Sprite* activeTileBorder = nullptr;  // child at z 1 once placed
+};

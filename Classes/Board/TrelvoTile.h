@@ -1,0 +1,85 @@
+#pragma once
+// The puzzle tile of both modes: the tile state and its look.
+#include <functional>
+#include <string>
+
+#include "Board/MRBoardTile.h"
+#include "Rules/PuzzleTypes.h"
+#include "actions/Action.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+
+class TrelvoTile : public MRBoardTile {
+public:
+    static TrelvoTile* createWithRect(const engine::Rect& rect);
+    bool initWithRect(const engine::Rect& rect) override;
+
+    engine::Label* getValueLabel() override;
+    int getValueInt() override;
+    void setValue(const std::string& text) override;
+
+    engine::Sprite* getImageSprite();
+    static bool is_number(const std::string& text);
+    static std::string getValueFromCombinedString(const std::string& text);
+
+    // Value changes animated on the number; the value lands part-way through.
+    void increaseAnimatedValueTo(int n);
+    void decreaseAnimatedValueTo(int n);
+    void setBlackValueTo(int n);
+
+    void setActive(bool a);
+    void setActiveWitAnimated(bool a);
+    bool isActive() const { return active; }
+    void setAsActiveAndHighest();
+
+    void markAsHighest(bool h);
+    void setAsBrick(bool b);
+    void setAsDead(bool d);
+    void setAsBlack(bool b);
+    void setAsWhite(bool w);
+    void setAsClassicDead(bool c);
+
+    bool isHighest() const { return highest; }
+    bool isBrick() const { return brick; }
+    bool isDead() const { return dead; }
+    bool isBlack() const { return black; }
+    bool isWhite() const { return white; }
+    bool isClassicDead() const { return classicDead; }
+
+    void setValueChangedCallback(std::function<void()> callback) { valueChangedCallback = std::move(callback); }
+    const std::string& getPendingValue() const { return pendingValue; }
+
+    // Effects and the tutorial arrow.
+    static engine::FiniteTimeAction* scaleInTileOnStartAction();
+    void runStarsEffect();
+    void runPassedLevelAction();
+    engine::Sprite* getTutorialArrow();
+    void showTutorialArrow(direction d);
+
+    static constexpr int kHintLabelTag = 1;
+
+    TrelvoTile();
+
+protected:
+    // Texture change shared by the flag setters.
+    void showPicture(bool on, const char* picture);
+    void rescaleImage();
+    void applyPendingValue(bool notify);
+    void runOnLabel(engine::FiniteTimeAction* action);
+
+    engine::Sprite* imageSprite = nullptr;     // child, z 0
+    engine::Label* tileValueLabel = nullptr;  // child, z 1
+    std::string pendingValue;
+    engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3
+
+public:
+    // Tile state; the rules set some of these directly.
+    bool highest = false;
+    bool brick = false;
+    bool dead = false;
+    bool black = false;
+    bool white = true;
+    bool classicDead = false;
+    std::function<void()> valueChangedCallback;
+    bool active = false;
+};
