@@ -22,6 +22,7 @@ struct AudioCall {
     std::string file;
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1;
+    bool releaseData = false;  // StopMusic only
     bool operator==(const AudioCall&) const = default;
 };
 

@@ -44,6 +44,7 @@ private:
     bool save();
     std::string path_;
     std::string movedAside_;
+    bool writable_ = true;  // false when an unreadable store could not be moved aside
     std::map<std::string, Value> values_;
 };
 

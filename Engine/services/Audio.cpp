@@ -1,0 +1,48 @@
+#include "services/Audio.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<AudioDevice> gDevice;
+unsigned gNextEffectId = 1;
+}  // namespace
+
+void NullAudioDevice::preloadEffect(const std::string& file) {
+    calls_.push_back({AudioCall::Kind::Preload, file});
+}
+
+unsigned NullAudioDevice::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    calls_.push_back({AudioCall::Kind::PlayEffect, file, loop, pitch, pan, gain});
+    return gNextEffectId++;
+}
+
+void NullAudioDevice::playBackgroundMusic(const std::string& file, bool loop) {
+    AudioCall c{AudioCall::Kind::PlayMusic, file};
+    c.loop = loop;
+    calls_.push_back(c);
+}
+
+void NullAudioDevice::stopBackgroundMusic(bool releaseData) {
+    AudioCall c{AudioCall::Kind::StopMusic, ""};
+    c.releaseData = releaseData;
+    calls_.push_back(c);
+}
+
+std::vector<std::string> NullAudioDevice::playedEffects() const {
+    std::vector<std::string> files;
+    for (const auto& c : calls_) {
+        if (c.kind == AudioCall::Kind::PlayEffect) files.push_back(c.file);
+    }
+    return files;
+}
+
+AudioDevice* Audio::getDevice() {
+    if (!gDevice) gDevice = std::make_unique<NullAudioDevice>();
+    return gDevice.get();
+}
+
+void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
+    gDevice = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+}
+
+}  // namespace engine
