@@ -1,0 +1,150 @@
+#include "LevelsMenu/LevelsDataModel.h"
+
+#include <limits>
+#include <utility>
+
+#include <rapidjson/error/en.h>
+
+#include "LevelsMenu/UserScoreModel.h"
+#include "base/Log.h"
+
+namespace {
+
+constexpr int kLevelsPerPage = 16;
+
+const rapidjson::Value& emptyArray() {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    return empty;
+}
+
+// What an index outside the catalogue reads: a record with no members,
+// which the board reads as zeros instead of reading past the array.
+const rapidjson::Value& emptyObject() {
+    static const rapidjson::Value empty(rapidjson::kObjectType);
+    return empty;
+}
+
+}  // namespace
+
+LevelsDataModel::LevelsDataModel() = default;
+
+LevelsDataModel::LevelsDataModel(DATA_SOURCES source, const std::string& path) {
+    dataSource = source;
+    filePath = path;
+}
+
+LevelsDataModel::LevelsDataModel(dataResponseCallback callback, DATA_SOURCES source, const std::string& path)
+    : MRDataModel(std::move(callback), source, path) {}
+
+LevelsDataModel::~LevelsDataModel() = default;
+
+std::string LevelsDataModel::getProgressKeyForMode(GAME_MODE mode) {
+    switch (mode) {
+        case GAME_MODE_CLASSIC: return "lpass";
+        case GAME_MODE_GOLD: return "lpass_mode2";
+        default: return "";
+    }
+}
+
+bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document& into) {
+    into.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (into.HasParseError()) {
+        engine::Log::writef("GetParseError %s\n", rapidjson::GetParseError_En(into.GetParseError()));
+        into.SetArray();
+        return false;
+    }
+    return true;
+}
+
+const rapidjson::Value& LevelsDataModel::currentArray() {
+    if (!parsed_ || parsedText_ != fileDataResponse) {
+        // Values of the old document may be held by records: keep it.
+        if (document && handedOut_) retired_.push_back(std::move(document));
+        document = std::make_shared<rapidjson::Document>();
+        handedOut_ = false;
+        parsedText_ = fileDataResponse;
+        parsed_ = true;
+        rootIsArray_ = false;
+        if (parseJsonText(parsedText_, *document)) {
+            rootIsArray_ = document->IsArray();
+            if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");
+        }
+    }
+    return rootIsArray_ ? static_cast<const rapidjson::Value&>(*document) : emptyArray();
+}
+
+const rapidjson::Value& LevelsDataModel::getlevelsArray() {
+    const rapidjson::Value& array = currentArray();
+    handedOut_ = true;
+    return array;
+}
+
+int LevelsDataModel::getNumberOfLevels() {
+    if (!isFileDataResponseValid()) return 0;
+    const rapidjson::SizeType size = currentArray().Size();
+    return size > static_cast<rapidjson::SizeType>(std::numeric_limits<int>::max())
+               ? std::numeric_limits<int>::max()
+               : static_cast<int>(size);
+}
+
+int LevelsDataModel::getNumberOfPages() { return getNumberOfLevels() / kLevelsPerPage + 1; }
+
+const rapidjson::Value& LevelsDataModel::getLevelObjectAtIndex(int index) {
+    const int n = getNumberOfLevels();
+    if (index < 0 || index >= n) {
+        engine::Log::writef("Level index %i is outside the catalogue of %i levels", index, n);
+        return emptyObject();
+    }
+    handedOut_ = true;
+    return currentArray()[static_cast<rapidjson::SizeType>(index)];
+}
+
+LevelDataModel* LevelsDataModel::getLevelDataAtIndex(int index) {
+    return new LevelDataModel(getLevelObjectAtIndex(index));
+}
+
+bool LevelsDataModel::isLastLevelInAllChapters(int index) {
+    const int n = getNumberOfLevels();
+    return n > 0 && static_cast<long long>(index) + 1 == n;
+}
+
+bool LevelsDataModel::allLevelsPassed(GAME_MODE mode) {
+    UserScoreModel score(DATA_SOURCE_SETTINGS, getProgressKeyForMode(mode));
+    return getNumberOfLevels() == score.getNumberOfPassedLevels();
+}
+
+LevelDataModel* LevelsDataModel::getNextLevelDataAfter(int index, GAME_MODE mode) {
+    const int n = getNumberOfLevels();
+    UserScoreModel score(DATA_SOURCE_SETTINGS, getProgressKeyForMode(mode));
+
+    int next = 0;
+    if (index < 0 || index >= n) {
+        engine::Log::writef("Level index %i is outside the catalogue of %i levels", index, n);
+    } else {
+        const int page = index / kLevelsPerPage;
+        const bool lastOnPage = index % kLevelsPerPage == kLevelsPerPage - 1;
+        if (!lastOnPage) {
+            next = index + 1;
+        } else if (score.getLastPageIndexToUnlock() > page && index != n - 1) {
+            next = index + 1;
+        } else {
+            // The following page is locked: the first level of this page
+            // still to pass, or this level again.
+            next = index;
+            for (int id = page * kLevelsPerPage; id <= page * kLevelsPerPage + kLevelsPerPage - 1; ++id) {
+                engine::Log::writef("id %i", id);
+                if (!score.levelIsPassed(id)) {
+                    next = id;
+                    break;
+                }
+            }
+        }
+        // Nothing follows the last level: start the catalogue again.
+        if (next >= n) next = 0;
+    }
+
+    LevelDataModel* record = new LevelDataModel(getLevelObjectAtIndex(next));
+    record->setLevelsCount(n);
+    record->setLevelIndex(next);
+    return record;
+}

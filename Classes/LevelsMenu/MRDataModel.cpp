@@ -1,0 +1,85 @@
+#include "LevelsMenu/MRDataModel.h"
+
+#include <utility>
+
+#include "base/Log.h"
+#include "services/Files.h"
+#include "services/Http.h"
+#include "services/Settings.h"
+
+MRDataModel::MRDataModel() = default;
+
+MRDataModel::MRDataModel(dataTextCallback callback, DATA_SOURCES source, const std::string& path)
+    : filePath(path), dataSource(source), dataCallback(std::move(callback)) {}
+
+MRDataModel::MRDataModel(dataResponseCallback callback, DATA_SOURCES source, const std::string& path)
+    : filePath(path), dataSource(source), responseCallback(std::move(callback)) {}
+
+MRDataModel::~MRDataModel() = default;
+
+bool MRDataModel::isFileDataResponseValid() { return !fileDataResponse.empty(); }
+
+void MRDataModel::tryToCallSuccessCallback() {
+    if (!responseCallback) return;
+    // Copy first: the owner may replace the callback (or more) from inside it.
+    dataResponseCallback callback = responseCallback;
+    callback(isFileDataResponseValid() ? DATA_RESPONSE_SUCCESS : DATA_RESPONSE_FAIL);
+}
+
+void MRDataModel::reportLoaded() {
+    if (dataCallback) {
+        dataTextCallback callback = dataCallback;
+        callback(fileDataResponse);
+    } else {
+        tryToCallSuccessCallback();
+    }
+}
+
+void MRDataModel::loadData() {
+    if (filePath.empty()) {
+        engine::Log::write("Could not load game data, file path not specified");
+        return;
+    }
+    switch (dataSource) {
+        case DATA_SOURCE_FILE: {
+            engine::Files* files = engine::Files::getInstance();
+            const std::string fullPath = files->fullPathForFilename(filePath);
+            std::string text = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+            // A missing or empty file keeps the old text and reports nothing.
+            if (text.empty()) return;
+            fileDataResponse = std::move(text);
+            reportLoaded();
+            return;
+        }
+        case DATA_SOURCE_SETTINGS: {
+            std::string text = engine::Settings::getInstance()->getStringForKey(filePath);
+            if (text.empty()) {
+                tryToCallSuccessCallback();
+                return;
+            }
+            fileDataResponse = std::move(text);
+            reportLoaded();
+            return;
+        }
+        case DATA_SOURCE_URL: {
+            if (!requester_) requester_ = std::make_unique<engine::HttpRequester>();
+            requester_->get(filePath, [this](const engine::HttpResponse& response) { onHttpResponse(response); });
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void MRDataModel::onHttpResponse(const engine::HttpResponse& response) {
+    if (response.succeeded) {
+        // An empty body replaces the text too; the report then says FAIL.
+        fileDataResponse.assign(response.body.begin(), response.body.end());
+        reportLoaded();
+        return;
+    }
+    if (responseCallback) {
+        dataResponseCallback callback = responseCallback;
+        callback(DATA_RESPONSE_FAIL);
+    }
+}
