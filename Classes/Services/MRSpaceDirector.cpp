@@ -1,0 +1,68 @@
+#include "Services/MRSpaceDirector.h"
+
+#include "base/Log.h"
+#include "scene/Director.h"
+
+std::shared_ptr<MRSpaceDirector> sharedInstance;
+
+std::shared_ptr<MRSpaceDirector> MRSpaceDirector::getInstance() {
+    if (!sharedInstance) sharedInstance = std::make_shared<MRSpaceDirector>();
+    return sharedInstance;
+}
+
+void MRSpaceDirector::resetForTests() { sharedInstance.reset(); }
+
+engine::Size MRSpaceDirector::getDeviceSize() {
+    if (deviceSize.width == 0 && deviceSize.height == 0) {
+        engine::Surface* surface = engine::Director::getInstance()->getSurface();
+        if (!surface) {
+            engine::Log::write("WARNING. SPACE DIRECTOR GLVIEW is NULL");
+            return engine::Size(0, 0);
+        }
+        deviceSize = surface->getFrameSize();
+    }
+    return deviceSize;
+}
+
+int MRSpaceDirector::getDeviceSizeType() {
+    float width = getDeviceSize().width;
+    if (width < 320) return 1;
+    if (width < 768) return 2;
+    return 3;
+}
+
+std::vector<std::string> MRSpaceDirector::getResourceSearchPaths() {
+    std::vector<std::string> paths;
+    switch (getDeviceSizeType()) {
+        case 2: paths.push_back("Medium"); break;
+        case 3: paths.push_back("High"); break;
+        default: paths.push_back("Small"); break;
+    }
+    return paths;
+}
+
+float MRSpaceDirector::getContentScaleFactor() {
+    float width = getDeviceSize().width;
+    // Without a surface the width is 0; an infinite scale would shrink every
+    // picture to nothing, so keep pictures at their own size instead.
+    if (width <= 0) return 1.0f;
+    switch (getDeviceSizeType()) {
+        case 1: return 320.0f / (width * 0.8f);
+        case 2: return 768.0f / (width * 0.8f);
+        case 3: return 1536.0f / width;
+        default: return 1.0f;
+    }
+}
+
+float MRSpaceDirector::getFontScaleFactor() {
+    switch (getDeviceSizeType()) {
+        case 1: return 0.565f;
+        case 2: return 1.125f;
+        case 3: return 2.25f;
+        default: return 1.0f;
+    }
+}
+
+float MRSpaceDirector::getScaledFontSize(float size) {
+    return (getFontScaleFactor() * size) / engine::Director::getInstance()->getContentScaleFactor();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's screen metrics: the size class of the device (by the frame
+// width in pixels), its picture folder, content scale and font scale.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+
+class MRSpaceDirector {
+public:
+    static std::shared_ptr<MRSpaceDirector> getInstance();
+
+    // The drawing surface's frame size in pixels, read once and cached.
+    engine::Size getDeviceSize();
+    // 1 small (w < 320), 2 medium (w < 768), 3 high.
+    int getDeviceSizeType();
+    std::vector<std::string> getResourceSearchPaths();
+    float getContentScaleFactor();
+    float getFontScaleFactor();
+    // The design font size scaled for this device and the engine's current
+    // content scale factor.
+    float getScaledFontSize(float size);
+
+    // Tests start each case with a fresh instance (nothing cached).
+    static void resetForTests();
+
+private:
+    engine::Size deviceSize;
+};
