@@ -73,6 +73,11 @@ const rapidjson::Value& LevelsDataModel::currentArray() {
     return rootIsArray_ ? static_cast<const rapidjson::Value&>(*document) : emptyArray();
 }
 
+bool LevelsDataModel::levelsTextIsArray() {
+    currentArray();
+    return rootIsArray_;
+}
+
 const rapidjson::Value& LevelsDataModel::getlevelsArray() {
     const rapidjson::Value& array = currentArray();
     handedOut_ = true;

@@ -43,6 +43,8 @@ protected:
     // The document of the present text; parsed again only when the text
     // changed since the last parse.
     const rapidjson::Value& currentArray();
+    // Whether the present text parses with an array root.
+    bool levelsTextIsArray();
 
     std::shared_ptr<rapidjson::Document> document;
 

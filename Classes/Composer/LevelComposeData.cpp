@@ -1,0 +1,211 @@
+#include "Composer/LevelComposeData.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Board/Board.h"
+#include "Board/TrelvoTile.h"
+#include "Rules/BoardData.h"
+#include "base/Log.h"
+#include "services/Settings.h"
+
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeScalar(JsonWriter& w, const rapidjson::Value& v) {
+    switch (v.GetType()) {
+        case rapidjson::kNullType: w.Null(); break;
+        case rapidjson::kFalseType: w.Bool(false); break;
+        case rapidjson::kTrueType: w.Bool(true); break;
+        case rapidjson::kStringType: w.String(v.GetString(), v.GetStringLength()); break;
+        case rapidjson::kNumberType:
+            if (v.IsInt()) w.Int(v.GetInt());
+            else if (v.IsUint()) w.Uint(v.GetUint());
+            else if (v.IsInt64()) w.Int64(v.GetInt64());
+            else if (v.IsUint64()) w.Uint64(v.GetUint64());
+            else w.Double(v.GetDouble());
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+LevelComposeData::LevelComposeData(DATA_SOURCES source, const std::string& key) : LevelsDataModel(source, key) {
+    loadData();
+}
+
+LevelComposeData::LevelComposeData(dataResponseCallback callback, DATA_SOURCES source, const std::string& key)
+    : LevelsDataModel(std::move(callback), source, key) {}
+
+LevelComposeData::~LevelComposeData() = default;
+
+void LevelComposeData::loadData() {
+    if (dataSource == DATA_SOURCE_SETTINGS && !filePath.empty() && getAllLevelsString().empty()) {
+        fileDataResponse.clear();
+    }
+    LevelsDataModel::loadData();
+}
+
+std::string LevelComposeData::IntToString(int n) { return BoardData::IntToString(n); }
+
+bool LevelComposeData::is_number(const std::string& text) { return TrelvoTile::is_number(text); }
+
+std::string LevelComposeData::getAllLevelsString() {
+    if (filePath.empty()) return "";
+    return engine::Settings::getInstance()->getStringForKey(filePath);
+}
+
+int LevelComposeData::getTotalNumberOfLevels() {
+    if (!parseJsonText("[" + getAllLevelsString() + "]", totalLevelsDocument)) return 0;
+    return static_cast<int>(totalLevelsDocument.Size());
+}
+
+std::string LevelComposeData::writeCompactJson(const rapidjson::Value& root) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    // An explicit stack instead of Accept(): records as deep as the parser
+    // allows must not exhaust the call stack.
+    struct Open {
+        const rapidjson::Value* value;
+        rapidjson::SizeType next;
+    };
+    std::vector<Open> stack;
+    auto enter = [&](const rapidjson::Value& v) {
+        if (v.IsArray()) {
+            w.StartArray();
+            stack.push_back({&v, 0});
+        } else if (v.IsObject()) {
+            w.StartObject();
+            stack.push_back({&v, 0});
+        } else {
+            writeScalar(w, v);
+        }
+    };
+    enter(root);
+    while (!stack.empty()) {
+        const rapidjson::Value& v = *stack.back().value;
+        const rapidjson::SizeType i = stack.back().next;
+        if (v.IsArray()) {
+            if (i < v.Size()) {
+                ++stack.back().next;
+                enter(v[i]);
+            } else {
+                w.EndArray(v.Size());
+                stack.pop_back();
+            }
+        } else {
+            if (i < v.MemberCount()) {
+                ++stack.back().next;
+                const auto member = v.MemberBegin() + i;
+                w.Key(member->name.GetString(), member->name.GetStringLength());
+                enter(member->value);
+            } else {
+                w.EndObject(v.MemberCount());
+                stack.pop_back();
+            }
+        }
+    }
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void LevelComposeData::saveLevelWithBoard(Board* board) {
+    const bool classic = filePath == kClassicKey;
+    const bool gold = filePath == kGoldKey;
+    if (!classic && !gold) return;
+    BoardData* values = board ? board->getBoardData() : nullptr;
+    if (!values) {
+        engine::Log::write("Composed level not saved: the board has no board values");
+        return;
+    }
+
+    const std::string stored = getAllLevelsString();
+    const int count = classic ? getTotalNumberOfLevels() : 0;
+    const int n = BoardData::getNumberOfRowsOrColumnsWithSize(values->getNumberOfTiles());
+    const int rows = values->getNumberOfRows();
+    const int columns = values->getNumberOfColumns();
+
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    if (classic) {
+        w.Key(kNumberMember);
+        w.Int(count + 1);
+    }
+    w.Key("contents");
+    w.StartArray();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            TrelvoTile* tile = board->getTileAt(tilePosition(n - 1 - r, c));
+            if (!tile) {
+                // A record with a hole would read back as a different level.
+                engine::Log::writef("Composed level not saved: no tile at row %i, column %i", n - 1 - r, c);
+                return;
+            }
+            if (classic || is_number(tile->getValueString())) {
+                w.Int(tile->getValueInt());
+            } else {
+                const std::string& text = tile->getValueString();
+                w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            }
+        }
+    }
+    w.EndArray();
+
+    tilePosition start = values->initialPosition;
+    if (classic) {
+        // The classic record starts where the marker ended.
+        if (TrelvoTile* active = board->getActiveTile()) {
+            start = active->getTilePosition();
+        } else {
+            engine::Log::write("Composed level: no active tile, saving the board's start tile");
+        }
+    }
+    w.Key("initialSelected");
+    w.StartObject();
+    w.Key("x");
+    w.Int(start.column);
+    w.Key("y");
+    w.Int(n - 1 - start.row);
+    w.EndObject();
+    w.EndObject();
+
+    const std::string record(buffer.GetString(), buffer.GetSize());
+    const std::string text = stored.empty() ? record : stored + "," + record;
+    if (!engine::Settings::getInstance()->setStringForKey(filePath, text)) {
+        engine::Log::writef("Composed level not saved: could not write \"%s\"", filePath.c_str());
+    }
+}
+
+void LevelComposeData::deleteLevelAtindex(int index) {
+    if (filePath.empty()) {
+        engine::Log::write("Could not load game data, file path not specified");
+        return;
+    }
+    // Read the store itself: an emptied store must not bring back the text
+    // of an earlier load.
+    const std::string stored = getAllLevelsString();
+    fileDataResponse = "[" + stored + "]";
+    if (!levelsTextIsArray()) {
+        // Never rewrite what cannot be read: the designer's levels stay.
+        engine::Log::writef("Composed levels under \"%s\" do not parse; nothing deleted, the text is left as it was",
+                            filePath.c_str());
+        return;
+    }
+    const rapidjson::Value& levels = currentArray();
+    std::string out;
+    for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
+        if (static_cast<long long>(i) == index) continue;
+        if (!out.empty()) out += ',';
+        out += writeCompactJson(levels[i]);
+    }
+    if (out == stored) return;
+    if (!engine::Settings::getInstance()->setStringForKey(filePath, out)) {
+        engine::Log::writef("Composed level %i not deleted: could not write \"%s\"", index, filePath.c_str());
+    }
+}
