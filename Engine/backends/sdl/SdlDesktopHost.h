@@ -1,0 +1,29 @@
+#pragma once
+// The host activity's methods on desktop, and the desktop URL opener.
+#include <memory>
+#include <string>
+
+#include "services/Platform.h"
+
+namespace engine::sdl {
+
+// Opens web links with SDL_OpenURL (the desktop's handler, never a shell).
+// A store link "market://details?id=X" opens the store's web page. Other
+// schemes are refused and logged. With `dryRun` (headless runs, tests) the
+// URL is only logged.
+class DesktopUrlOpener : public UrlOpener {
+public:
+    explicit DesktopUrlOpener(bool dryRun) : dryRun_(dryRun) {}
+    bool open(const std::string& url) override;
+    // The URL actually handed to the desktop; "" when refused.
+    static std::string desktopUrl(const std::string& url);
+
+private:
+    bool dryRun_;
+};
+
+// Registers the host methods under `classPath`: sharing puts the text on the
+// clipboard and logs it; game services, advertising and analytics log a line.
+void registerDesktopHostMethods(HostRegistry& registry, const std::string& classPath);
+
+}  // namespace engine::sdl

@@ -1,0 +1,391 @@
+#include "SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "SdlAudio.h"
+#include "SdlInternal.h"
+#include "base/Log.h"
+#include "scene/Scene.h"
+#include "services/Audio.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+enum class TouchSource { None, Mouse, Finger };
+
+}  // namespace
+
+struct SdlHost::Impl {
+    HostOptions options;
+    SDL_Window* window = nullptr;
+    SdlRenderer* renderer = nullptr;  // owned by the Director once installed
+    std::unique_ptr<SdlRenderer> pendingRenderer;
+    AudioDevice* audio = nullptr;     // owned by Audio once installed
+    Size frame;
+    bool vsync = false;
+    std::string rendererName;
+    bool background = false;
+    bool quit = false;
+    TouchSource touch = TouchSource::None;
+    SDL_FingerID finger = 0;
+    Vec2 lastTouch;
+
+    ~Impl() {
+        Director* director = Director::getInstance();
+        if (renderer && director->getRenderer() == renderer) director->setRenderer(nullptr);
+        pendingRenderer.reset();
+        if (audio && Audio::getDevice() == audio) Audio::setDevice(nullptr);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(kSubsystems);
+    }
+
+    SDL_Renderer* native() const {
+        if (pendingRenderer) return nativeRenderer(*pendingRenderer);
+        return renderer ? nativeRenderer(*renderer) : nullptr;
+    }
+
+    // Logical pixels (origin top left) -> points (origin bottom left).
+    Vec2 toPoints(float x, float y) const { return {x, frame.height - y}; }
+
+    void queue(InputEvent::Kind kind, Vec2 p) {
+        lastTouch = p;
+        Director::getInstance()->queueInput(InputEvent{kind, p});
+    }
+
+    void cancelTouch() {
+        if (touch == TouchSource::None) return;
+        touch = TouchSource::None;
+        queue(InputEvent::Kind::TouchCancel, lastTouch);
+    }
+
+    void enterBackground() {
+        if (background) return;
+        background = true;
+        cancelTouch();
+        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    }
+
+    void enterForeground() {
+        if (!background) return;
+        background = false;
+        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+    }
+
+    static bool isBackKey(SDL_Keycode key) {
+        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                enterBackground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A button released outside the window never reaches us.
+                cancelTouch();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (touch != TouchSource::None || background) break;
+            touch = TouchSource::Mouse;
+            queue(InputEvent::Kind::TouchDown, toPoints(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (touch != TouchSource::Mouse || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            queue(InputEvent::Kind::TouchMove, toPoints(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || touch != TouchSource::Mouse) break;
+            touch = TouchSource::None;
+            queue(InputEvent::Kind::TouchUp, toPoints(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+            // Single touch: a second finger is ignored.
+            if (touch != TouchSource::None || background) break;
+            touch = TouchSource::Finger;
+            finger = e.tfinger.fingerId;
+            queue(InputEvent::Kind::TouchDown, toPoints(e.tfinger.x * frame.width, e.tfinger.y * frame.height));
+            break;
+        case SDL_FINGERMOTION:
+            if (touch != TouchSource::Finger || e.tfinger.fingerId != finger) break;
+            queue(InputEvent::Kind::TouchMove, toPoints(e.tfinger.x * frame.width, e.tfinger.y * frame.height));
+            break;
+        case SDL_FINGERUP:
+            if (touch != TouchSource::Finger || e.tfinger.fingerId != finger) break;
+            touch = TouchSource::None;
+            queue(InputEvent::Kind::TouchUp, toPoints(e.tfinger.x * frame.width, e.tfinger.y * frame.height));
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat || !isBackKey(e.key.keysym.sym)) break;
+            Director::getInstance()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::BACK});
+            break;
+        case SDL_KEYUP:
+            if (!isBackKey(e.key.keysym.sym)) break;
+            Director::getInstance()->queueInput(InputEvent{InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Logical pixels -> window coordinates, as SDL reports mouse positions.
+    void toWindow(float x, float y, float& wx, float& wy) const {
+        SDL_Renderer* r = native();
+        int lw = 0, lh = 0;
+        if (r) SDL_RenderGetLogicalSize(r, &lw, &lh);
+        if (r && lw > 0 && lh > 0) {
+            int ix = 0, iy = 0;
+            SDL_RenderLogicalToWindow(r, x, y, &ix, &iy);
+            wx = static_cast<float>(ix);
+            wy = static_cast<float>(iy);
+        } else {
+            wx = x;
+            wy = y;
+        }
+    }
+};
+
+SdlHost::SdlHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlHost::~SdlHost() = default;
+
+std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Application::PixelFormat& format,
+                                         std::string& error) {
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    // Mouse and touch are told apart by us; SDL must not make one from the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        error = std::string("No display available (") + SDL_GetError() +
+                "). Run with --headless to use SDL's offscreen driver.";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencil);
+
+    const int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.headless) flags |= SDL_WINDOW_RESIZABLE;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!impl->window) {
+        error = std::string("Cannot open a window (") + SDL_GetError() +
+                "). Run with --headless to use SDL's offscreen driver.";
+        return nullptr;
+    }
+
+    SDL_Renderer* r = nullptr;
+    if (!options.headless) {
+        r = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) Log::writef("No accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    if (!r) r = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        error = std::string("Cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    impl->rendererName = info.name ? info.name : "?";
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(r, &pw, &ph);
+    if (pw <= 0 || ph <= 0) {
+        pw = w;
+        ph = h;
+    }
+    impl->frame = Size(static_cast<float>(pw), static_cast<float>(ph));
+    // The frame keeps its size when the window is resized: SDL scales it
+    // and keeps the aspect with bars.
+    SDL_RenderSetLogicalSize(r, pw, ph);
+    impl->pendingRenderer = wrapRenderer(r, nullptr, true);
+    impl->renderer = impl->pendingRenderer.get();
+    return std::make_unique<SdlHost>(std::move(impl));
+}
+
+Size SdlHost::frameSize() const { return impl_->frame; }
+bool SdlHost::isHeadless() const { return impl_->options.headless; }
+
+std::string SdlHost::describe() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s renderer%s, frame %dx%d pixels, video driver %s", impl_->rendererName.c_str(),
+                  impl_->vsync ? " with vsync" : "", static_cast<int>(impl_->frame.width),
+                  static_cast<int>(impl_->frame.height), SDL_GetCurrentVideoDriver());
+    return line;
+}
+
+void SdlHost::installServices(bool audio) {
+    Director* director = Director::getInstance();
+    director->setSurface(std::make_unique<Surface>(impl_->frame, impl_->options.title));
+    if (impl_->pendingRenderer) director->setRenderer(std::move(impl_->pendingRenderer));
+    if (audio && !impl_->audio) {
+        if (auto device = SdlAudioDevice::open()) {
+            impl_->audio = device.get();
+            Audio::setDevice(std::move(device));
+        }
+    }
+}
+
+bool SdlHost::step(double dt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) impl_->handle(e);
+    if (impl_->quit) return false;
+    if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
+    return !impl_->quit;
+}
+
+void SdlHost::run() {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!impl_->quit) {
+        if (impl_->background) {
+            // Nothing runs in the background; wait for the way back.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 200)) impl_->handle(e);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        if (!step(dt)) break;
+        if (!impl_->vsync) {
+            const double interval = Director::getInstance()->getAnimationInterval();
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        }
+    }
+}
+
+bool SdlHost::isInBackground() const { return impl_->background; }
+bool SdlHost::quitRequested() const { return impl_->quit; }
+void SdlHost::requestQuit() { impl_->quit = true; }
+
+void SdlHost::injectMouse(PointerAction action, float x, float y) {
+    float wx = 0, wy = 0;
+    impl_->toWindow(x, y, wx, wy);
+    SDL_Event e{};
+    const Uint32 windowId = SDL_GetWindowID(impl_->window);
+    if (action == PointerAction::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = static_cast<Sint32>(std::lround(wx));
+        e.motion.y = static_cast<Sint32>(std::lround(wy));
+    } else {
+        e.type = action == PointerAction::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = windowId;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == PointerAction::Down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(std::lround(wx));
+        e.button.y = static_cast<Sint32>(std::lround(wy));
+    }
+    SDL_PushEvent(&e);
+}
+
+void SdlHost::injectFinger(PointerAction action, float x, float y) {
+    float wx = 0, wy = 0;
+    impl_->toWindow(x, y, wx, wy);
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    SDL_Event e{};
+    e.type = action == PointerAction::Down ? SDL_FINGERDOWN : action == PointerAction::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = wx / static_cast<float>(std::max(1, ww));
+    e.tfinger.y = wy / static_cast<float>(std::max(1, wh));
+    e.tfinger.pressure = 1;
+    e.tfinger.windowID = SDL_GetWindowID(impl_->window);
+    SDL_PushEvent(&e);
+}
+
+void SdlHost::injectKey(HostKey key, bool pressed) {
+    SDL_Event e{};
+    e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(impl_->window);
+    e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    switch (key) {
+    case HostKey::Escape: e.key.keysym.sym = SDLK_ESCAPE; e.key.keysym.scancode = SDL_SCANCODE_ESCAPE; break;
+    case HostKey::Backspace: e.key.keysym.sym = SDLK_BACKSPACE; e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE; break;
+    case HostKey::AndroidBack: e.key.keysym.sym = SDLK_AC_BACK; e.key.keysym.scancode = SDL_SCANCODE_AC_BACK; break;
+    case HostKey::Space: e.key.keysym.sym = SDLK_SPACE; e.key.keysym.scancode = SDL_SCANCODE_SPACE; break;
+    }
+    SDL_PushEvent(&e);
+}
+
+void SdlHost::injectWindowChange(WindowChange change) {
+    SDL_Event e{};
+    switch (change) {
+    case WindowChange::AppBackground: e.type = SDL_APP_DIDENTERBACKGROUND; break;
+    case WindowChange::AppForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    default:
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(impl_->window);
+        e.window.event = change == WindowChange::Minimized  ? SDL_WINDOWEVENT_MINIMIZED
+                         : change == WindowChange::Restored ? SDL_WINDOWEVENT_RESTORED
+                                                            : SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
+    }
+    SDL_PushEvent(&e);
+}
+
+bool SdlHost::captureFrame(const std::string& path) {
+    SdlRenderer* r = impl_->renderer;
+    if (!r) return false;
+    // After a present the back buffer is undefined on accelerated
+    // renderers, so draw the frame again and read it before showing it.
+    setPresentOnEnd(*r, false);
+    r->beginFrame(lastClearColor(*r));
+    if (Scene* scene = Director::getInstance()->getRunningScene()) scene->visit(*r, AffineTransform::identity());
+    r->endFrame();
+    const bool ok = r->capturePng(path);
+    present(*r);
+    setPresentOnEnd(*r, true);
+    return ok;
+}
+
+SdlRenderer* SdlHost::renderer() const { return impl_->renderer; }
+
+}  // namespace engine::sdl
