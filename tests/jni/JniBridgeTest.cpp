@@ -94,10 +94,13 @@ protected:
     void callStaticVoid(const char* name) {
         jmethodID id = mainEnv->GetStaticMethodID(host_, name, "()V");
         mainEnv->CallStaticVoidMethod(host_, id);
+        EXPECT_FALSE(mainEnv->ExceptionCheck());
     }
     int logScreenCount() {
         jmethodID id = mainEnv->GetStaticMethodID(host_, "logScreenCount", "()I");
-        return mainEnv->CallStaticIntMethod(host_, id);
+        int n = mainEnv->CallStaticIntMethod(host_, id);
+        EXPECT_FALSE(mainEnv->ExceptionCheck());
+        return n;
     }
     static std::u16string toU16(jstring s) {
         std::u16string out(static_cast<std::size_t>(mainEnv->GetStringLength(s)), u'\0');
@@ -121,6 +124,12 @@ protected:
         }
         mainEnv->DeleteLocalRef(arr);
         return out;
+    }
+    int liveScreenNames() {
+        jmethodID id = mainEnv->GetStaticMethodID(host_, "liveScreenNames", "()I");
+        int n = mainEnv->CallStaticIntMethod(host_, id);
+        EXPECT_FALSE(mainEnv->ExceptionCheck());
+        return n;
     }
     std::string lastScreen() {
         auto s = static_cast<jstring>(callStatic("lastScreen", "()Ljava/lang/String;"));
@@ -242,6 +251,7 @@ TEST_F(JniBridge, TheApplicationClassLoaderFindsTheHostClass) {
     jclass loaderClass = mainEnv->FindClass("java/lang/ClassLoader");
     jmethodID getSystem = mainEnv->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
     jobject local = mainEnv->CallStaticObjectMethod(loaderClass, getSystem);
+    ASSERT_FALSE(mainEnv->ExceptionCheck());
     jobject loader = mainEnv->NewGlobalRef(local);
     mainEnv->DeleteLocalRef(local);
     mainEnv->DeleteLocalRef(loaderClass);
@@ -256,25 +266,30 @@ TEST_F(JniBridge, TheApplicationClassLoaderFindsTheHostClass) {
     mainEnv->DeleteGlobalRef(loader);
 }
 
-// The main thread never returns to Java, so any local reference the bridge
-// forgets stays alive; -Xcheck:jni reports the table growing past its capacity.
+// The main thread never returns to Java, so a local reference the bridge
+// forgot would pin its string for good: the strings must stay collectable.
 TEST_F(JniBridge, TenThousandCallsLeaveNoLocalReferenceBehind) {
     for (int i = 0; i < 10000; ++i) LevelToRootHelper::logScreen("Level " + std::to_string(i % 200));
     for (int i = 0; i < 10000; ++i) NativeHelper::logScreen("Menu");
     EXPECT_EQ(logScreenCount(), 20000);
     EXPECT_EQ(lastScreen(), "Menu");
+    EXPECT_LE(liveScreenNames(), 1);  // the one the host keeps as lastScreen
     std::string out = takeJvmOutput();
-    EXPECT_EQ(out.find("local refs"), std::string::npos) << out.substr(0, 2000);
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out.substr(0, 2000);
 }
 
-// The detector itself: leaking strings the way the bridge would without its
-// DeleteLocalRef is reported.
-TEST_F(JniBridge, LeakedLocalReferencesAreReported) {
+// The detector itself: strings passed the way the bridge would without its
+// DeleteLocalRef stay reachable until their frame is popped.
+TEST_F(JniBridge, LeakedLocalReferencesAreSeen) {
+    jmethodID logScreen = mainEnv->GetStaticMethodID(host_, "logScreen", "(Ljava/lang/String;)V");
     ASSERT_EQ(mainEnv->PushLocalFrame(16), 0);
-    for (int i = 0; i < 64; ++i) mainEnv->NewStringUTF("leak");
+    for (int i = 0; i < 200; ++i) {
+        mainEnv->CallStaticVoidMethod(host_, logScreen, mainEnv->NewStringUTF("leaked"));
+        ASSERT_FALSE(mainEnv->ExceptionCheck());
+    }
+    EXPECT_GE(liveScreenNames(), 200);
     mainEnv->PopLocalFrame(nullptr);
-    EXPECT_NE(takeJvmOutput().find("local refs"), std::string::npos);
+    EXPECT_LE(liveScreenNames(), 1);
 }
 
 }  // namespace

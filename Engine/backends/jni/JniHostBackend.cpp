@@ -62,6 +62,9 @@ std::u16string utf8ToUtf16(const std::string& in) {
 // Owns a global reference to the host class for as long as a found method
 // is kept, so its method id stays valid.
 struct GlobalClass {
+    GlobalClass(JavaVM* v, jclass c) : vm(v), cls(c) {}
+    GlobalClass(const GlobalClass&) = delete;
+    GlobalClass& operator=(const GlobalClass&) = delete;
     JavaVM* vm;
     jclass cls;
     ~GlobalClass() {
@@ -145,7 +148,7 @@ std::optional<HostMethod> JniHostBackend::findStaticMethod(const std::string& cl
         env->DeleteLocalRef(local);
         return std::nullopt;
     }
-    auto holder = std::make_shared<GlobalClass>(GlobalClass{vm_, static_cast<jclass>(env->NewGlobalRef(local))});
+    auto holder = std::make_shared<GlobalClass>(vm_, static_cast<jclass>(env->NewGlobalRef(local)));
     env->DeleteLocalRef(local);
 
     JavaVM* vm = vm_;

@@ -1,5 +1,6 @@
 package org.quenbo.app;
 
+import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -8,6 +9,8 @@ public final class AppActivity {
     private static final List<String> calls = new ArrayList<>();
     private static int logScreenCalls = 0;
     private static String lastScreen = "";
+    // Weakly held so a test can tell whether native code still pins the strings.
+    private static final List<WeakReference<String>> screenNames = new ArrayList<>();
 
     private AppActivity() {}
 
@@ -34,6 +37,7 @@ public final class AppActivity {
     public static synchronized void logScreen(String name) {
         logScreenCalls++;
         lastScreen = name;
+        screenNames.add(new WeakReference<>(name));
     }
 
     // Not a host method of the game: an instance method must not be found as static.
@@ -46,5 +50,25 @@ public final class AppActivity {
     }
     public static synchronized int logScreenCount() { return logScreenCalls; }
     public static synchronized String lastScreen() { return lastScreen; }
-    public static synchronized void resetLogScreen() { logScreenCalls = 0; lastScreen = ""; }
+    public static synchronized void resetLogScreen() {
+        logScreenCalls = 0;
+        lastScreen = "";
+        screenNames.clear();
+    }
+
+    // Screen-name strings still reachable after collecting garbage: only
+    // lastScreen once native code has let go of its references.
+    public static int liveScreenNames() {
+        for (int i = 0; i < 3; i++) {
+            System.gc();
+            try { Thread.sleep(20); } catch (InterruptedException e) { Thread.currentThread().interrupt(); }
+        }
+        synchronized (AppActivity.class) {
+            int alive = 0;
+            for (WeakReference<String> r : screenNames) {
+                if (r.get() != null) alive++;
+            }
+            return alive;
+        }
+    }
 }
