@@ -13,8 +13,10 @@ public:
 
     TrelvoTile* getTileAt(tilePosition position) override;
     TrelvoTile* createTileAt(tilePosition position) override;
-    using MRBoard::setBoardData;
+    // Reloads the tiles; a restart passes the values the board was made with.
+    void setBoardData(MRBoardData* data) override;
     virtual void setBoardData(BoardData* data);
+    ~Board() override;
 
     TrelvoTile* getActiveTile();
     engine::Sprite* getActiveTileBorder();

@@ -48,6 +48,11 @@ public:
 
     void setValueChangedCallback(std::function<void()> callback) { valueChangedCallback = std::move(callback); }
     const std::string& getPendingValue() const { return pendingValue; }
+    // The value once every running change has landed; the rules read this
+    // so a move started while an undo's value is still in flight builds on
+    // the undone value, not the stale one.
+    int getSettledValueInt();
+    bool hasValueChangeInFlight() const { return changesInFlight > 0; }
 
     // Effects and the tutorial arrow.
     static engine::FiniteTimeAction* scaleInTileOnStartAction();
@@ -59,18 +64,22 @@ public:
     static constexpr int kHintLabelTag = 1;
 
     TrelvoTile();
+    ~TrelvoTile() override;
 
 protected:
     // Texture change shared by the flag setters.
     void showPicture(bool on, const char* picture);
     void rescaleImage();
-    void applyPendingValue(bool notify);
-    void runOnLabel(engine::FiniteTimeAction* action);
+    // Starts an animated change; `apply` is the text that lands.
+    void runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp);
+    void landValue(const std::string& text, bool notify);
 
     engine::Sprite* imageSprite = nullptr;     // child, z 0
     engine::Label* tileValueLabel = nullptr;  // child, z 1
     std::string pendingValue;
-    engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3
+    engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3; retained
+    int changesInFlight = 0;
+    std::string settledValue;
 
 public:
     // Tile state; the rules set some of these directly.

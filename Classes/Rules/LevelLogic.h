@@ -68,6 +68,8 @@ protected:
     // Starts the marker's move to target; a forward move completes the step.
     void runMarkerMove(TrelvoTile* target, float duration, bool forward);
     void completeForwardStep();
+    void clearBusy();
+    void startMoveInProgress(direction d);
     // Wraps a member call so it is skipped once this object is gone.
     std::function<void()> guarded(void (LevelLogic::*member)());
 

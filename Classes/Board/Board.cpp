@@ -1,0 +1,88 @@
+#include "Board/Board.h"
+
+Board* Board::createWithBoardData(BoardData* data) {
+    auto* board = new Board();
+    board->boardData = data;
+    if (!board->initWithBoardData(data)) {
+        delete board;
+        return nullptr;
+    }
+    board->setOpacity(0);  // only the tiles and the border show
+    board->autorelease();
+    return board;
+}
+
+Board::~Board() {
+    if (activeTileBorder) activeTileBorder->release();
+}
+
+void Board::setBoardData(MRBoardData* data) {
+    boardData = dynamic_cast<BoardData*>(data);
+    MRBoard::setBoardData(data);
+}
+
+void Board::setBoardData(BoardData* data) { setBoardData(static_cast<MRBoardData*>(data)); }
+
+TrelvoTile* Board::getTileAt(tilePosition position) {
+    for (engine::Node* child : getChildren()) {
+        auto* tile = dynamic_cast<TrelvoTile*>(child);
+        if (tile && tile->getTilePosition() == position) return tile;
+    }
+    return nullptr;
+}
+
+TrelvoTile* Board::createTileAt(tilePosition position) {
+    TrelvoTile* tile = TrelvoTile::createWithRect(getTileRectAt(position));
+    if (!tile) return nullptr;
+    assignInitialSettingsForTile(tile, position);
+    if (boardData && position == boardData->initialPosition) {
+        tile->setActive(true);
+        engine::Sprite* border = getActiveTileBorder();
+        if (!border->getParent()) {
+            addChild(border, 1);
+            const engine::Size box = border->getBoundingBox().size;
+            if (box.width > 0 && box.height > 0) {
+                border->setScaleX(tile->getContentSize().width / box.width * kBorderToTile);
+                border->setScaleY(tile->getContentSize().height / box.height * kBorderToTile);
+            }
+        }
+        border->setPosition(tile->getPosition());
+    } else {
+        tile->setActive(false);
+    }
+    return tile;
+}
+
+TrelvoTile* Board::getActiveTile() {
+    if (!boardData) return nullptr;
+    const int rows = boardData->getNumberOfRows();
+    const int columns = boardData->getNumberOfColumns();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            TrelvoTile* tile = getTileAt(tilePosition(r, c));
+            if (tile && tile->isActive()) return tile;
+        }
+    return nullptr;
+}
+
+engine::Sprite* Board::getActiveTileBorder() {
+    if (!activeTileBorder) {
+        activeTileBorder = engine::Sprite::create("activeTileBorder.png");
+        // Kept even while it has no parent (a start tile outside the board).
+        activeTileBorder->retain();
+    }
+    return activeTileBorder;
+}
+
+void Board::runBoarderScaleInTileOnStartAction() {
+    engine::Sprite* border = getActiveTileBorder();
+    float a = border->getScaleX();
+    if (TrelvoTile* tile = getActiveTile()) {
+        border->setScale(1);
+        const float width = border->getBoundingBox().size.width;
+        if (width > 0) a = tile->getContentSize().width / width * kBorderToTile;
+    }
+    border->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, a - 0.1f),
+                                               engine::ScaleTo::create(0.1f, a + 0.1f),
+                                               engine::ScaleTo::create(0.1f, a)));
+}
