@@ -1,0 +1,329 @@
+// The desktop binary: command line, the game's initialisation hook, the SDL
+// host and the scripted input driver.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "DesktopApplication.h"
+#include "Script.h"
+#include "Services/NativeHelper.h"
+#include "backends/sdl/SdlDesktopHost.h"
+#include "backends/sdl/SdlHost.h"
+#include "backends/sdl/TtfFontMetrics.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "scene/Director.h"
+#include "scene/Label.h"
+#include "services/Files.h"
+#include "services/Platform.h"
+#include "services/Settings.h"
+
+namespace fs = std::filesystem;
+using engine::sdl::PointerAction;
+using engine::sdl::SdlHost;
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char* kUsage =
+    "Usage: quenbo [options]\n"
+    "  --headless        offscreen video (software renderer), no audio device\n"
+    "  --size WxH        window size (default 540x960)\n"
+    "  --settings FILE   settings store to use instead of the per-user one\n"
+    "  --seed N          seed of the random generator\n"
+    "  --shots DIR       folder for the script's shots (default: the working folder)\n"
+    "  --script FILE     run the input script FILE, then exit\n"
+    "  --help            this text\n"
+    "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
+    "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n";
+
+struct Options {
+    bool headless = false;
+    int width = 540, height = 960;
+    std::string settings, shots = ".", script;
+    bool seeded = false;
+    unsigned long long seed = 0;
+    bool help = false;
+};
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    unsigned a = 0, b = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(s.c_str(), "%u%c%u%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+// false with `error` set on a bad command line.
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--size") {
+            if (!takeValue()) return false;
+            if (!parseSize(value, o.width, o.height)) {
+                error = "--size wants WxH, such as 540x960 (got '" + value + "')";
+                return false;
+            }
+        } else if (arg == "--settings") {
+            if (!takeValue()) return false;
+            o.settings = value;
+        } else if (arg == "--seed") {
+            if (!takeValue()) return false;
+            char* end = nullptr;
+            o.seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0') {
+                error = "--seed wants a whole number (got '" + value + "')";
+                return false;
+            }
+            o.seeded = true;
+        } else if (arg == "--shots") {
+            if (!takeValue()) return false;
+            o.shots = value;
+        } else if (arg == "--script") {
+            if (!takeValue()) return false;
+            o.script = value;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (value.empty() && (arg == "--settings" || arg == "--shots" || arg == "--script")) {
+            error = arg + " needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string resourceRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "Resources";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return QUENBO_RESOURCES_DIR;
+}
+
+// The host activity's class path from Resources/config.json; the game's
+// default when the file does not say.
+std::string hostClassPath() {
+    const std::string text = engine::Files::getInstance()->getStringFromFile("config.json");
+    rapidjson::Document doc;
+    if (!text.empty() && !doc.Parse(text.c_str()).HasParseError() && doc.IsObject()) {
+        for (const char* key : {"hostClassPath", "hostActivityClassPath", "classPath"}) {
+            auto it = doc.FindMember(key);
+            if (it != doc.MemberEnd() && it->value.IsString() && it->value.GetStringLength() > 0)
+                return it->value.GetString();
+        }
+    }
+    engine::Log::write("config.json names no host class path; using the default");
+    return NativeHelper::getHostClassPath();
+}
+
+// The game's initialisation hook, as the platform glue calls it at native
+// start: one line to the log, then the one application object.
+std::unique_ptr<engine::Application> quenboApplicationInit() {
+    engine::Log::write("main: creating the application");
+    return std::make_unique<DesktopApplication>();
+}
+
+class ScriptRunner {
+public:
+    ScriptRunner(SdlHost& host, const Options& o) : host_(host), shots_(o.shots) {}
+
+    // The exit status: 0 at the end of the script or when the window was
+    // closed, 1 when a shot could not be written.
+    int run(const std::vector<ScriptCommand>& commands) {
+        const double dt = engine::Director::getInstance()->getAnimationInterval();
+        for (const ScriptCommand& c : commands) {
+            switch (c.kind) {
+            case ScriptCommand::Kind::Wait:
+                if (!frames(static_cast<long>(std::ceil(c.seconds / dt - 1e-6)))) return kExitOk;
+                break;
+            case ScriptCommand::Kind::Tap:
+                host_.injectMouse(PointerAction::Down, c.x1, c.y1);
+                if (!frame()) return kExitOk;
+                host_.injectMouse(PointerAction::Up, c.x1, c.y1);
+                if (!frame()) return kExitOk;
+                break;
+            case ScriptCommand::Kind::Swipe: {
+                const float dist = c.distance > 0 ? c.distance : 0.2f * host_.frameSize().width;
+                const float dx = c.direction == 'r' ? dist : c.direction == 'l' ? -dist : 0;
+                const float dy = c.direction == 'd' ? dist : c.direction == 'u' ? -dist : 0;
+                if (!stroke(c.x1, c.y1, c.x1 + dx, c.y1 + dy, 6)) return kExitOk;
+                break;
+            }
+            case ScriptCommand::Kind::Drag: {
+                const long moves = std::max(1L, std::lround(c.seconds / dt));
+                if (!stroke(c.x1, c.y1, c.x2, c.y2, moves)) return kExitOk;
+                break;
+            }
+            case ScriptCommand::Kind::Back:
+                host_.injectKey(engine::sdl::HostKey::Escape, true);
+                host_.injectKey(engine::sdl::HostKey::Escape, false);
+                if (!frame()) return kExitOk;
+                break;
+            case ScriptCommand::Kind::Shot: {
+                const std::string path = (fs::path(shots_) / (c.name + ".png")).string();
+                if (!host_.captureFrame(path)) {
+                    std::fprintf(stderr, "quenbo: line %d: cannot write %s\n", c.line, path.c_str());
+                    return kExitFailure;
+                }
+                engine::Log::writef("Shot %s", path.c_str());
+                break;
+            }
+            }
+        }
+        return kExitOk;
+    }
+
+private:
+    bool frame() { return host_.step(engine::Director::getInstance()->getAnimationInterval()); }
+    bool frames(long n) {
+        for (long i = 0; i < n; ++i)
+            if (!frame()) return false;
+        return true;
+    }
+    // Down at the start, `moves` even steps to the end (one frame each), up.
+    bool stroke(float x1, float y1, float x2, float y2, long moves) {
+        host_.injectMouse(PointerAction::Down, x1, y1);
+        if (!frame()) return false;
+        for (long i = 1; i <= moves; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(moves);
+            host_.injectMouse(PointerAction::Move, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+            if (!frame()) return false;
+        }
+        host_.injectMouse(PointerAction::Up, x2, y2);
+        return frame();
+    }
+
+    SdlHost& host_;
+    std::string shots_;
+};
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "quenbo: %s\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+
+    // A bad script stops the run before anything starts.
+    std::vector<ScriptCommand> script;
+    if (!options.script.empty()) {
+        std::string text;
+        if (!readFile(options.script, text)) {
+            std::fprintf(stderr, "quenbo: cannot read the script %s\n", options.script.c_str());
+            return kExitUsage;
+        }
+        ScriptParseResult parsed = parseScript(text);
+        if (!parsed.ok) {
+            std::fprintf(stderr, "quenbo: %s: %s\n", options.script.c_str(), parsed.error.c_str());
+            return kExitUsage;
+        }
+        script = std::move(parsed.commands);
+        std::error_code ec;
+        fs::create_directories(options.shots, ec);
+        if (ec) {
+            std::fprintf(stderr, "quenbo: cannot create the shots folder %s: %s\n", options.shots.c_str(),
+                         ec.message().c_str());
+            return kExitFailure;
+        }
+    }
+
+    engine::Random::seed(options.seeded ? options.seed
+                                        : static_cast<unsigned long long>(
+                                              std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Files::getInstance()->setResourceRoot(resourceRoot());
+    if (!options.settings.empty()) engine::Settings::open(options.settings);
+    auto metrics = std::make_unique<engine::TtfFontMetrics>();
+    engine::Label::setFontMetrics(metrics.get());
+
+    std::unique_ptr<engine::Application> app = quenboApplicationInit();
+    app->initGLContextAttrs();
+
+    engine::sdl::HostOptions hostOptions;
+    hostOptions.windowSize = engine::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+    hostOptions.headless = options.headless;
+    std::unique_ptr<SdlHost> host = SdlHost::create(hostOptions, app->getPixelFormat(), error);
+    if (!host) {
+        std::fprintf(stderr, "quenbo: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    host->installServices(true);
+    engine::Log::writef("Display: %s", host->describe().c_str());
+
+    engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
+    {
+        const std::string classPath = hostClassPath();
+        NativeHelper::setHostClassPath(classPath);
+        auto registry = std::make_unique<engine::HostRegistry>();
+        engine::sdl::registerDesktopHostMethods(*registry, classPath);
+        engine::Host::setBackend(std::move(registry));
+    }
+
+    if (!app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "quenbo: the game did not start\n");
+        return kExitFailure;
+    }
+
+    int status = kExitOk;
+    if (!options.script.empty()) {
+        status = ScriptRunner(*host, options).run(script);
+    } else {
+        host->run();
+    }
+    engine::Director::reset();
+    host.reset();
+    app.reset();
+    engine::Label::setFontMetrics(nullptr);
+    return status;
+}
