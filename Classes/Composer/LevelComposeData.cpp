@@ -147,11 +147,23 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
                 engine::Log::writef("Composed level not saved: no tile at row %i, column %i", n - 1 - r, c);
                 return;
             }
-            if (classic || is_number(tile->getValueString())) {
-                w.Int(tile->getValueInt());
-            } else {
+            // A value still animating is saved as the value it lands on.
+            const bool settling = tile->hasValueChangeInFlight();
+            if (classic) {
+                w.Int(tile->getSettledValueInt());
+            } else if (!settling && !is_number(tile->getValueString())) {
                 const std::string& text = tile->getValueString();
                 w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            } else {
+                // Reading a dark or dead tile's value drops its prefix from
+                // the value string; the flags still say what the tile is.
+                const int value = settling ? tile->getSettledValueInt() : tile->getValueInt();
+                if (tile->isDead() || tile->isBlack()) {
+                    const std::string text = (tile->isDead() ? "d" : "b") + IntToString(value);
+                    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+                } else {
+                    w.Int(value);
+                }
             }
         }
     }
