@@ -189,8 +189,8 @@ public:
 private:
     std::vector<FiniteTimeAction*> actions_;  // retained
     std::size_t current_ = 0;
-    float carry_ = 0;
-    bool started_ = false;
+    float carry_ = 0;      // time given to the current part so far
+    bool started_ = false; // the current part has been started
     bool done_ = false;
 };
 class Spawn : public ActionInterval {
@@ -205,7 +205,8 @@ public:
     bool isDone() const override;
     ~Spawn() override;
 private:
-    std::vector<FiniteTimeAction*> actions_;
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    bool done_ = false;
 };
 class Repeat : public ActionInterval {
 public:
@@ -217,10 +218,10 @@ public:
     bool isDone() const override;
     ~Repeat() override;
 private:
-    FiniteTimeAction* inner_ = nullptr;
+    FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 1, done_ = 0;
-    float carry_ = 0;
-    bool started_ = false;
+    float carry_ = 0;       // time given to the current round so far
+    bool started_ = false;  // the current round has been started
 };
 class RepeatForever : public Action {
 public:
@@ -232,9 +233,10 @@ public:
     bool isDone() const override { return false; }
     ~RepeatForever() override;
 private:
-    FiniteTimeAction* inner_ = nullptr;
-    float carry_ = 0;
-    bool started_ = false;
+    FiniteTimeAction* inner_ = nullptr;  // retained
+    float carry_ = 0;       // time given to the current round so far
+    bool started_ = false;  // the current round has been started
+    bool firstTick_ = true;
 };
 
 // --- easing (wraps an interval action; end points are exact) ---

@@ -13,6 +13,8 @@ class Node;
 // themselves) from inside their own step.
 class ActionManager {
 public:
+    // Starts the action on target now; its first step (elapsed 0) comes in
+    // the next update, or in the update after that when added during one.
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -30,8 +32,11 @@ private:
         bool fresh;      // added during this update: first step next frame
         bool removed;
     };
+    void removeWhere(bool (*match)(const Entry&, const void*, int), const void* target, int tag);
+    void purge();
     std::vector<Entry> entries_;
     bool updating_ = false;
+    bool dirty_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,22 @@ class Node;
 
 // Timed callbacks keyed by (target, key). interval 0 calls every frame.
 // repeat = how many times after the first call; REPEAT_FOREVER to loop.
+// The first call comes after `delay` (or after one interval when delay is 0
+// and interval > 0). Scheduling an existing (target, key) replaces it.
+// Timers added during an update start counting in the next one.
 class Scheduler {
 public:
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
     using Callback = std::function<void(float)>;
     void schedule(const Callback& cb, void* target, float interval, unsigned repeat, float delay,
                   const std::string& key);
+    // Same, but the timer only counts while `node` is running.
+    void scheduleForNode(const Callback& cb, Node* node, float interval, unsigned repeat, float delay,
+                         const std::string& key);
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     bool isScheduled(const std::string& key, void* target) const;
+    std::size_t size() const;
     void update(float dt);
     void clear();
 
@@ -25,12 +33,18 @@ private:
     struct Timer {
         Callback cb;
         void* target;
+        const Node* node;  // null for plain targets
         std::string key;
         float interval, delay, elapsed;
         unsigned repeat, calls;
         bool removed;
+        bool fresh;
     };
-    std::vector<Timer> timers_;
+    void add(const Callback& cb, void* target, const Node* node, float interval, unsigned repeat, float delay,
+             const std::string& key);
+    void purge();
+    std::vector<std::unique_ptr<Timer>> timers_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

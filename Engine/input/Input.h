@@ -93,9 +93,17 @@ public:
     void dispatchKeyReleased(KeyCode code);
     void clear();
 
+    // The touch in progress (valid between began and ended/cancelled).
+    bool isTouchActive() const { return touchActive_; }
+
 private:
+    // Listeners of `kind` whose node is in the running scene, topmost first.
+    template <class L>
+    std::vector<L*> inDrawOrder() const;
+    void finishTouch(Vec2 p, bool cancelled);
+
     std::vector<EventListener*> listeners_;  // retained
-    std::vector<EventListenerTouchOneByOne*> claimed_;
+    std::vector<EventListenerTouchOneByOne*> claimed_;  // retained
     Touch touch_;
     bool touchActive_ = false;
     int nextTouchId_ = 0;

@@ -47,6 +47,8 @@ struct InputEvent {
 class Director {
 public:
     static Director* getInstance();
+    // The instance if one exists; never creates one (for destructors).
+    static Director* getInstanceIfAny();
     // Destroys the context: scenes, actions, timers, listeners, pool.
     static void reset();
 
@@ -86,8 +88,11 @@ public:
     void replaceScene(Scene* s);
     void popToRootScene();
     void popToSceneStackLevel(int level);  // root = 1; 0 ends the stack
+    // Popping the root (or level 0) empties the stack: after the next frame
+    // boundary nothing runs and hasEnded() is true; hosts then quit.
     Scene* getRunningScene() const { return running_; }
     std::size_t getSceneCount() const;  // including a pending change
+    bool hasEnded() const { return ended_ && stack_.empty() && !running_; }
     // Applies a pending scene change now (the frame loop calls this).
     void applyPendingScene();
 
@@ -117,11 +122,13 @@ private:
     ActionManager actions_;
     Scheduler scheduler_;
     EventDispatcher dispatcher_;
-    std::vector<Scene*> stack_;  // retained
-    Scene* running_ = nullptr;
-    Scene* next_ = nullptr;
+    void dropTop();
+
+    std::vector<Scene*> stack_;    // retained; the stack after every requested change
+    Scene* running_ = nullptr;     // retained; on stage until the frame boundary
+    std::vector<Scene*> dropped_;  // retained; popped or replaced, released at the boundary
     bool pendingChange_ = false;
-    bool sendCleanupToRunning_ = false;
+    bool ended_ = false;
     std::deque<InputEvent> input_;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "render/Renderer.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -31,21 +32,28 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     // Process-wide: system font name -> font file (through the search paths).
+    // Unknown names map to "fonts/<name>.ttf"; "Arial" is "fonts/Arial.ttf".
     static void setSystemFontFile(const std::string& name, const std::string& file);
     static std::string systemFontFile(const std::string& name);
+    static void resetSystemFontFiles();  // back to the default mapping
     // Installed by the backend or the Harness; without one sizes are (0, 0).
     static void setFontMetrics(FontMetrics* metrics);
     static FontMetrics* getFontMetrics();
 
     Label();
 
+    // Full path of the font file in use; "" when it is missing.
+    const std::string& getResolvedFontFile() const { return resolvedFont_; }
+
 private:
+    void resolveFont();
     void updateContent();
 
     std::string text_;
     std::string fontFile_;      // as given
     std::string resolvedFont_;  // full path, "" when missing
     int fontSize_ = 0;
+    TextCommand command_;       // kept between frames: drawing copies no strings
 };
 
 }  // namespace engine

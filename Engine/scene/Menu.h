@@ -41,6 +41,7 @@ public:
     // Stacks the items vertically around the menu's origin.
     void alignItemsVerticallyWithPadding(float padding);
     void onEnter() override;
+    void cleanup() override;
 
     Menu();
 

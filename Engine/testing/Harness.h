@@ -36,6 +36,8 @@ namespace engine {
 class Scene;
 class HostRegistry;
 class NullAudioDevice;
+class NullRenderer;
+class FontMetrics;
 }
 
 namespace engine::testing {
@@ -94,8 +96,13 @@ public:
     // resets here).
     static void addResetHook(std::function<void()> hook);
 
+    // The null renderer's counts (nullptr in pixels mode).
+    NullRenderer* nullRenderer() const { return nullRenderer_; }
+
 private:
     HarnessConfig config_;
+    std::unique_ptr<FontMetrics> metrics_;
+    NullRenderer* nullRenderer_ = nullptr;
     std::string resources_;
     std::string tempDir_;
     std::string settingsPath_;

@@ -1,0 +1,119 @@
+#include "actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "actions/Action.h"
+#include "base/Log.h"
+#include "scene/Node.h"
+
+namespace engine {
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    for (const Entry& e : entries_)
+        if (e.action == action && !e.removed) {
+            Log::write("ActionManager: an action can only run once at a time");
+            return;
+        }
+    action->retain();
+    entries_.push_back({action, target, updating_, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeWhere(bool (*match)(const Entry&, const void*, int), const void* key, int tag) {
+    // Mark first, then stop: stopping may re-enter (a stopped sequence stops
+    // its children; a released call-back may free nodes).
+    std::vector<Action*> stopped;
+    for (Entry& e : entries_) {
+        if (e.removed || !match(e, key, tag)) continue;
+        e.removed = true;
+        dirty_ = true;
+        stopped.push_back(e.action);
+    }
+    for (Action* a : stopped) a->stop();
+    if (!updating_) purge();
+}
+
+void ActionManager::removeAction(Action* action) {
+    removeWhere([](const Entry& e, const void* k, int) { return e.action == k; }, action, 0);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    removeWhere([](const Entry& e, const void* k, int) { return e.target == k; }, target, 0);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    // Only the first match, as a tag names one action.
+    for (Entry& e : entries_) {
+        if (e.removed || e.target != target || e.action->getTag() != tag) continue;
+        e.removed = true;
+        dirty_ = true;
+        e.action->stop();
+        break;
+    }
+    if (!updating_) purge();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target) ++n;
+    return n;
+}
+
+std::size_t ActionManager::size() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_)
+        if (!e.removed) ++n;
+    return n;
+}
+
+void ActionManager::update(float dt) {
+    if (updating_) return;
+    updating_ = true;
+    // Index loop and no references kept across a step: steps may add entries.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].removed || entries_[i].fresh) continue;
+        if (!entries_[i].target->isRunning()) continue;
+        Action* a = entries_[i].action;
+        a->step(dt);
+        if (!entries_[i].removed && a->isDone()) {
+            entries_[i].removed = true;
+            dirty_ = true;
+            a->stop();
+        }
+    }
+    updating_ = false;
+    for (Entry& e : entries_) e.fresh = false;
+    purge();
+}
+
+void ActionManager::purge() {
+    if (!dirty_) return;
+    dirty_ = false;
+    std::vector<Action*> dead;
+    auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        if (e.removed) dead.push_back(e.action);
+        return e.removed;
+    });
+    entries_.erase(it, entries_.end());
+    // Released last: an action's destructor may free nodes that call back here.
+    for (Action* a : dead) a->release();
+}
+
+void ActionManager::clear() {
+    std::vector<Entry> old;
+    old.swap(entries_);
+    for (Entry& e : old)
+        if (!e.removed) e.action->stop();
+    for (Entry& e : old) e.action->release();
+    dirty_ = false;
+}
+
+}  // namespace engine

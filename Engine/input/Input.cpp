@@ -1,0 +1,208 @@
+#include "input/Input.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/Log.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard();
+    l->autorelease();
+    return l;
+}
+
+namespace {
+// Numbers nodes in the order they are drawn (negative z children, the node,
+// the rest). Invisible nodes count too: widgets check visibility themselves.
+void numberInDrawOrder(Node* node, int& next, std::unordered_map<const Node*, int>& order) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    std::size_t i = 0, n = children.size();
+    for (; i < n && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], next, order);
+    order[node] = next++;
+    for (; i < n; ++i) numberInDrawOrder(children[i], next, order);
+}
+
+// Holds references for the length of a dispatch so that listeners removed by
+// a callback stay valid until the loop is over.
+template <class L>
+struct Retained {
+    std::vector<L*> items;
+    explicit Retained(std::vector<L*> v) : items(std::move(v)) {
+        for (L* l : items) l->retain();
+    }
+    ~Retained() {
+        for (L* l : items) l->release();
+    }
+};
+}  // namespace
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        Log::write("EventDispatcher: a listener needs a node");
+        return;
+    }
+    if (listener->registered_) {
+        Log::write("EventDispatcher: listener is already registered");
+        return;
+    }
+    listener->retain();
+    listener->node_ = node;
+    listener->registered_ = true;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    listeners_.erase(it);
+    auto c = std::find(claimed_.begin(), claimed_.end(), listener);
+    if (c != claimed_.end()) {
+        claimed_.erase(c);
+        listener->release();
+    }
+    listener->registered_ = false;
+    listener->node_ = nullptr;
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (!node || listeners_.empty()) return;
+    std::vector<EventListener*> doomed;
+    for (EventListener* l : listeners_)
+        if (l->node_ == node) doomed.push_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
+}
+
+std::size_t EventDispatcher::listenerCount() const { return listeners_.size(); }
+
+template <class L>
+std::vector<L*> EventDispatcher::inDrawOrder() const {
+    std::vector<L*> result;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || listeners_.empty()) return result;
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberInDrawOrder(scene, next, order);
+    std::vector<std::pair<int, L*>> ranked;
+    for (EventListener* l : listeners_) {
+        L* typed = dynamic_cast<L*>(l);
+        if (!typed || !l->enabled_ || !l->node_ || !l->node_->isRunning()) continue;
+        auto it = order.find(l->node_);
+        if (it == order.end()) continue;
+        ranked.emplace_back(it->second, typed);
+    }
+    // Topmost first; listeners of one node keep the order they were added in.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    result.reserve(ranked.size());
+    for (auto& r : ranked) result.push_back(r.second);
+    return result;
+}
+
+void EventDispatcher::dispatchTouchBegan(Vec2 p) {
+    // Single touch: a new start while one is active ends the old one as cancelled.
+    if (touchActive_) finishTouch(touch_.getLocation(), true);
+    touch_.begin(++nextTouchId_, p);
+    touchActive_ = true;
+    Retained<EventListenerTouchOneByOne> candidates(inDrawOrder<EventListenerTouchOneByOne>());
+    Event event(Event::Type::Touch);
+    for (EventListenerTouchOneByOne* l : candidates.items) {
+        if (!l->registered_ || !l->enabled_ || !l->onTouchBegan) continue;
+        if (!l->node_ || !l->node_->isRunning()) continue;
+        auto began = l->onTouchBegan;  // the listener may be changed inside
+        if (!began(&touch_, &event)) {
+            if (event.isStopped()) break;
+            continue;
+        }
+        if (l->registered_) {
+            l->retain();
+            claimed_.push_back(l);
+        }
+        if (l->isSwallowTouches() || event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(Vec2 p) {
+    if (!touchActive_) return;
+    touch_.moveTo(p);
+    Retained<EventListenerTouchOneByOne> claimers(claimed_);
+    Event event(Event::Type::Touch);
+    for (EventListenerTouchOneByOne* l : claimers.items) {
+        if (!l->registered_ || !l->onTouchMoved || !l->node_ || !l->node_->isRunning()) continue;
+        auto moved = l->onTouchMoved;
+        moved(&touch_, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchEnded(Vec2 p) {
+    if (touchActive_) finishTouch(p, false);
+}
+
+void EventDispatcher::dispatchTouchCancelled(Vec2 p) {
+    if (touchActive_) finishTouch(p, true);
+}
+
+void EventDispatcher::finishTouch(Vec2 p, bool cancelled) {
+    if (p != touch_.getLocation()) touch_.moveTo(p);
+    touchActive_ = false;
+    std::vector<EventListenerTouchOneByOne*> claimers;
+    claimers.swap(claimed_);  // keeps the references taken at claim time
+    Event event(Event::Type::Touch);
+    for (EventListenerTouchOneByOne* l : claimers) {
+        if (!l->registered_ || event.isStopped() || !l->node_ || !l->node_->isRunning()) continue;
+        auto fn = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+        if (fn) fn(&touch_, &event);
+    }
+    for (EventListenerTouchOneByOne* l : claimers) l->release();
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode code) {
+    Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
+    Event event(Event::Type::Keyboard);
+    for (EventListenerKeyboard* l : targets.items) {
+        if (!l->registered_ || !l->onKeyPressed) continue;
+        auto fn = l->onKeyPressed;
+        fn(code, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchKeyReleased(KeyCode code) {
+    Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
+    Event event(Event::Type::Keyboard);
+    for (EventListenerKeyboard* l : targets.items) {
+        if (!l->registered_ || !l->onKeyReleased) continue;
+        auto fn = l->onKeyReleased;
+        fn(code, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::clear() {
+    std::vector<EventListenerTouchOneByOne*> claimed;
+    claimed.swap(claimed_);
+    for (auto* l : claimed) l->release();
+    std::vector<EventListener*> all;
+    all.swap(listeners_);
+    for (EventListener* l : all) {
+        l->registered_ = false;
+        l->node_ = nullptr;
+    }
+    for (EventListener* l : all) l->release();
+    touchActive_ = false;
+}
+
+}  // namespace engine

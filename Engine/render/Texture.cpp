@@ -1,0 +1,76 @@
+#include "render/Texture.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "base/Log.h"
+#include "scene/Director.h"
+#include "services/Files.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, Texture*>& cache() {
+    static std::unordered_map<std::string, Texture*> c;  // retained
+    return c;
+}
+}  // namespace
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char h[24];
+    std::size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < sizeof h) return false;
+    for (int i = 0; i < 8; ++i)
+        if (h[i] != signature[i]) return false;
+    if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) | (uint32_t(h[at + 2]) << 8) | uint32_t(h[at + 3]);
+    };
+    uint32_t w = be32(16), hh = be32(20);
+    if (w == 0 || hh == 0 || w > 0x7fffffffu || hh > 0x7fffffffu) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hh);
+    return true;
+}
+
+Texture* Texture::load(const std::string& file) {
+    if (file.empty()) {
+        Log::write("Texture: no picture file given");
+        return nullptr;
+    }
+    std::string path = Files::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        Log::write("Texture: picture not found: " + file);
+        return nullptr;
+    }
+    auto& c = cache();
+    auto it = c.find(path);
+    if (it != c.end()) return it->second;
+    int w = 0, h = 0;
+    if (!readPngSize(path, w, h)) {
+        Log::write("Texture: not a readable PNG picture: " + file);
+        return nullptr;
+    }
+    auto* t = new Texture(path, w, h);  // the cache keeps the creator's reference
+    c.emplace(path, t);
+    return t;
+}
+
+void Texture::clearCache() {
+    std::unordered_map<std::string, Texture*> old;
+    old.swap(cache());
+    for (auto& [path, t] : old) t->release();
+}
+
+Size Texture::getContentSize() const {
+    Director* d = Director::getInstanceIfAny();
+    float scale = d ? d->getContentScaleFactor() : 1.0f;
+    if (!(scale > 0)) scale = 1;
+    return {static_cast<float>(width_) / scale, static_cast<float>(height_) / scale};
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "scene/Label.h"
+
+#include <cmath>
+#include <map>
+
+#include "base/Log.h"
+#include "services/Files.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::string>& systemFonts() {
+    static std::map<std::string, std::string> fonts{{"Arial", "fonts/Arial.ttf"}};
+    return fonts;
+}
+FontMetrics* metrics = nullptr;
+}  // namespace
+
+Label::Label() = default;
+
+void Label::setSystemFontFile(const std::string& name, const std::string& file) { systemFonts()[name] = file; }
+
+std::string Label::systemFontFile(const std::string& name) {
+    auto it = systemFonts().find(name);
+    if (it != systemFonts().end()) return it->second;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) return name;
+    return "fonts/" + name + ".ttf";
+}
+
+void Label::resetSystemFontFiles() { systemFonts() = {{"Arial", "fonts/Arial.ttf"}}; }
+
+void Label::setFontMetrics(FontMetrics* m) { metrics = m; }
+FontMetrics* Label::getFontMetrics() { return metrics; }
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
+    return createWithTTF(text, systemFontFile(font), size);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size) {
+    auto* l = new Label();
+    if (!l->initWithFont(text, fontFile, size)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Label::initWithFont(const std::string& text, const std::string& fontFile, float size) {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    text_ = text;
+    fontFile_ = fontFile;
+    fontSize_ = std::max(0, static_cast<int>(std::lround(size)));
+    resolveFont();
+    updateContent();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateContent();
+}
+
+void Label::setFontSize(float size) {
+    int s = std::max(0, static_cast<int>(std::lround(size)));
+    if (s == fontSize_) return;
+    fontSize_ = s;
+    updateContent();
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile == fontFile_) return;
+    fontFile_ = fontFile;
+    resolveFont();
+    updateContent();
+}
+
+void Label::resolveFont() {
+    resolvedFont_ = Files::getInstance()->fullPathForFilename(fontFile_);
+    if (resolvedFont_.empty()) Log::write("Label: font not found: " + fontFile_);
+}
+
+void Label::updateContent() {
+    Size size;
+    if (!resolvedFont_.empty() && !text_.empty() && fontSize_ > 0) {
+        if (!metrics) {
+            // No measuring backend: layout runs with empty labels.
+        } else if (!metrics->measure(resolvedFont_, fontSize_, text_, size)) {
+            Log::write("Label: cannot open font: " + fontFile_);
+            resolvedFont_.clear();
+            size = Size();
+        }
+    }
+    setContentSize(size);
+    command_.fontFile = resolvedFont_;
+    command_.fontSize = fontSize_;
+    command_.text = text_;
+    command_.size = size;
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (resolvedFont_.empty() || text_.empty() || contentSize_.width <= 0) return;
+    command_.transform = nodeToWorld;
+    command_.color = Color4B(color_, opacity_);
+    renderer.drawText(command_);
+}
+
+}  // namespace engine
