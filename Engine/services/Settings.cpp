@@ -138,7 +138,10 @@ void Settings::load() {
     std::string problem;
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
-    if (doc.HasParseError()) {
+    if (text.find('\0') != std::string::npos) {
+        // The parser would take a raw NUL for the end of the text; the store never writes one.
+        problem = "a NUL byte at offset " + std::to_string(text.find('\0'));
+    } else if (doc.HasParseError()) {
         problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
                   std::to_string(doc.GetErrorOffset());
     } else if (!doc.IsObject()) {
