@@ -1,0 +1,27 @@
+#pragma once
+// Level files: reading with messages that name the file and the record, and
+// writing without ever leaving a partial file behind.
+#include <string>
+#include <vector>
+
+#include "Level.h"
+
+namespace levelkit {
+
+// The mode a file holds: gold when its name contains "mode2".
+Mode modeForFile(const std::string& path);
+
+// Reads a catalogue (a JSON array of level records). On failure returns
+// false and sets error to "FILE: what" or "FILE: record I (number N): what".
+bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& levels, std::string& error);
+
+// The catalogue text the game reads, one record a line.
+std::string catalogueText(const std::vector<Level>& levels);
+
+// Writes text to a temporary file next to path, syncs it and renames it
+// over path. On failure path is untouched and error says why.
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+std::string recordName(int index, const Level& level);
+
+}  // namespace levelkit

@@ -1,0 +1,287 @@
+#include "Cli.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <iomanip>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "Catalogue.h"
+#include "Generator.h"
+#include "Grader.h"
+#include "Solver.h"
+
+namespace levelkit {
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  levelkit solve FILE [--index N] [--mode classic|gold]\n"
+    "  levelkit verify FILE... [--mode classic|gold]\n"
+    "  levelkit generate --mode classic|gold --count N --seed S [--out FILE]\n"
+    "  levelkit grade FILE [--mode classic|gold]\n"
+    "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n";
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct Options {
+    std::vector<std::string> files;
+    std::map<std::string, std::string> values;
+    std::string error;
+};
+
+Options parseOptions(const std::vector<std::string>& args, size_t from, const std::set<std::string>& known) {
+    Options o;
+    for (size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0) {
+            if (!known.count(a)) {
+                o.error = "unknown option " + a;
+                return o;
+            }
+            if (i + 1 >= args.size()) {
+                o.error = a + " needs a value";
+                return o;
+            }
+            o.values[a] = args[++i];
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    return o;
+}
+
+bool parseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool modeFor(const Options& o, const std::string& file, Mode& mode, std::string& error) {
+    auto it = o.values.find("--mode");
+    if (it == o.values.end()) {
+        mode = modeForFile(file);
+        return true;
+    }
+    if (it->second == "classic") mode = Mode::Classic;
+    else if (it->second == "gold") mode = Mode::Gold;
+    else {
+        error = "--mode must be classic or gold";
+        return false;
+    }
+    return true;
+}
+
+int usageError(std::ostream& err, const std::string& what) {
+    err << "levelkit: " << what << "\n" << kUsage;
+    return 2;
+}
+
+int cmdSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--index", "--mode"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (o.files.size() != 1) return usageError(err, "solve takes one file");
+    Mode mode;
+    std::string error;
+    if (!modeFor(o, o.files[0], mode, error)) return usageError(err, error);
+    std::vector<Level> levels;
+    if (!loadCatalogue(o.files[0], mode, levels, error)) {
+        err << "levelkit: " << error << "\n";
+        return 1;
+    }
+    long long only = -1;
+    if (o.values.count("--index")) {
+        if (!parseInt(o.values.at("--index"), only) || only < 0 || only >= static_cast<long long>(levels.size()))
+            return usageError(err, "--index must be a record index below " + std::to_string(levels.size()));
+    }
+    int status = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (only >= 0 && static_cast<long long>(i) != only) continue;
+        const auto t = Clock::now();
+        const SolveResult r = solve(levels[i], mode);
+        const double ms = msSince(t);
+        out << o.files[0] << ": " << recordName(static_cast<int>(i), levels[i]) << ": ";
+        if (r.status == SolveStatus::Solved) {
+            out << "par " << r.par << " solution " << r.solution << " (common value " << r.target << ", "
+                << r.nodes << " nodes, " << std::fixed << std::setprecision(1) << ms << " ms)\n";
+            out.unsetf(std::ios::fixed);
+        } else {
+            out << statusText(r.status) << "\n";
+            if (r.status != SolveStatus::AlreadyWon) status = 1;
+        }
+    }
+    return status;
+}
+
+// One record's proof; "" when it holds.
+std::string verifyLevel(const Level& level, Mode mode, int index) {
+    if (level.number != index + 1)
+        return "\"number\" is " + std::to_string(level.number) + ", expected " + std::to_string(index + 1);
+    if (level.par < 0) return "has no \"par\"";
+    if (level.solution.empty() && level.par > 0) return "has no \"solution\"";
+    const SolveResult r = solve(level, mode);
+    if (r.status == SolveStatus::AlreadyWon) return "is won before the first move";
+    if (r.status != SolveStatus::Solved) return std::string("is ") + statusText(r.status);
+    if (r.par != level.par)
+        return "\"par\" is " + std::to_string(level.par) + " but the fewest moves are " + std::to_string(r.par) +
+               " (" + r.solution + ")";
+    const ReplayResult play = replay(level, mode, level.solution);
+    if (play.refusedAt >= 0)
+        return "\"solution\" move " + std::to_string(play.refusedAt + 1) + " (" +
+               level.solution[static_cast<size_t>(play.refusedAt)] + ") is refused by the rules";
+    if (play.wonAt < 0) return "\"solution\" does not win";
+    if (play.wonAt < static_cast<int>(level.solution.size()))
+        return "\"solution\" wins after " + std::to_string(play.wonAt) + " of its " +
+               std::to_string(level.solution.size()) + " moves";
+    if (play.wonAt != level.par)
+        return "\"solution\" has " + std::to_string(play.wonAt) + " moves, not par " + std::to_string(level.par);
+    return "";
+}
+
+int cmdVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--mode"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (o.files.empty()) return usageError(err, "verify needs at least one file");
+    const auto all = Clock::now();
+    size_t total = 0;
+    for (const std::string& file : o.files) {
+        const auto t = Clock::now();
+        Mode mode;
+        std::string error;
+        if (!modeFor(o, file, mode, error)) return usageError(err, error);
+        std::vector<Level> levels;
+        if (!loadCatalogue(file, mode, levels, error)) {
+            err << "levelkit: " << error << "\n";
+            return 1;
+        }
+        std::map<std::string, int> keys;
+        int lowPar = 0, highPar = 0;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const Level& level = levels[i];
+            std::string why = verifyLevel(level, mode, index);
+            if (why.empty()) {
+                const auto [it, fresh] = keys.emplace(canonicalKey(level), index);
+                if (!fresh) why = "is the same puzzle as record " + std::to_string(it->second) + " turned or mirrored";
+            }
+            if (!why.empty()) {
+                err << "levelkit: " << file << ": " << recordName(index, level) << ": " << why << "\n";
+                return 1;
+            }
+            if (i == 0 || level.par < lowPar) lowPar = level.par;
+            if (i == 0 || level.par > highPar) highPar = level.par;
+        }
+        total += levels.size();
+        out << file << ": " << levels.size() << " levels verified";
+        if (!levels.empty()) out << ", par " << lowPar << ".." << highPar;
+        out << " (" << std::fixed << std::setprecision(0) << msSince(t) << " ms)\n";
+        out.unsetf(std::ios::fixed);
+    }
+    if (o.files.size() > 1)
+        out << total << " levels in " << o.files.size() << " files verified (" << std::fixed << std::setprecision(0)
+            << msSince(all) << " ms)\n";
+    return 0;
+}
+
+int cmdGrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--mode"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (o.files.size() != 1) return usageError(err, "grade takes one file");
+    Mode mode;
+    std::string error;
+    if (!modeFor(o, o.files[0], mode, error)) return usageError(err, error);
+    std::vector<Level> levels;
+    if (!loadCatalogue(o.files[0], mode, levels, error)) {
+        err << "levelkit: " << error << "\n";
+        return 1;
+    }
+    out << "index number chapter side par tempting traps trap% grade";
+    if (mode == Mode::Gold) out << " darks deads goldEarly goldBlocks";
+    out << " oneDirection\n";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Level level = levels[i];
+        // Grade along a proven optimal solution.
+        const SolveResult r = solve(level, mode);
+        if (r.status != SolveStatus::Solved) {
+            err << "levelkit: " << o.files[0] << ": " << recordName(static_cast<int>(i), level) << ": is "
+                << statusText(r.status) << "\n";
+            return 1;
+        }
+        const ReplayResult play = replay(level, mode, level.solution);
+        if (play.wonAt != r.par || static_cast<int>(level.solution.size()) != r.par) level.solution = r.solution;
+        const Grade g = gradeLevel(level, mode);
+        std::ostringstream line;
+        line << i << ' ' << level.number << ' ' << (i / 16 + 1) << ' ' << g.side << ' ' << g.par << ' '
+             << g.tempting << ' ' << g.traps << ' ' << std::fixed << std::setprecision(0) << g.trapShare * 100
+             << ' ' << std::setprecision(1) << g.score;
+        if (mode == Mode::Gold)
+            line << ' ' << g.darks << ' ' << g.deads << ' ' << (g.goldBeforeWin ? "yes" : "no") << ' '
+                 << g.goldBlocks;
+        line << ' ' << (g.oneDirection ? "yes" : "no") << (g.ok ? "" : " (search limit hit)");
+        out << line.str() << "\n";
+    }
+    return 0;
+}
+
+int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--mode", "--count", "--seed", "--out"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (!o.files.empty()) return usageError(err, "generate takes no file; use --out");
+    if (!o.values.count("--mode") || !o.values.count("--count") || !o.values.count("--seed"))
+        return usageError(err, "generate needs --mode, --count and --seed");
+    Mode mode;
+    std::string error;
+    if (!modeFor(o, "", mode, error)) return usageError(err, error);
+    long long count = 0, seed = 0;
+    if (!parseInt(o.values.at("--count"), count) || count < 1 || count > 1000)
+        return usageError(err, "--count must be 1..1000");
+    if (!parseInt(o.values.at("--seed"), seed)) return usageError(err, "--seed must be an integer");
+    const auto t = Clock::now();
+    GenerateStats stats;
+    const auto levels = generateLevels(mode, static_cast<int>(count), static_cast<uint64_t>(seed), stats);
+    std::vector<Level> records;
+    for (const auto& g : levels) records.push_back(g.level);
+    const std::string text = catalogueText(records);
+    auto it = o.values.find("--out");
+    if (it != o.values.end()) {
+        if (!writeFileAtomically(it->second, text, error)) {
+            err << "levelkit: " << error << "\n";
+            return 1;
+        }
+    } else {
+        out << text;
+    }
+    err << "levelkit: generated " << records.size() << " levels from " << stats.candidates << " candidates ("
+        << stats.solved << " solved, " << stats.relaxed << " bands widened) in " << std::fixed
+        << std::setprecision(1) << msSince(t) / 1000.0 << " s\n";
+    return 0;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2) return usageError(err, "no command");
+    const std::string& cmd = args[1];
+    if (cmd == "solve") return cmdSolve(args, out, err);
+    if (cmd == "verify") return cmdVerify(args, out, err);
+    if (cmd == "grade") return cmdGrade(args, out, err);
+    if (cmd == "generate") return cmdGenerate(args, out, err);
+    if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+        out << kUsage;
+        return 0;
+    }
+    return usageError(err, "unknown command " + cmd);
+}
+
+}  // namespace levelkit

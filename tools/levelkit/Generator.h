@@ -1,0 +1,76 @@
+#pragma once
+// Builds graded levels by playing the rules backwards from a solved board,
+// as the level composer does, and keeps those the solver proves to land in
+// their slot's band.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Grader.h"
+#include "Level.h"
+
+namespace levelkit {
+
+// A deterministic generator (splitmix64): the same seed gives the same
+// levels on every machine and compiler.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [lo, hi]; lo when hi < lo.
+    int range(int lo, int hi) {
+        if (hi <= lo) return lo;
+        const uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
+        // Rejection keeps it uniform.
+        const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+        uint64_t x;
+        do x = next();
+        while (x >= limit);
+        return lo + static_cast<int>(x % span);
+    }
+
+private:
+    uint64_t state_;
+};
+
+// What one chapter asks of its levels.
+struct ChapterPlan {
+    int side = 3;
+    int parLo = 2, parHi = 6;  // the chapter's par band, rising over its slots
+    double minTrapShare = 0;   // at least this share of tempting moves are traps
+    // Gold only.
+    int darksLo = 0, darksHi = 0;
+    int deadsLo = 0, deadsHi = 0;
+    int goldBeforeWin = -1;  // 1 required, 0 forbidden, -1 either
+    int minGoldBlocks = 0;
+    std::string idea;  // what the chapter brings in, for the README
+};
+
+std::vector<ChapterPlan> defaultPlan(Mode mode);
+
+struct GeneratedLevel {
+    Level level;  // with number, par and solution
+    Grade grade;
+};
+
+struct GenerateStats {
+    uint64_t candidates = 0;
+    uint64_t solved = 0;
+    int relaxed = 0;  // slots whose band had to be widened
+};
+
+// Slot s of a chapter (0..15) asks for par in this band.
+void slotBand(const ChapterPlan& plan, int slot, int& lo, int& hi);
+
+// count levels, chapter after chapter of 16. progress (optional) is told
+// after each level.
+std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, GenerateStats& stats,
+                                           const std::function<void(int)>& progress = {});
+
+}  // namespace levelkit

@@ -1,0 +1,94 @@
+#include "Grader.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace levelkit {
+
+namespace {
+
+// How far the numbers are from being all equal, as the player sees them:
+// the fewest unit changes to a common value, ignoring colours and gold.
+int spread(const GoldBoard& b) {
+    std::vector<int> values;
+    for (int i = 0; i < b.grid.cells; ++i)
+        if (!b.isDead(i)) values.push_back(b.v[i]);
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    const int median = values[values.size() / 2];
+    int sum = 0;
+    for (int v : values) sum += v > median ? v - median : median - v;
+    return sum;
+}
+
+}  // namespace
+
+bool wonByOneDirection(const Level& level, Mode mode) {
+    for (int d = Right; d <= Down; ++d) {
+        const std::string moves(static_cast<size_t>(level.side), dirLetter(d));
+        if (replay(level, mode, moves).wonAt > 0) return true;
+    }
+    return false;
+}
+
+Grade gradeLevel(const Level& level, Mode mode, uint64_t maxNodes) {
+    Grade g;
+    g.side = level.side;
+    g.par = static_cast<int>(level.solution.size());
+    g.ok = true;
+    for (int i = 0; i < level.cells(); ++i) {
+        if (level.kind[i] == Kind::Dark) ++g.darks;
+        if (level.kind[i] == Kind::Dead) ++g.deads;
+    }
+    g.oneDirection = wonByOneDirection(level, mode);
+
+    if (mode == Mode::Classic) {
+        ClassicBoard b(level);
+        // The target: where the solution ends.
+        ClassicBoard end = b;
+        for (char c : level.solution) end.step(dirFromLetter(c));
+        const int w = end.v[0];
+        for (size_t k = 0; k < level.solution.size(); ++k) {
+            const int high = b.highest();
+            for (int d = Right; d <= Down; ++d) {
+                ClassicBoard next = b;
+                if (!next.step(d)) continue;
+                if (b.v[next.pos] >= high) continue;
+                ++g.tempting;
+                const int can = classicCanReach(next, w, maxNodes);
+                if (can < 0) g.ok = false;
+                if (can == 0) ++g.traps;
+            }
+            b.step(dirFromLetter(level.solution[k]));
+        }
+    } else {
+        GoldBoard b(level);
+        b.excludeBrickTiles();
+        const int par = g.par;
+        for (int k = 0; k < par; ++k) {
+            if (b.gold) g.goldBeforeWin = true;
+            const int before = spread(b);
+            for (int d = Right; d <= Down; ++d) {
+                const int n = b.grid.nb[b.pos][d];
+                if (n >= 0 && b.isGold(n)) ++g.goldBlocks;
+                GoldBoard next = b;
+                if (!next.step(d)) continue;
+                if (spread(next) >= before) continue;
+                const bool won = next.won();
+                if (!won) next.excludeBrickTiles();
+                ++g.tempting;
+                if (won) continue;
+                const int left = par - k - 1;
+                const int dist = goldDistance(next, left, maxNodes);
+                if (dist == -2) g.ok = false;
+                if (dist != left) ++g.traps;
+            }
+            b.step(dirFromLetter(level.solution[static_cast<size_t>(k)]));
+            if (!b.won()) b.excludeBrickTiles();
+        }
+    }
+    g.trapShare = g.tempting ? static_cast<double>(g.traps) / g.tempting : 0.0;
+    g.score = g.par * (1.0 + 2.0 * g.trapShare);
+    return g;
+}
+
+}  // namespace levelkit

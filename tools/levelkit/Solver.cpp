@@ -1,0 +1,477 @@
+#include "Solver.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "KeyTable.h"
+
+namespace levelkit {
+
+const char* statusText(SolveStatus s) {
+    switch (s) {
+        case SolveStatus::Solved: return "solved";
+        case SolveStatus::AlreadyWon: return "already won at the start";
+        case SolveStatus::Unsolvable: return "unsolvable";
+        case SolveStatus::OutOfBounds: return "not solvable within the search bounds";
+    }
+    return "?";
+}
+
+namespace {
+
+int colourOf(const Grid& g, int cell) { return (cell / g.side + cell % g.side) & 1; }
+
+// ---- classic ---------------------------------------------------------------
+
+// Finds a walk from the marker that enters every cell exactly demand[c]
+// times. The grid is bipartite, so entries alternate colours (checked once
+// at the root); inside the search only cells still below the target may be
+// entered, they must stay connected to the marker, and a cell cannot need
+// more entries than its neighbours can feed it.
+class ClassicWalk {
+public:
+    ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes)
+        : g_(grid), pos_(pos), maxNodes_(maxNodes) {
+        remaining_ = 0;
+        for (int i = 0; i < g_.cells; ++i) {
+            e_[i] = static_cast<uint8_t>(demand[i]);
+            remaining_ += demand[i];
+        }
+    }
+
+    // 1 found, 0 none, -1 node limit.
+    int run(std::string* walk) {
+        if (remaining_ == 0) return 1;
+        if (!feasible()) return 0;
+        const bool found = dfs();
+        if (aborted_) return -1;
+        if (found && walk) {
+            walk->clear();
+            for (auto it = path_.rbegin(); it != path_.rend(); ++it) walk->push_back(dirLetter(*it));
+        }
+        return found ? 1 : 0;
+    }
+
+    uint64_t nodes() const { return nodes_; }
+
+private:
+    bool feasible() const {
+        // Reach: every cell still needing entries is connected to the marker
+        // through such cells.
+        uint32_t need = 0;
+        for (int i = 0; i < g_.cells; ++i)
+            if (e_[i]) need |= 1u << i;
+        uint32_t seen = 0;
+        int stack[kMaxCells];
+        int top = 0;
+        for (int d = Right; d <= Down; ++d) {
+            const int n = g_.nb[pos_][d];
+            if (n >= 0 && (need >> n & 1u) && !(seen >> n & 1u)) {
+                seen |= 1u << n;
+                stack[top++] = n;
+            }
+        }
+        while (top) {
+            const int c = stack[--top];
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g_.nb[c][d];
+                if (n >= 0 && (need >> n & 1u) && !(seen >> n & 1u)) {
+                    seen |= 1u << n;
+                    stack[top++] = n;
+                }
+            }
+        }
+        if (seen != need) return false;
+        // Feeding: each entry of c comes from a neighbour's entry or from the
+        // marker's cell; each entry but the walk's last leaves to one.
+        int ends = 0;
+        for (int c = 0; c < g_.cells; ++c) {
+            if (!e_[c]) continue;
+            int sum = 0;
+            bool nextToMarker = false;
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g_.nb[c][d];
+                if (n < 0) continue;
+                sum += e_[n];
+                if (n == pos_) nextToMarker = true;
+            }
+            if (e_[c] > sum + (nextToMarker ? 1 : 0)) return false;
+            if (e_[c] > sum && ++ends > 1) return false;
+        }
+        return true;
+    }
+
+    Key key() const {
+        uint8_t bytes[32] = {};
+        std::copy(e_, e_ + g_.cells, bytes);
+        bytes[31] = static_cast<uint8_t>(pos_);
+        return packKey(bytes, 32);
+    }
+
+    bool dfs() {
+        if (remaining_ == 0) return true;
+        if (++nodes_ > maxNodes_) {
+            aborted_ = true;
+            return false;
+        }
+        const Key k = key();
+        if (failed_.find(k) >= 0) return false;
+
+        // Most-needed neighbour first.
+        int order[4], count = 0;
+        for (int d = Right; d <= Down; ++d) {
+            const int n = g_.nb[pos_][d];
+            if (n >= 0 && e_[n]) order[count++] = d;
+        }
+        std::stable_sort(order, order + count,
+                         [&](int a, int b) { return e_[g_.nb[pos_][a]] > e_[g_.nb[pos_][b]]; });
+        for (int k2 = 0; k2 < count; ++k2) {
+            const int d = order[k2];
+            const int n = g_.nb[pos_][d];
+            const int from = pos_;
+            --e_[n];
+            --remaining_;
+            pos_ = n;
+            if ((remaining_ == 0 || feasible()) && dfs()) {
+                path_.push_back(d);
+                return true;
+            }
+            pos_ = from;
+            ++remaining_;
+            ++e_[n];
+            if (aborted_) return false;
+        }
+        failed_.insert(k);
+        return false;
+    }
+
+    const Grid& g_;
+    uint8_t e_[kMaxCells] = {};
+    int pos_;
+    int remaining_;
+    uint64_t maxNodes_;
+    uint64_t nodes_ = 0;
+    bool aborted_ = false;
+    KeyTable failed_;
+    std::vector<int> path_;
+};
+
+// Entries into the marker's colour and the other colour must be floor and
+// ceil of half the walk.
+bool parityAllows(const Grid& g, const std::array<int16_t, kMaxCells>& demand, int pos) {
+    int same = 0, other = 0;
+    for (int i = 0; i < g.cells; ++i) (colourOf(g, i) == colourOf(g, pos) ? same : other) += demand[i];
+    return other - same == 0 || other - same == 1;
+}
+
+}  // namespace
+
+int classicCanReach(const ClassicBoard& board, int w, uint64_t maxNodes, std::string* walk) {
+    std::array<int16_t, kMaxCells> demand{};
+    for (int i = 0; i < board.grid.cells; ++i) {
+        demand[i] = static_cast<int16_t>(w - board.v[i]);
+        if (demand[i] < 0) return 0;
+        if (demand[i] > 255) return -1;
+    }
+    if (!parityAllows(board.grid, demand, board.pos)) return 0;
+    ClassicWalk search(board.grid, demand, board.pos, maxNodes);
+    return search.run(walk);
+}
+
+SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
+    SolveResult r;
+    const ClassicBoard board(level);
+    if (board.won()) {
+        r.status = SolveStatus::AlreadyWon;
+        r.par = 0;
+        r.target = board.v[0];
+        return r;
+    }
+    const Grid& g = board.grid;
+    const int high = board.highest();
+    // How the colour balance moves as the target rises: on odd boards it
+    // moves by one per step, so at most two targets pass the parity test.
+    int sameCells = 0, otherCells = 0;
+    for (int i = 0; i < g.cells; ++i) (colourOf(g, i) == colourOf(g, board.pos) ? sameCells : otherCells)++;
+    const int drift = otherCells - sameCells;
+    bool limited = false;
+    bool exhausted = false;  // every target that parity allows was tried
+    for (int w = high; w <= high + limits.maxRaise; ++w) {
+        int same = 0, other = 0, total = 0;
+        for (int i = 0; i < g.cells; ++i) {
+            const int d = w - board.v[i];
+            (colourOf(g, i) == colourOf(g, board.pos) ? same : other) += d;
+            total += d;
+        }
+        const int balance = other - same;
+        if (balance != 0 && balance != 1) {
+            // Past the window and moving away from it: no later target fits.
+            if (drift == 0 || (drift > 0 && balance > 1) || (drift < 0 && balance < 0)) {
+                exhausted = true;
+                break;
+            }
+            continue;
+        }
+        std::array<int16_t, kMaxCells> demand{};
+        for (int i = 0; i < g.cells; ++i) demand[i] = static_cast<int16_t>(w - board.v[i]);
+        if (*std::max_element(demand.begin(), demand.begin() + g.cells) > 255) {
+            limited = true;
+            break;
+        }
+        const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
+        ClassicWalk search(g, demand, board.pos, budget);
+        std::string walk;
+        const int found = search.run(&walk);
+        r.nodes += search.nodes();
+        if (found < 0) {
+            limited = true;
+            break;
+        }
+        if (found == 1) {
+            r.status = SolveStatus::Solved;
+            r.par = total;
+            r.solution = walk;
+            r.target = w;
+            return r;
+        }
+    }
+    r.status = (exhausted && !limited) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
+    return r;
+}
+
+// ---- gold ------------------------------------------------------------------
+
+namespace {
+
+// Which cells the marker can still enter, now or later: gold tiles and dead
+// cells never become enterable again.
+uint32_t reachable(const GoldBoard& b) {
+    const uint32_t open = ~(b.gold | b.dead);
+    uint32_t seen = 0;
+    int stack[kMaxCells];
+    int top = 0;
+    auto push = [&](int c) {
+        for (int d = Right; d <= Down; ++d) {
+            const int n = b.grid.nb[c][d];
+            if (n >= 0 && (open >> n & 1u) && !(seen >> n & 1u)) {
+                seen |= 1u << n;
+                stack[top++] = n;
+            }
+        }
+    };
+    push(b.pos);
+    while (top) push(stack[--top]);
+    return seen;
+}
+
+// The fewest moves that bring every open tile to w, or INT_MAX.
+int costFor(const GoldBoard& b, int w) {
+    const int posColour = colourOf(b.grid, b.pos);
+    int same = 0, other = 0;
+    for (int i = 0; i < b.grid.cells; ++i) {
+        if (b.isDead(i) || b.isGold(i)) continue;
+        const int d = b.isDark(i) ? b.v[i] - w : w - b.v[i];
+        if (d < 0) return INT_MAX;
+        (colourOf(b.grid, i) == posColour ? same : other) += d;
+    }
+    // Entries alternate colours, starting with the other colour.
+    return std::max({same + other, 2 * other - 1, 2 * same});
+}
+
+}  // namespace
+
+int goldLowerBound(const GoldBoard& b) {
+    const uint32_t reach = reachable(b);
+    bool fixed = false;
+    int fixedValue = 0;
+    auto fix = [&](int v) {
+        if (fixed && fixedValue != v) return false;
+        fixed = true;
+        fixedValue = v;
+        return true;
+    };
+    int lo = INT_MIN, hi = INT_MAX;
+    bool any = false;
+    for (int i = 0; i < b.grid.cells; ++i) {
+        if (b.isDead(i)) continue;
+        if (b.isGold(i)) {
+            if (!fix(b.v[i])) return -1;
+            continue;
+        }
+        any = true;
+        if (b.isDark(i)) hi = std::min<int>(hi, b.v[i]);
+        else lo = std::max<int>(lo, b.v[i]);
+        // A tile the marker can never enter again keeps its value.
+        if (!(reach >> i & 1u) && !fix(b.v[i])) return -1;
+    }
+    if (!any) return 0;
+    if (fixed) {
+        if (fixedValue < lo || fixedValue > hi) return -1;
+        const int c = costFor(b, fixedValue);
+        return c == INT_MAX ? -1 : c;
+    }
+    if (lo == INT_MIN) lo = hi;  // dark tiles only: the cheapest target is their lowest value
+    if (hi == INT_MAX) hi = lo;  // light tiles only: their highest value
+    if (lo > hi) return -1;
+    int best = INT_MAX;
+    for (int w = lo; w <= hi; ++w) best = std::min(best, costFor(b, w));
+    return best == INT_MAX ? -1 : best;
+}
+
+namespace {
+
+struct GoldNode {
+    int32_t parent;
+    int16_t g;
+    int8_t move;
+};
+
+class GoldSearch {
+public:
+    GoldSearch(const GoldBoard& start, uint64_t maxNodes) : start_(start), maxNodes_(maxNodes) {
+        // Values stay between the lowest and highest start value, give or
+        // take what a target beyond them needs; keys hold them in bytes.
+        int low = INT_MAX, high = INT_MIN;
+        for (int i = 0; i < start.grid.cells; ++i) {
+            if (start.isDead(i)) continue;
+            low = std::min<int>(low, start.v[i]);
+            high = std::max<int>(high, start.v[i]);
+        }
+        base_ = low - 100;
+        if (high - base_ > 250) tooWide_ = true;
+    }
+
+    // Distance, -1 none within limit, -2 node limit.
+    int run(int limit, std::string* walk) {
+        if (tooWide_) return -2;
+        if (start_.won()) {
+            if (walk) walk->clear();
+            return 0;
+        }
+        const int h0 = goldLowerBound(start_);
+        if (h0 < 0 || h0 > limit) return -1;
+        buckets_.assign(static_cast<size_t>(limit) + 2, {});
+        table_.insert(pack(start_));
+        nodes_.push_back({-1, 0, 0});
+        buckets_[h0].push_back(0);
+        for (int f = h0; f <= limit; ++f) {
+            auto& bucket = buckets_[f];
+            while (!bucket.empty()) {
+                const uint32_t idx = bucket.back();
+                bucket.pop_back();
+                const GoldNode node = nodes_[idx];
+                GoldBoard b = unpack(table_.key(idx));
+                if (++expanded_ > maxNodes_) return -2;
+                for (int d = Right; d <= Down; ++d) {
+                    GoldBoard next = b;
+                    if (!next.step(d)) continue;
+                    const int g = node.g + 1;
+                    if (next.won()) {
+                        if (walk) {
+                            walk->assign(1, dirLetter(d));
+                            for (int32_t p = static_cast<int32_t>(idx); nodes_[p].parent >= 0; p = nodes_[p].parent)
+                                walk->push_back(dirLetter(nodes_[p].move));
+                            std::reverse(walk->begin(), walk->end());
+                        }
+                        return g;
+                    }
+                    next.excludeBrickTiles();
+                    const int h = goldLowerBound(next);
+                    if (h < 0 || g + h > limit) continue;
+                    bool outside = false;
+                    for (int i = 0; i < next.grid.cells; ++i)
+                        if (!next.isDead(i) && (next.v[i] - base_ < 0 || next.v[i] - base_ > 255)) outside = true;
+                    if (outside) {
+                        clipped_ = true;
+                        continue;
+                    }
+                    const auto [ni, fresh] = table_.insert(pack(next));
+                    if (!fresh) continue;  // consistent bound: the first visit was cheapest
+                    nodes_.push_back({static_cast<int32_t>(idx), static_cast<int16_t>(g), static_cast<int8_t>(d)});
+                    buckets_[g + h].push_back(ni);
+                }
+            }
+        }
+        return -1;
+    }
+
+    bool clipped() const { return clipped_; }
+    uint64_t expanded() const { return expanded_; }
+
+private:
+    Key pack(const GoldBoard& b) const {
+        uint8_t bytes[32] = {};
+        for (int i = 0; i < b.grid.cells; ++i)
+            bytes[i] = b.isDead(i) ? 0 : static_cast<uint8_t>(b.v[i] - base_);
+        bytes[25] = static_cast<uint8_t>(b.pos);
+        std::memcpy(bytes + 26, &b.gold, 4);
+        return packKey(bytes, 32);
+    }
+    GoldBoard unpack(const Key& k) const {
+        GoldBoard b = start_;
+        uint8_t bytes[32];
+        std::memcpy(bytes, k.data(), 32);
+        for (int i = 0; i < b.grid.cells; ++i)
+            if (!b.isDead(i)) b.v[i] = static_cast<int16_t>(bytes[i] + base_);
+        b.pos = bytes[25];
+        std::memcpy(&b.gold, bytes + 26, 4);
+        return b;
+    }
+
+    GoldBoard start_;
+    uint64_t maxNodes_;
+    int base_ = 0;
+    bool tooWide_ = false;
+    bool clipped_ = false;
+    uint64_t expanded_ = 0;
+    KeyTable table_;
+    std::vector<GoldNode> nodes_;
+    std::vector<std::vector<uint32_t>> buckets_;
+};
+
+}  // namespace
+
+int goldDistance(const GoldBoard& board, int limit, uint64_t maxNodes, std::string* walk, uint64_t* nodes) {
+    GoldSearch search(board, maxNodes);
+    const int d = search.run(limit, walk);
+    if (nodes) *nodes = search.expanded();
+    if (d == -1 && search.clipped()) return -2;
+    return d;
+}
+
+SolveResult solveGold(const Level& level, const SolveLimits& limits) {
+    SolveResult r;
+    GoldBoard board(level);
+    board.excludeBrickTiles();
+    if (board.won()) {
+        r.status = SolveStatus::AlreadyWon;
+        r.par = 0;
+        r.target = board.v[board.pos];
+        return r;
+    }
+    // Every move changes one value by one, so no win lies beyond this.
+    const int limit = 7000;
+    GoldSearch search(board, limits.maxNodes);
+    std::string walk;
+    const int d = search.run(limit, &walk);
+    r.nodes = search.expanded();
+    if (d >= 0) {
+        r.status = SolveStatus::Solved;
+        r.par = d;
+        r.solution = walk;
+        GoldBoard end(level);
+        end.excludeBrickTiles();
+        for (char c : walk) end.step(dirFromLetter(c));
+        r.target = end.v[end.pos];
+    } else {
+        r.status = (d == -1 && !search.clipped()) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
+    }
+    return r;
+}
+
+SolveResult solve(const Level& level, Mode mode, const SolveLimits& limits) {
+    return mode == Mode::Classic ? solveClassic(level, limits) : solveGold(level, limits);
+}
+
+}  // namespace levelkit
