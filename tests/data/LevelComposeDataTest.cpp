@@ -1,0 +1,214 @@
+// The composed-levels store, saved from and read back into real boards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "Board/Board.h"
+#include "Board/TrelvoTile.h"
+#include "Composer/LevelComposeData.h"
+#include "Rules/LevelDataModel.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "services/Settings.h"
+#include "testing/Harness.h"
+
+namespace {
+
+const char* kClassic = "composedLevels";
+const char* kGold = "composedLevelsMode2";
+
+// A board built from one record's text, as a test-play screen builds it.
+struct BoardFromRecord {
+    explicit BoardFromRecord(const std::string& json) {
+        document.Parse(json.c_str());
+        record = std::make_unique<LevelDataModel>(document);
+        record->getBoardData()->halfHeightLimit = false;
+        record->getBoardData()->setParentSize({540, 540});
+        board = Board::createWithBoardData(record->getBoardData());
+    }
+    TrelvoTile* tile(int row, int column) { return board->getTileAt(tilePosition(row, column)); }
+    void moveMarkerTo(int row, int column) {
+        if (TrelvoTile* active = board->getActiveTile()) active->setActive(false);
+        tile(row, column)->setActive(true);
+    }
+    rapidjson::Document document;
+    std::unique_ptr<LevelDataModel> record;
+    engine::RefPtr<Board> board;
+};
+
+class ComposeTest : public ::testing::Test {
+protected:
+    engine::Settings* settings() { return engine::Settings::getInstance(); }
+    std::string stored(const char* key = kClassic) { return settings()->getStringForKey(key); }
+    void save(BoardFromRecord& b, const char* key = kClassic) {
+        LevelComposeData(DATA_SOURCE_SETTINGS, key).saveLevelWithBoard(b.board.get());
+    }
+    engine::testing::Harness harness;
+};
+
+const char* kThree = R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})";
+
+TEST_F(ComposeTest, FirstClassicSaveWritesOneNumberedRecord) {
+    BoardFromRecord b(kThree);
+    b.tile(1, 1)->setIntValue(5);
+    b.moveMarkerTo(0, 2);
+    save(b);
+    EXPECT_EQ(stored(), R"({"number------------------":1,"contents":[1,2,1,0,5,0,1,2,1],)"
+                        R"("initialSelected":{"x":2,"y":2}})");
+    save(b);
+    EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 2);
+    EXPECT_NE(stored().find(R"(},{"number------------------":2,)"), std::string::npos);
+}
+
+TEST_F(ComposeTest, SavedLevelsReadBackAsTheBoardsTheyCameFrom) {
+    struct Case {
+        const char* key;
+        std::string record;
+        std::vector<std::pair<tilePosition, std::string>> edits;
+        tilePosition marker;
+    };
+    const std::vector<Case> cases = {
+        {kClassic, kThree, {{{0, 0}, "4"}, {{2, 2}, "0"}}, {1, 0}},
+        {kClassic, R"({"contents":[1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4]})", {{{3, 3}, "9"}}, {3, 0}},
+        {kClassic, R"({"contents":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,7]})", {{{2, 2}, "12"}}, {4, 4}},
+        {kGold, R"({"contents":["b3",3,"d0",1,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})",
+         {{{1, 1}, "6"}},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        settings()->setStringForKey(c.key, "");
+        BoardFromRecord b(c.record);
+        for (const auto& [position, value] : c.edits) b.tile(position.row, position.column)->setValue(value);
+        b.moveMarkerTo(c.marker.row, c.marker.column);
+        save(b, c.key);
+
+        // Read the list as the composed-levels list does.
+        LevelComposeData list(DATA_SOURCE_SETTINGS, c.key);
+        list.setFileDataResponse("[" + list.getFileDataResponse() + "]");
+        ASSERT_EQ(list.getNumberOfLevels(), 1) << stored(c.key);
+        std::unique_ptr<LevelDataModel> again(list.getLevelDataAtIndex(0));
+        BoardData* values = again->getBoardData();
+        BoardData* original = b.record->getBoardData();
+        ASSERT_EQ(values->getNumberOfRows(), original->getNumberOfRows());
+        for (int row = 0; row < values->getNumberOfRows(); ++row) {
+            for (int column = 0; column < values->getNumberOfColumns(); ++column) {
+                EXPECT_EQ(values->getTileValueForAt(tilePosition(row, column)),
+                          b.tile(row, column)->getValueString())
+                    << c.record << " at " << row << "," << column;
+            }
+        }
+        // Classic starts where the marker ended, gold where the board began.
+        const tilePosition expected = std::string(c.key) == kClassic ? c.marker : original->initialPosition;
+        EXPECT_EQ(again->getFirstActiveTilePos(), expected) << c.record;
+    }
+}
+
+TEST_F(ComposeTest, ClassicTopLeftMarkerIsXZeroYZero) {
+    BoardFromRecord b(R"({"contents":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})");
+    b.moveMarkerTo(3, 0);
+    save(b);
+    EXPECT_NE(stored().find(R"("initialSelected":{"x":0,"y":0})"), std::string::npos) << stored();
+}
+
+TEST_F(ComposeTest, GoldKeepsPrefixesEvenAfterTheRulesReadTheValues) {
+    BoardFromRecord b(R"({"contents":["b3",3,"d0",1,2,1,1,1,1],"initialSelected":{"x":0,"y":2}})");
+    // The gold rules read every tile's value after each step, which drops
+    // the prefix from dark and dead tiles' value strings.
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) b.tile(row, column)->getValueInt();
+    b.moveMarkerTo(1, 1);
+    save(b, kGold);
+    EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",1,2,1,1,1,1],"initialSelected":{"x":0,"y":2}})");
+}
+
+TEST_F(ComposeTest, DeleteKeepsTheOthersInOrderWithTheirNumbers) {
+    BoardFromRecord b(kThree);
+    for (int i = 0; i < 3; ++i) save(b);
+    LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).deleteLevelAtindex(0);
+    const std::string left = stored();
+    const std::size_t two = left.find(R"("number------------------":2)");
+    const std::size_t three = left.find(R"("number------------------":3)");
+    EXPECT_EQ(left.find(R"("number------------------":1)"), std::string::npos);
+    ASSERT_NE(two, std::string::npos);
+    ASSERT_NE(three, std::string::npos);
+    EXPECT_LT(two, three);
+    // The next save numbers from the count: 3 again.
+    save(b);
+    EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 3);
+    EXPECT_NE(stored().rfind(R"("number------------------":3)"), three);
+}
+
+TEST_F(ComposeTest, DeletingTheOnlyLevelEmptiesTheListAndNumberingStartsAgain) {
+    BoardFromRecord b(kThree);
+    save(b);
+    LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).deleteLevelAtindex(0);
+    EXPECT_TRUE(settings()->hasKey(kClassic));
+    EXPECT_EQ(stored(), "");
+    // A store that was emptied reads as empty, not as its earlier text.
+    LevelComposeData list([](DATA_RESPONSE_TYPES) {}, DATA_SOURCE_SETTINGS, kClassic);
+    list.setFileDataResponse("[{\"contents\":[]}]");
+    list.loadData();
+    EXPECT_EQ(list.getNumberOfLevels(), 0);
+    save(b);
+    EXPECT_EQ(stored().find(R"({"number------------------":1,)"), 0u);
+    EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 1);
+}
+
+TEST_F(ComposeTest, DeleteOutsideTheListKeepsEveryRecordInCompactForm) {
+    for (int index : {-1, 2, 1000}) {
+        settings()->setStringForKey(kClassic, "{ \"a\" : 1 },\n{\"b\": [1, \"x\"] }");
+        LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).deleteLevelAtindex(index);
+        EXPECT_EQ(stored(), R"({"a":1},{"b":[1,"x"]})") << index;
+    }
+}
+
+TEST_F(ComposeTest, UnreadableTextIsNeverRewritten) {
+    const std::vector<std::string> texts = {
+        "{\"number------------------\":1,\"contents\":[1,2",  // truncated
+        "{\"a\":1}]",                                          // closes the wrapper early
+        "{\"a\":1},,{\"b\":2}",
+        "not json",
+        std::string(100000, '['),
+    };
+    for (const std::string& text : texts) {
+        settings()->setStringForKey(kClassic, text);
+        engine::Log::clear();
+        LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);
+        EXPECT_EQ(store.getTotalNumberOfLevels(), 0);
+        EXPECT_TRUE(engine::Log::contains("GetParseError ")) << text.substr(0, 30);
+        store.deleteLevelAtindex(0);
+        EXPECT_EQ(stored(), text) << text.substr(0, 30);
+        EXPECT_TRUE(engine::Log::contains("nothing deleted")) << text.substr(0, 30);
+    }
+}
+
+TEST_F(ComposeTest, DeepRecordsAreRewrittenWithoutRecursion) {
+    const int depth = 100000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    settings()->setStringForKey(kClassic, deep + ",{\"a\":1}");
+    LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);
+    EXPECT_EQ(store.getTotalNumberOfLevels(), 2);
+    store.deleteLevelAtindex(1);
+    EXPECT_EQ(stored(), deep);
+}
+
+TEST_F(ComposeTest, OtherKeysSaveNothing) {
+    BoardFromRecord b(kThree);
+    save(b, "lpass");
+    EXPECT_FALSE(settings()->hasKey("lpass"));
+    EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 0);
+}
+
+TEST_F(ComposeTest, NumberTestAndDecimalText) {
+    EXPECT_TRUE(LevelComposeData::is_number(""));
+    EXPECT_TRUE(LevelComposeData::is_number("1-2"));
+    EXPECT_FALSE(LevelComposeData::is_number("-1-"));
+    EXPECT_FALSE(LevelComposeData::is_number("b3"));
+    EXPECT_EQ(LevelComposeData::IntToString(-12), "-12");
+}
+
+}  // namespace

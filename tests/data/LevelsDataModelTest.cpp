@@ -1,0 +1,235 @@
+// The level catalogue: paging, the next-level rule, hostile text and the
+// lifetime of the records it hands out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DataTestSupport.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "LevelsMenu/UserScoreModel.h"
+#include "Rules/BoardData.h"
+#include "base/Log.h"
+#include "services/Settings.h"
+#include "testing/Harness.h"
+
+namespace {
+
+using datatest::catalogueText;
+using datatest::passedText;
+using datatest::TempDir;
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    // A loaded catalogue over text written to a file of its own.
+    std::unique_ptr<LevelsDataModel> load(const std::string& text) {
+        const std::string path = dir.write("catalogue" + std::to_string(files++) + ".json", text);
+        auto catalogue = std::make_unique<LevelsDataModel>(DATA_SOURCE_FILE, path);
+        catalogue->loadData();
+        return catalogue;
+    }
+    void setPassed(const std::string& key, const std::string& text) {
+        engine::Settings::getInstance()->setStringForKey(key, text);
+    }
+
+    engine::testing::Harness harness;
+    TempDir dir;
+    int files = 0;
+};
+
+TEST_F(CatalogueTest, PagingFollowsTheLevelCount) {
+    struct Case {
+        int levels, pages;
+    };
+    for (const Case c : {Case{0, 1}, Case{15, 1}, Case{16, 2}, Case{32, 3}, Case{40, 3}}) {
+        auto catalogue = load(catalogueText(c.levels));
+        EXPECT_EQ(catalogue->getNumberOfLevels(), c.levels);
+        EXPECT_EQ(catalogue->getNumberOfPages(), c.pages) << c.levels;
+        for (int i = -1; i <= c.levels; ++i) {
+            EXPECT_EQ(catalogue->isLastLevelInAllChapters(i), c.levels > 0 && i == c.levels - 1)
+                << c.levels << " levels, index " << i;
+        }
+    }
+}
+
+TEST_F(CatalogueTest, MissingFileHasNoLevelsAndOnePage) {
+    int calls = 0;
+    LevelsDataModel catalogue([&](DATA_RESPONSE_TYPES) { ++calls; }, DATA_SOURCE_FILE, dir.file("nope.json"));
+    catalogue.loadData();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(catalogue.getNumberOfLevels(), 0);
+    EXPECT_EQ(catalogue.getNumberOfPages(), 1);
+    EXPECT_FALSE(catalogue.isLastLevelInAllChapters(0));
+}
+
+TEST_F(CatalogueTest, RecordsWrapTheElementAtTheirIndex) {
+    auto catalogue = load(catalogueText(20));
+    std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(17));
+    EXPECT_EQ(&record->getLevelObject(), &catalogue->getLevelObjectAtIndex(17));
+    EXPECT_EQ(record->getLevelNumber(), 18);
+    // The caller fills these in.
+    EXPECT_EQ(record->getLevelIndex(), 0);
+    EXPECT_EQ(record->getLevelsCount(), 0);
+    EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(2, 0)), "17");
+}
+
+// Text that is not a list of records: no levels, a logged parse error, and
+// no call may read outside what was parsed.
+TEST_F(CatalogueTest, HostileTextHasNoLevelsAndLogsItsError) {
+    const std::vector<std::string> texts = {
+        "{\"contents\":[1,2,3]}",  // object root
+        "42",
+        "\"levels\"",
+        "[{\"number\":1,\"contents\":[1,2",  // truncated
+        "[{}] trailing",
+        "[1e999]",                        // number too big
+        std::string(100000, '['),         // deep and unterminated
+        "[\"\\ud800\"]x",
+        std::string("[\0]", 3),
+    };
+    for (const std::string& text : texts) {
+        engine::Log::clear();
+        auto catalogue = load(text);
+        EXPECT_EQ(catalogue->getNumberOfLevels(), 0) << text.substr(0, 40);
+        EXPECT_EQ(catalogue->getNumberOfPages(), 1);
+        EXPECT_TRUE(engine::Log::contains("GetParseError ")) << text.substr(0, 40);
+        EXPECT_TRUE(catalogue->getlevelsArray().IsArray());
+        EXPECT_TRUE(catalogue->getLevelObjectAtIndex(0).IsObject());
+        std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getBoardData()->getNumberOfRows(), 3);
+        std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(0, GAME_MODE_CLASSIC));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getLevelIndex(), 0);
+        EXPECT_EQ(next->getLevelsCount(), 0);
+    }
+}
+
+TEST_F(CatalogueTest, DeepButBalancedNestingParsesWithoutRecursion) {
+    const int depth = 100000;
+    auto catalogue = load(std::string(depth, '[') + std::string(depth, ']'));
+    EXPECT_EQ(catalogue->getNumberOfLevels(), 1);
+    std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
+    EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(0, 0)), "0");
+}
+
+TEST_F(CatalogueTest, IndexesOutsideTheCatalogueNeverReadPastIt) {
+    auto catalogue = load(catalogueText(5));
+    for (int index : {-1, 5, 6, 1 << 30}) {
+        EXPECT_TRUE(catalogue->getLevelObjectAtIndex(index).ObjectEmpty()) << index;
+        std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(index));
+        EXPECT_EQ(record->getLevelNumber(), 0);
+        std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(index, GAME_MODE_CLASSIC));
+        EXPECT_EQ(next->getLevelIndex(), 0) << index;
+        EXPECT_EQ(next->getLevelNumber(), 1);
+    }
+}
+
+struct NextCase {
+    const char* name;
+    int levels;
+    std::string passed;  // "lpass"
+    int index;
+    int expected;
+};
+
+class NextLevelTest : public CatalogueTest, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextLevelTest, ChoosesTheLevelToPlayNext) {
+    const NextCase& c = GetParam();
+    setPassed("lpass", c.passed);
+    auto catalogue = load(catalogueText(c.levels));
+    std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(c.index, GAME_MODE_CLASSIC));
+    EXPECT_EQ(next->getLevelIndex(), c.expected);
+    EXPECT_EQ(next->getLevelsCount(), c.levels);
+    // The record wraps the element of the chosen index.
+    EXPECT_EQ(next->getLevelNumber(), c.expected + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, NextLevelTest,
+    ::testing::Values(
+        NextCase{"MiddleOfAPage", 40, "3", 3, 4},
+        NextCase{"LockedPageGoesBackToTheFirstUnpassed", 40, "0,1,2,15", 15, 3},
+        NextCase{"LockedPageSkipsPassedOnesInAnyOrder", 40, "15,2,0,1,3,4", 15, 5},
+        NextCase{"NinePassedStillLocked", 40, passedText(0, 8) + ",15", 15, 8},
+        NextCase{"TenPassedUnlocksThePage", 40, passedText(0, 9) + ",15", 15, 16},
+        NextCase{"PassesOnLaterPagesCountToo", 48, passedText(16, 20), 31, 32},
+        NextCase{"SecondToLastLeadsToTheLast", 40, "", 38, 39},
+        NextCase{"LastLevelStartsAgainAtTheFirst", 40, passedText(0, 40), 39, 0},
+        NextCase{"LastOfAFullPageWithEverythingPassedReplays", 16, passedText(0, 16), 15, 15},
+        NextCase{"LastOfAFullPageUnpassedLevelFirst", 16, passedText(1, 15), 15, 0}),
+    [](const ::testing::TestParamInfo<NextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueTest, LockedPageLogsEachIdLookedAt) {
+    setPassed("lpass", "0,1,2,15");
+    auto catalogue = load(catalogueText(40));
+    engine::Log::clear();
+    std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(15, GAME_MODE_CLASSIC));
+    for (int id = 0; id <= 3; ++id) EXPECT_EQ(engine::Log::count("id " + std::to_string(id)), 1u) << id;
+    EXPECT_FALSE(engine::Log::contains("id 4"));
+}
+
+TEST_F(CatalogueTest, ModesKeepTheirOwnProgress) {
+    setPassed("lpass_mode2", passedText(0, 16));
+    auto catalogue = load(catalogueText(16));
+    EXPECT_TRUE(catalogue->allLevelsPassed(GAME_MODE_GOLD));
+    EXPECT_FALSE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
+    setPassed("lpass", passedText(0, 15));
+    EXPECT_FALSE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
+    setPassed("lpass", passedText(0, 16));
+    EXPECT_TRUE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
+
+    // Gold progress opens no classic page: page 1 stays locked in classic.
+    setPassed("lpass", "15");
+    std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(15, GAME_MODE_CLASSIC));
+    EXPECT_EQ(next->getLevelIndex(), 0);
+}
+
+TEST_F(CatalogueTest, RecordsStayValidAfterTheTextIsReloaded) {
+    const std::string path = dir.write("reload.json", catalogueText(3));
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, path);
+    catalogue.loadData();
+    std::unique_ptr<LevelDataModel> first(catalogue.getLevelDataAtIndex(2));
+    const rapidjson::Value& oldArray = catalogue.getlevelsArray();
+    BoardData* oldBoard = first->getBoardData();
+
+    // Queries on unchanged text reuse the same document.
+    EXPECT_EQ(&catalogue.getLevelObjectAtIndex(2), &first->getLevelObject());
+
+    dir.write("reload.json", "[{\"number\":9,\"contents\":[9,9,9,9,9,9,9,9,9]}]");
+    catalogue.loadData();
+    EXPECT_EQ(catalogue.getNumberOfLevels(), 1);
+    std::unique_ptr<LevelDataModel> second(catalogue.getLevelDataAtIndex(0));
+    EXPECT_EQ(second->getLevelNumber(), 9);
+
+    // The old record (and the old array) still read the text they came from;
+    // under the address sanitizer a freed document would fail here.
+    EXPECT_EQ(first->getLevelNumber(), 3);
+    EXPECT_EQ(oldBoard->getTileValueForAt(tilePosition(2, 0)), "2");
+    EXPECT_EQ(oldArray.Size(), 3u);
+}
+
+TEST_F(CatalogueTest, ShippedCataloguesReadAsLevels) {
+    int found = 0;
+    for (const char* name : {"levels.json", "levels_mode2.json", "tutorials.json", "tutorials_mode2.json"}) {
+        LevelsDataModel catalogue(DATA_SOURCE_FILE, name);
+        engine::Log::clear();
+        catalogue.loadData();
+        if (!catalogue.isFileDataResponseValid()) continue;
+        ++found;
+        EXPECT_FALSE(engine::Log::contains("GetParseError")) << name;
+        const int n = catalogue.getNumberOfLevels();
+        EXPECT_GT(n, 0) << name;
+        for (int i = 0; i < n; ++i) {
+            std::unique_ptr<LevelDataModel> record(catalogue.getLevelDataAtIndex(i));
+            const int side = record->getBoardData()->getNumberOfRows();
+            EXPECT_TRUE(side >= 3 && side <= 5) << name << " " << i;
+        }
+        EXPECT_FALSE(engine::Log::contains("BoardData:")) << name;
+    }
+    if (found == 0) GTEST_SKIP() << "no catalogue files under Resources/ yet";
+}
+
+}  // namespace
