@@ -187,7 +187,7 @@ TEST_F(ComposeTest, UnreadableTextIsNeverRewritten) {
 }
 
 TEST_F(ComposeTest, DeepRecordsAreRewrittenWithoutRecursion) {
-    const int depth = 100000;
+    const int depth = 1000000;
     const std::string deep = std::string(depth, '[') + std::string(depth, ']');
     settings()->setStringForKey(kClassic, deep + ",{\"a\":1}");
     LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);

@@ -106,12 +106,15 @@ TEST_F(CatalogueTest, HostileTextHasNoLevelsAndLogsItsError) {
     }
 }
 
+// A million levels deep would need far more than a thread's stack if the
+// parser recursed.
 TEST_F(CatalogueTest, DeepButBalancedNestingParsesWithoutRecursion) {
-    const int depth = 100000;
-    auto catalogue = load(std::string(depth, '[') + std::string(depth, ']'));
-    EXPECT_EQ(catalogue->getNumberOfLevels(), 1);
-    std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
-    EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(0, 0)), "0");
+    for (int depth : {100000, 1000000}) {
+        auto catalogue = load(std::string(depth, '[') + std::string(depth, ']'));
+        EXPECT_EQ(catalogue->getNumberOfLevels(), 1) << depth;
+        std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
+        EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(0, 0)), "0");
+    }
 }
 
 TEST_F(CatalogueTest, IndexesOutsideTheCatalogueNeverReadPastIt) {
