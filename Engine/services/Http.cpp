@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -13,8 +14,8 @@
 namespace engine {
 
 // The callbacks of a requester's open requests. Only the main thread touches
-// it; workers hold a weak pointer and never see the callbacks, so a callback
-// (and whatever it captured) is always destroyed on the main thread.
+// it; workers never see the callbacks, so a callback (and whatever it
+// captured) is always destroyed on the main thread.
 struct HttpLiveToken {
     std::map<unsigned long long, HttpRequester::Callback> pending;
     unsigned long long nextId = 1;
@@ -32,8 +33,7 @@ struct Workers {
     std::vector<Worker> running;
     std::atomic<bool> aborting{false};
 
-    // At process exit: stop the transfers and wait, so no worker outlives
-    // libcurl or posts to a Director that is going away.
+    // At process exit: stop the transfers and wait, so no worker outlives libcurl.
     ~Workers() {
         aborting = true;
         joinAll();
@@ -71,16 +71,31 @@ Workers& workers() {
     return w;
 }
 
-void deliver(std::weak_ptr<HttpLiveToken> weak, unsigned long long id, HttpResponse response) {
-    Director::getInstance()->runOnMainThread([weak = std::move(weak), id, response = std::move(response)] {
-        auto token = weak.lock();
-        if (!token) return;  // the requester is gone: drop the answer
-        auto it = token->pending.find(id);
-        if (it == token->pending.end()) return;
-        auto callback = std::move(it->second);
-        token->pending.erase(it);
-        if (callback) callback(response);
-    });
+// Where a worker leaves its answer. Workers never touch the Director: the
+// main thread polls this once a frame, so a Director reset while a request is
+// in flight cannot race with a worker.
+struct Mailbox {
+    std::mutex mutex;
+    std::optional<HttpResponse> response;
+};
+
+void poll(std::weak_ptr<HttpLiveToken> weak, unsigned long long id, std::shared_ptr<Mailbox> box) {
+    auto token = weak.lock();
+    if (!token) return;  // the requester is gone: drop the answer
+    std::optional<HttpResponse> response;
+    {
+        std::lock_guard<std::mutex> lock(box->mutex);
+        response.swap(box->response);
+    }
+    if (!response) {
+        Director::getInstance()->runOnMainThread([weak, id, box] { poll(weak, id, box); });
+        return;
+    }
+    auto it = token->pending.find(id);
+    if (it == token->pending.end()) return;
+    auto callback = std::move(it->second);
+    token->pending.erase(it);
+    if (callback) callback(*response);
 }
 
 }  // namespace
@@ -98,11 +113,15 @@ void HttpRequester::get(const std::string& url, Callback callback) {
     token_->pending.emplace(id, std::move(callback));
     std::weak_ptr<HttpLiveToken> weak = token_;
 
+    auto box = std::make_shared<Mailbox>();
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread t([url, weak, id, done, &pool] {
+        std::thread t([url, box, done, &pool] {
             HttpResponse response = curlhttp::get(url, pool.aborting);
-            if (!pool.aborting) deliver(weak, id, std::move(response));
+            {
+                std::lock_guard<std::mutex> lock(box->mutex);
+                box->response = std::move(response);
+            }
             done->store(true);
         });
         pool.add({std::move(t), done});
@@ -110,8 +129,10 @@ void HttpRequester::get(const std::string& url, Callback callback) {
         Log::writef("Http: cannot start a request for %s: %s", url.c_str(), e.what());
         HttpResponse failure;
         failure.error = e.what();
-        deliver(weak, id, std::move(failure));
+        box->response = std::move(failure);
     }
+    // The first look is in the next frame, so the answer never arrives inside get().
+    Director::getInstance()->runOnMainThread([weak, id, box] { poll(weak, id, box); });
 }
 
 void HttpRequester::clearCookies() {
