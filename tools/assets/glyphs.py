@@ -4,6 +4,7 @@ without the renderer needing the font.  Authoring aid only (python3-fonttools).
 
 usage: glyphs.py FONT.ttf SIZE X BASELINE TEXT
 """
+import re
 import sys
 
 from fontTools.pens.svgPathPen import SVGPathPen
@@ -25,7 +26,8 @@ def main():
         # Font units grow upwards, SVG downwards.
         glyphs[name].draw(TransformPen(pen, (scale, 0, 0, -scale, x, baseline)))
         x += hmtx[name][0] * scale
-    print(pen.getCommands())
+    # Two decimals are finer than any pixel the renderer makes.
+    print(re.sub(r"-?\d+\.\d+", lambda m: "%g" % round(float(m.group(0)), 2), pen.getCommands()))
     print("end x %.1f" % x, file=sys.stderr)
 
 
