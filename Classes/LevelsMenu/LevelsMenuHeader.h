@@ -1,0 +1,27 @@
+#pragma once
+// Top band of the level-select screens: the centred title "Level Select".
+// It also builds a second title and the sound toggle, which the play
+// screens' header shows.
+#include "Widgets/Header.h"
+#include "Widgets/MRButtonToggle.h"
+#include "scene/Label.h"
+
+class LevelsMenuHeader : public Header {
+public:
+    static LevelsMenuHeader* create();
+    bool init() override;
+
+    engine::Label* getLeftTitleLabel();
+    engine::Label* getRightTitleLabel();
+    MRButtonToggle* getSoundsToggle();
+
+    void swithSounds(int index);
+    void reloadCompletedLevelsField();
+
+    static constexpr engine::Color3B kTitleColor{159, 155, 151};
+
+protected:
+    MRButtonToggle* soundsToggle = nullptr;
+    engine::Label* leftTitleLabel = nullptr;
+    engine::Label* rightTitleLabel = nullptr;
+};

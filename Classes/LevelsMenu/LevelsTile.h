@@ -1,0 +1,30 @@
+#pragma once
+// One cell of the level grid: a button showing the slot number and whether
+// the level is passed.
+#include "Board/MRBoardTile.h"
+#include "Rules/PuzzleTypes.h"
+#include "Widgets/MRButton.h"
+
+class LevelsTile : public MRBoardTile {
+public:
+    static LevelsTile* createWithRect(const engine::Rect& rect);
+    bool initWithRect(const engine::Rect& rect) override;
+
+    // Never shown; held so the base's value updates have a live label.
+    engine::Label* getValueLabel() override;
+    void setValue(const std::string& text) override;
+
+    void setTileId(int id) { tileId = id; }
+    int getTileId() const { return tileId; }
+    void setUnlocked(bool passed);
+    bool isUnlocked() const { return unlocked; }
+    MRButton* getTileButton();
+
+    GAME_MODE gameMode = static_cast<GAME_MODE>(0);
+
+protected:
+    bool unlocked = false;
+    int tileId = 0;
+    MRButton* tileButton = nullptr;
+    engine::RefPtr<engine::Label> hiddenValueLabel;
+};

@@ -1,0 +1,293 @@
+#include "Scenes/AletView.h"
+
+#include "Services/MRSpaceDirector.h"
+#include "Widgets/PlainRect.h"
+#include "actions/Action.h"
+
+using namespace engine;
+
+namespace {
+const char* kHamburg = "fonts/hamburg-demibold.ttf";
+const char* kKalinga = "fonts/kalinga_2.ttf";
+
+float scaled(float size) { return MRSpaceDirector::getInstance()->getScaledFontSize(size); }
+
+MRButton* makeButton(const char* picture, const std::string& text, float fontSize) {
+    MRButton* b = MRButton::createWithImage(picture);
+    if (!b) return nullptr;
+    b->setLabelSize(25);
+    b->setLabelString(text);
+    b->setTTFFont(kHamburg, fontSize);
+    return b;
+}
+}  // namespace
+
+AletView::AletView() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setBeginCallback([this](Touch* t, Event* e) { return onTouchBegan(t, e); });
+    gesture->setTouchDownCallback([this](Vec2) { didTouchDownOnView(); });
+}
+
+AletView::~AletView() = default;
+
+bool AletView::init() {
+    if (!Sprite::init()) return false;
+    setColor(Color3B(43, 41, 41));
+    setOpacity(kDarkOpacity);
+    return true;
+}
+
+AletView* AletView::createWitRectAndType(const Rect& rect, int type) {
+    auto* alert = new AletView();
+    if (!alert->init()) {
+        delete alert;
+        return nullptr;
+    }
+    alert->setTextureRect(rect);
+    alert->addChild(alert->getCenterView());
+    alert->selfFadeIn();
+    if (!alert->setUpType(type)) {
+        delete alert;
+        return nullptr;
+    }
+    alert->autorelease();
+    return alert;
+}
+
+AletView* AletView::createWitRect(const Rect& rect) {
+    auto* alert = new AletView();
+    if (!alert->init()) {
+        delete alert;
+        return nullptr;
+    }
+    alert->setTextureRect(rect);
+    Sprite* panel = alert->getCenterView();
+    alert->addChild(panel);
+    panel->addChild(alert->getLefButton());
+    panel->addChild(alert->getRightButton());
+    alert->autorelease();
+    return alert;
+}
+
+float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }
+
+void AletView::placeTitle(Label* title) {
+    title->setPosition(getBoundingBox().size.width / 2, 0.55f * panelHeight());
+}
+
+bool AletView::setUpType(int type) {
+    Sprite* panel = getCenterView();
+    const float W = getBoundingBox().size.width;
+    switch (type) {
+        case ALERT_LEVEL_COMPLETED:
+        case ALERT_GOLD_MODE_OFFER:
+        case ALERT_RATE_OFFER: {
+            panel->addChild(getCenterBottomView());
+            Label* title = getRightLabel();
+            panel->addChild(title);
+            title->setAnchorPoint(Vec2(0.5f, 0.2f));
+            placeTitle(title);
+            panel->addChild(getLefButton());
+            panel->addChild(getRightButton());
+            if (type == ALERT_LEVEL_COMPLETED) break;
+
+            Sprite* band = getCenterBottomView();
+            offerBand = createPlainRect(band->getContentSize(), Color3B(249, 160, 65));
+            offerBand->setAnchorPoint(Vec2(0, 1.45f));
+            offerBand->setPosition(0, 0);
+            panel->addChild(offerBand);
+            offerButtonBand = createPlainRect(offerBand->getContentSize(), Color3B(179, 175, 171));
+            offerButtonBand->setAnchorPoint(Vec2(0, 1));
+            offerButtonBand->setPosition(0, 0);
+            offerBand->addChild(offerButtonBand);
+            offerLabel = Label::createWithTTF(type == ALERT_GOLD_MODE_OFFER ? "Too easy?" : "Like the game?", kHamburg,
+                                              scaled(55));
+            Size ob = offerBand->getContentSize();
+            offerLabel->setPosition(ob.width / 2, ob.height / 2);
+            offerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+            offerBand->addChild(offerLabel);
+            MRButton* offer = getPlayHardModeButton();
+            Size bb = offerButtonBand->getContentSize();
+            offer->setPosition(bb.width / 2, bb.height / 2);
+            offerButtonBand->addChild(offer);
+            if (type == ALERT_RATE_OFFER) {
+                offer->setLabelString("Rate");
+                offer->setTTFFont(kHamburg, 35);
+            }
+            // Lifts the panel so the bands below it stay on screen.
+            panel->setAnchorPoint(Vec2(0.5f, 0.05f));
+            break;
+        }
+        case ALERT_CHAPTER_LOCKED: {
+            Label* title = getCenterLabel();
+            panel->addChild(title);
+            Sprite* band = getCenterBottomView();
+            panel->addChild(band);
+            placeTitle(title);
+            Label* text = getCenterBottomLabel();
+            text->setPosition(W / 2, band->getContentSize().height / 2);
+            band->addChild(text);
+            title->setScale(0.9f);
+            break;
+        }
+        case ALERT_WELL_DONE:
+        case ALERT_TUTORIAL_COMPLETED:
+        case ALERT_GAME_PAUSED: {
+            Label* title = getCenterLabel();
+            panel->addChild(title);
+            panel->addChild(getCenterBottomView());
+            placeTitle(title);
+            title->setScale(0.9f);
+            if (type == ALERT_GAME_PAUSED) {
+                title->setString("Game is Paused");
+                panel->addChild(getLefButton());
+                panel->addChild(getRightButton());
+                getRightButton()->setLabelString("Continue");
+                return true;  // shown at once, only the darkening fades in
+            }
+            title->setString(type == ALERT_WELL_DONE ? "Well done!" : "Tutorial completed!");
+            MRButton* right = getRightButton();
+            panel->addChild(right);
+            right->setLabelString("Continue");
+            right->setPositionX(W / 2);
+            right->setAnchorPoint(Vec2(0.5f, 0.5f));
+            break;
+        }
+        default:
+            // The bare alert: darkened screen and an empty panel, faded in.
+            return true;
+    }
+    scaleInAction();
+    return true;
+}
+
+Sprite* AletView::getCenterView() {
+    if (!centerView) {
+        Size s = getBoundingBox().size;
+        centerView = createPlainRect(Size(s.width, s.height * 0.2f), Color3B(159, 155, 151));
+        centerView->setPosition(s.width / 2, s.height / 2);
+    }
+    return centerView.get();
+}
+
+Sprite* AletView::getCenterBottomView() {
+    if (!centerBottomView) {
+        Size s = getBoundingBox().size;
+        centerBottomView = createPlainRect(Size(s.width, s.height * 0.075f), Color3B(179, 175, 171));
+        centerBottomView->setAnchorPoint(Vec2(0, 0));
+        centerBottomView->setPosition(0, 0);
+    }
+    return centerBottomView.get();
+}
+
+MRButton* AletView::getLefButton() {
+    if (!leftButton) {
+        leftButton = makeButton("MainMenuButton.png", "Menu", 35);
+        leftButton->setAnchorPoint(Vec2(-0.25f, 0.5f));
+        leftButton->setPosition(0, getCenterBottomView()->getContentSize().height / 2);
+    }
+    return leftButton.get();
+}
+
+MRButton* AletView::getRightButton() {
+    if (!rightButton) {
+        rightButton = makeButton("orangeButton.png", "Next Level", 35);
+        rightButton->setAnchorPoint(Vec2(1.25f, 0.5f));
+        Size band = getCenterBottomView()->getContentSize();
+        rightButton->setPosition(band.width, band.height / 2);
+    }
+    return rightButton.get();
+}
+
+MRButton* AletView::getPlayHardModeButton() {
+    if (!playHardModeButton) {
+        playHardModeButton = makeButton("orangeButton.png", "Play Gold mode", 25);
+        playHardModeButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+        playHardModeButton->setPosition(0, getBoundingBox().size.height / 2);
+    }
+    return playHardModeButton.get();
+}
+
+Label* AletView::getRightLabel() {
+    if (!rightLabel) {
+        rightLabel = Label::createWithTTF("Level Completed", kHamburg, scaled(70));
+        rightLabel->setAnchorPoint(Vec2(1.125f, 0.4f));
+    }
+    return rightLabel.get();
+}
+
+Label* AletView::getCenterLabel() {
+    if (!centerLabel) {
+        centerLabel = Label::createWithTTF("Chapter is locked", kHamburg, scaled(80));
+        centerLabel->setAnchorPoint(Vec2(0.5f, 0.2f));
+    }
+    return centerLabel.get();
+}
+
+Label* AletView::getCenterBottomLabel() {
+    if (!centerBottomLabel) {
+        centerBottomLabel = Label::createWithTTF("Center", kKalinga, scaled(50));
+        centerBottomLabel->setAnchorPoint(Vec2(0.5f, 0.6f));
+    }
+    return centerBottomLabel.get();
+}
+
+Label* AletView::getLeftLabel() {
+    if (!leftLabel) {
+        leftLabel = Label::createWithTTF("Level", kKalinga, scaled(80));
+        leftLabel->setAnchorPoint(Vec2(-0.2f, 0.5f));
+    }
+    return leftLabel.get();
+}
+
+void AletView::addLowerButton(const std::string& text, MRButton::Callback callback) {
+    MRButton* button = MRButton::createWithImage("MainMenuButton.png");
+    if (!button) return;
+    button->setAnchorPoint(Vec2(0.5f, 1));
+    button->setLabelString(text);
+    button->setTouchDownCallback(std::move(callback));
+    button->setTTFFont(kHamburg, 37);
+    Sprite* panel = getCenterView();
+    panel->addChild(button);
+    lowerButtons.emplace_back(button);
+
+    float total = 0;
+    for (auto& b : lowerButtons) total += b->getContentSize().width;
+    const float gap = (panel->getContentSize().width - total) / static_cast<float>(lowerButtons.size() + 1);
+    const float P = panelHeight();
+    float x = 0;
+    for (auto& b : lowerButtons) {
+        const float w = b->getContentSize().width;
+        x += gap;
+        b->setPosition(x + w / 2, P / 3);
+        x += w;
+    }
+}
+
+void AletView::selfFadeIn() {
+    setOpacity(0);
+    runAction(FadeTo::create(kFadeDuration, kDarkOpacity));
+}
+
+void AletView::scaleInAction() {
+    Sprite* panel = getCenterView();
+    Size s = getBoundingBox().size;
+    panel->setPosition(s.width / 2, -panel->getContentSize().height);
+    panel->runAction(EaseElasticInOut::create(MoveTo::create(kSlideDuration, Vec2(s.width / 2, s.height / 2)),
+                                              kSlidePeriod));
+}
+
+void AletView::selfDestruct() {
+    stopAllActions();
+    removeFromParentAndCleanup(true);
+}
+
+void AletView::didTouchDownOnView() {
+    if (!dismissOnTap) return;
+    // Removal may free the alert and its recognizer, which is still calling us.
+    retain();
+    selfDestruct();
+    autorelease();
+}
+
+bool AletView::onTouchBegan(Touch*, Event*) { return true; }

@@ -1,0 +1,16 @@
+#pragma once
+// The play screens' center view: the strip with Restart and Undo; the board
+// view is only measured, never added.
+#include "Scenes/LevelCenterViewTop.h"
+#include "Widgets/CenterView.h"
+
+class LevelCenterView : public CenterView {
+public:
+    static LevelCenterView* createWithRect(const engine::Rect& rect);
+
+    // Covariant: the play screens reach Restart and Undo through it.
+    LevelCenterViewTop* getTopView() override;
+
+protected:
+    LevelCenterViewTop* levelTopView = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Every screen: header, center view and footer bands, an optional back
+// button in the top-left corner, and the device's back key.
+#include "Widgets/CenterView.h"
+#include "Widgets/Footer.h"
+#include "Widgets/Header.h"
+#include "Widgets/MRButton.h"
+#include "Widgets/MRMenuLayer.h"
+#include "input/Input.h"
+
+class Page : public MRMenuLayer {
+public:
+    static Page* create();
+    static engine::Scene* createScene();
+    bool init() override;
+
+    virtual Header* getHeader();
+    virtual Footer* getFooter();
+    virtual CenterView* getCenterView();
+    virtual MRButton* getPageBackButton();
+    virtual void goBackButtonAction();
+    // The engine's key-released handler for this page.
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+    engine::Vec2 getHeaderPoint() const;
+    engine::Vec2 getCenterViewPoint() const;
+    engine::Rect getCenterViewRect() const;
+    // Not added by the page: the caller adds it where it wants it.
+    engine::Sprite* getBackground();
+
+    static constexpr engine::Color3B kBackgroundColor{194, 192, 190};
+
+protected:
+    Header* header = nullptr;
+    Footer* footer = nullptr;
+    CenterView* centerView = nullptr;
+    MRButton* backButton = nullptr;
+    // Held: the caller may never add it.
+    engine::RefPtr<engine::Sprite> background;
+};
