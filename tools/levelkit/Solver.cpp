@@ -1,3 +1,6 @@
+
+
+
 #include "Solver.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@ const char* statusText(SolveStatus s) {
 namespace {
 
 int colourOf(const Grid& g, int cell) { return (cell / g.side + cell % g.side) & 1; }
+bool degreesAllow(const Grid& g, const uint8_t* e, int pos);
 
 // ---- classic ---------------------------------------------------------------
 
@@ -43,7 +47,8 @@ public:
     // 1 found, 0 none, -1 node limit.
     int run(std::string* walk) {
         if (remaining_ == 0) return 1;
-        if (!feasible()) return 0;
+        if (!feasible() || !degreesAllow(g_, e_, pos_)) return 0;
+        limit_ = maxNodes_;
         const bool found = dfs();
         if (aborted_) return -1;
         if (found && walk) {
@@ -83,6 +88,7 @@ private:
             }
         }
         if (seen != need) return false;
+        if (!cutsAllow(need)) return false;
         // Feeding: each entry of c comes from a neighbour's entry or from the
         // marker's cell; each entry but the walk's last leaves to one.
         int ends = 0;
@@ -102,6 +108,64 @@ private:
         return true;
     }
 
+    // A cell a whose removal cuts off parts of the region: each part is
+    // reached only through a, once per visit (a segment), and a segment
+    // that comes back enters one more cell of the colour next to a than of
+    // a's own colour. So a part whose balance is below zero cannot be
+    // finished, only one part can have balance zero (it must be the last),
+    // and a needs at least one entry per segment.
+    bool cutsAllow(uint32_t need) const {
+        const uint32_t graph = need | 1u << pos_;
+        for (int a = 0; a < g_.cells; ++a) {
+            if (!(need >> a & 1u) || a == pos_) continue;
+            int degree = 0;
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g_.nb[a][d];
+                if (n >= 0 && (graph >> n & 1u)) ++degree;
+            }
+            if (degree < 2) continue;
+            const uint32_t rest = graph & ~(1u << a);
+            // The part holding the marker.
+            uint32_t reached = flood(rest, pos_);
+            int segments = 0, lastParts = 0;
+            const int colourA = colourOf(g_, a);
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g_.nb[a][d];
+                if (n < 0 || !(rest >> n & 1u) || (reached >> n & 1u)) continue;
+                const uint32_t part = flood(rest, n);
+                reached |= part;
+                int balance = 0;
+                for (uint32_t m = part; m; m &= m - 1) {
+                    const int c = __builtin_ctz(m);
+                    balance += colourOf(g_, c) == colourA ? -e_[c] : e_[c];
+                }
+                if (balance < 0) return false;
+                if (balance == 0 && ++lastParts > 1) return false;
+                segments += balance > 1 ? balance : 1;
+            }
+            if (e_[a] < segments) return false;
+        }
+        return true;
+    }
+
+    uint32_t flood(uint32_t open, int from) const {
+        uint32_t seen = 1u << from;
+        int stack[kMaxCells];
+        int top = 0;
+        stack[top++] = from;
+        while (top) {
+            const int c = stack[--top];
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g_.nb[c][d];
+                if (n >= 0 && (open >> n & 1u) && !(seen >> n & 1u)) {
+                    seen |= 1u << n;
+                    stack[top++] = n;
+                }
+            }
+        }
+        return seen;
+    }
+
     Key key() const {
         uint8_t bytes[32] = {};
         std::copy(e_, e_ + g_.cells, bytes);
@@ -111,21 +175,32 @@ private:
 
     bool dfs() {
         if (remaining_ == 0) return true;
-        if (++nodes_ > maxNodes_) {
+        if (++nodes_ > limit_) {
             aborted_ = true;
             return false;
         }
         const Key k = key();
         if (failed_.find(k) >= 0) return false;
 
-        // Most-needed neighbour first.
-        int order[4], count = 0;
+        // Warnsdorff's rule: the neighbour with the fewest ways on first (it
+        // is the likeliest to be cut off), then the most needed one.
+        int order[4], rank[4], count = 0;
         for (int d = Right; d <= Down; ++d) {
             const int n = g_.nb[pos_][d];
-            if (n >= 0 && e_[n]) order[count++] = d;
+            if (n < 0 || !e_[n]) continue;
+            int onward = 0;
+            for (int d2 = Right; d2 <= Down; ++d2) {
+                const int m = g_.nb[n][d2];
+                if (m >= 0 && e_[m] > (m == n ? 1 : 0)) ++onward;
+            }
+            rank[count] = onward * 256 - e_[n];
+            order[count++] = d;
         }
-        std::stable_sort(order, order + count,
-                         [&](int a, int b) { return e_[g_.nb[pos_][a]] > e_[g_.nb[pos_][b]]; });
+        for (int a = 1; a < count; ++a)
+            for (int b = a; b > 0 && rank[b] < rank[b - 1]; --b) {
+                std::swap(rank[b], rank[b - 1]);
+                std::swap(order[b], order[b - 1]);
+            }
         for (int k2 = 0; k2 < count; ++k2) {
             const int d = order[k2];
             const int n = g_.nb[pos_][d];
@@ -147,6 +222,7 @@ private:
     }
 
     const Grid& g_;
+    uint64_t limit_ = 0;
     uint8_t e_[kMaxCells] = {};
     int pos_;
     int remaining_;
@@ -156,6 +232,64 @@ private:
     KeyTable failed_;
     std::vector<int> path_;
 };
+
+// The walk's steps form a multiset of grid edges in which cell c has degree
+// 2 e(c), plus one at the marker's cell, minus one at the walk's last cell.
+// On the bipartite grid that is a transportation problem: when no last cell
+// lets the degrees be met, no walk exists. Cheap, and it settles most
+// targets that the walk search would otherwise have to exhaust.
+bool degreesAllow(const Grid& g, const uint8_t* e, int pos) {
+    const int n = g.cells;
+    const int source = n, sink = n + 1;
+    int cap[kMaxCells + 2][kMaxCells + 2];
+    for (int t = 0; t < n; ++t) {
+        if (!e[t]) continue;
+        int need = 0;
+        for (int a = 0; a < n + 2; ++a)
+            for (int b = 0; b < n + 2; ++b) cap[a][b] = 0;
+        int blackTotal = 0, whiteTotal = 0;
+        for (int c = 0; c < n; ++c) {
+            const int deg = 2 * e[c] + (c == pos ? 1 : 0) - (c == t ? 1 : 0);
+            if (colourOf(g, c) == 0) {
+                cap[source][c] = deg;
+                blackTotal += deg;
+                for (int d = Right; d <= Down; ++d)
+                    if (g.nb[c][d] >= 0) cap[c][g.nb[c][d]] = 1 << 20;
+            } else {
+                cap[c][sink] = deg;
+                whiteTotal += deg;
+            }
+        }
+        if (blackTotal != whiteTotal) continue;
+        need = blackTotal;
+        int flow = 0;
+        for (;;) {
+            int prev[kMaxCells + 2];
+            for (int i = 0; i < n + 2; ++i) prev[i] = -1;
+            int queue[kMaxCells + 2], head = 0, tail = 0;
+            queue[tail++] = source;
+            prev[source] = source;
+            while (head < tail && prev[sink] < 0) {
+                const int a = queue[head++];
+                for (int b = 0; b < n + 2; ++b)
+                    if (prev[b] < 0 && cap[a][b] > 0) {
+                        prev[b] = a;
+                        queue[tail++] = b;
+                    }
+            }
+            if (prev[sink] < 0) break;
+            int push = 1 << 20;
+            for (int b = sink; b != source; b = prev[b]) push = std::min(push, cap[prev[b]][b]);
+            for (int b = sink; b != source; b = prev[b]) {
+                cap[prev[b]][b] -= push;
+                cap[b][prev[b]] += push;
+            }
+            flow += push;
+        }
+        if (flow == need) return true;
+    }
+    return false;
+}
 
 // Entries into the marker's colour and the other colour must be floor and
 // ceil of half the walk.
