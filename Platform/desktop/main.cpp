@@ -142,7 +142,7 @@ std::string hostClassPath() {
     const std::string text = engine::Files::getInstance()->getStringFromFile("config.json");
     rapidjson::Document doc;
     if (!text.empty() && !doc.Parse(text.c_str()).HasParseError() && doc.IsObject()) {
-        for (const char* key : {"hostClassPath", "hostActivityClassPath", "classPath"}) {
+        for (const char* key : {"hostActivityClassPath"}) {
             auto it = doc.FindMember(key);
             if (it != doc.MemberEnd() && it->value.IsString() && it->value.GetStringLength() > 0)
                 return it->value.GetString();

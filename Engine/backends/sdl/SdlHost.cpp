@@ -97,12 +97,11 @@ struct SdlHost::Impl {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
+            // Not hidden/shown: drivers send those while setting a window up.
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
                 enterBackground();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 enterForeground();
                 break;
@@ -227,7 +226,8 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
     impl->rendererName = info.name ? info.name : "?";
-    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer may claim vsync without waiting; pace it ourselves.
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(r, &pw, &ph);

@@ -1,0 +1,284 @@
+// The desktop host: SDL events (pushed on SDL's own queue, as the system
+// would) become the engine's single touch, the back key and the
+// application's background and foreground moments.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "SdlTestSupport.h"
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlDesktopHost.h"
+#include "backends/sdl/SdlHost.h"
+#include "base/Log.h"
+#include "input/Input.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "services/Audio.h"
+#include "services/Files.h"
+#include "render/Texture.h"
+#include "services/Platform.h"
+#include "testing/Harness.h"
+
+using namespace engine;
+using namespace engine::sdl;
+
+namespace {
+
+struct RecordingApp : Application {
+    int background = 0, foreground = 0;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        ++background;
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foreground;
+        Director::getInstance()->startAnimation();
+    }
+};
+
+struct Seen {
+    std::vector<std::pair<char, Vec2>> touches;  // 'b' began, 'm' moved, 'e' ended, 'c' cancelled
+    std::vector<KeyCode> released, pressed;
+};
+
+class HostInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        HostOptions options;
+        options.windowSize = {200, 300};
+        options.headless = true;
+        host_ = SdlHost::create(options, app_.getPixelFormat(), error);
+        ASSERT_NE(host_, nullptr) << error;
+        host_->installServices(false);
+        ASSERT_EQ(host_->frameSize(), Size(200, 300));
+        Scene* scene = Scene::create();
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](Touch* t, Event*) {
+            seen_.touches.push_back({'b', t->getLocation()});
+            return true;
+        };
+        touch->onTouchMoved = [this](Touch* t, Event*) { seen_.touches.push_back({'m', t->getLocation()}); };
+        touch->onTouchEnded = [this](Touch* t, Event*) { seen_.touches.push_back({'e', t->getLocation()}); };
+        touch->onTouchCancelled = [this](Touch* t, Event*) { seen_.touches.push_back({'c', t->getLocation()}); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](KeyCode k, Event*) { seen_.released.push_back(k); };
+        keys->onKeyPressed = [this](KeyCode k, Event*) { seen_.pressed.push_back(k); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+        harness_.runScene(scene);
+    }
+
+    void TearDown() override { host_.reset(); }
+
+    bool step() { return host_->step(1.0 / 60); }
+
+    engine::testing::Harness harness_{sdltest::harnessConfig(200, 300, false)};
+    RecordingApp app_;
+    std::unique_ptr<SdlHost> host_;
+    Seen seen_;
+};
+
+TEST_F(HostInput, MouseBecomesTheTouchWithYFlipped) {
+    host_->injectMouse(PointerAction::Down, 20, 30);
+    step();
+    host_->injectMouse(PointerAction::Move, 40, 50);
+    step();
+    host_->injectMouse(PointerAction::Up, 60, 290);
+    step();
+    ASSERT_EQ(seen_.touches.size(), 3u);
+    EXPECT_EQ(seen_.touches[0].first, 'b');
+    EXPECT_EQ(seen_.touches[0].second, Vec2(20, 270));
+    EXPECT_EQ(seen_.touches[1].first, 'm');
+    EXPECT_EQ(seen_.touches[1].second, Vec2(40, 250));
+    EXPECT_EQ(seen_.touches[2].first, 'e');
+    EXPECT_EQ(seen_.touches[2].second, Vec2(60, 10));
+}
+
+TEST_F(HostInput, MotionWithoutAPressedButtonIsNoTouch) {
+    host_->injectMouse(PointerAction::Move, 40, 50);
+    host_->injectMouse(PointerAction::Up, 40, 50);
+    step();
+    EXPECT_TRUE(seen_.touches.empty());
+}
+
+TEST_F(HostInput, FingerBecomesTheSameSingleTouch) {
+    host_->injectFinger(PointerAction::Down, 100, 75);
+    step();
+    // A mouse press during the finger's touch is not a second touch.
+    host_->injectMouse(PointerAction::Down, 10, 10);
+    host_->injectFinger(PointerAction::Move, 100, 150);
+    step();
+    host_->injectFinger(PointerAction::Up, 100, 150);
+    step();
+    ASSERT_EQ(seen_.touches.size(), 3u);
+    EXPECT_NEAR(seen_.touches[0].second.x, 100, 0.5);
+    EXPECT_NEAR(seen_.touches[0].second.y, 225, 0.5);
+    EXPECT_EQ(seen_.touches[1].first, 'm');
+    EXPECT_NEAR(seen_.touches[1].second.y, 150, 0.5);
+    EXPECT_EQ(seen_.touches[2].first, 'e');
+}
+
+TEST_F(HostInput, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
+    for (HostKey k : {HostKey::Escape, HostKey::Backspace, HostKey::AndroidBack, HostKey::Space}) {
+        host_->injectKey(k, true);
+        host_->injectKey(k, false);
+        step();
+    }
+    EXPECT_EQ(seen_.released, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::BACK, KeyCode::BACK}));
+    EXPECT_EQ(static_cast<int>(KeyCode::BACK), 6);
+}
+
+TEST_F(HostInput, MinimizeStopsTheFrameLoopUntilRestored) {
+    for (auto [away, back] : {std::pair{WindowChange::Minimized, WindowChange::Restored},
+                              std::pair{WindowChange::AppBackground, WindowChange::AppForeground}}) {
+        const auto before = Director::getInstance()->getTotalFrames();
+        const int bg = app_.background, fg = app_.foreground;
+        host_->injectMouse(PointerAction::Down, 50, 50);
+        step();
+        host_->injectWindowChange(away);
+        step();
+        EXPECT_TRUE(host_->isInBackground());
+        EXPECT_EQ(app_.background, bg + 1);
+        const auto stopped = Director::getInstance()->getTotalFrames();
+        for (int i = 0; i < 5; ++i) step();
+        EXPECT_EQ(Director::getInstance()->getTotalFrames(), stopped);
+        // A second minimize while away does not call the hook again.
+        host_->injectWindowChange(away);
+        step();
+        EXPECT_EQ(app_.background, bg + 1);
+        host_->injectWindowChange(back);
+        step();
+        EXPECT_FALSE(host_->isInBackground());
+        EXPECT_EQ(app_.foreground, fg + 1);
+        step();
+        EXPECT_GT(Director::getInstance()->getTotalFrames(), stopped);
+        EXPECT_GT(stopped, before);
+        // The touch held when the app went away was cancelled.
+        ASSERT_FALSE(seen_.touches.empty());
+        EXPECT_EQ(seen_.touches.back().first, 'c');
+        seen_.touches.clear();
+    }
+}
+
+TEST_F(HostInput, CaptureFrameWritesTheRunningScene) {
+    Director::getInstance()->setClearColor({10, 200, 30, 255});
+    step();
+    const std::string path = sdltest::outputDir("host") + "/frame.png";
+    ASSERT_TRUE(host_->captureFrame(path));
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPngSize(path, w, h));
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 300);
+    Color4B c = host_->renderer()->readPixel(5, 5);
+    EXPECT_EQ(c.g, 200);
+}
+
+TEST(DesktopUrls, OnlyWebAndStoreLinksOpen) {
+    struct Case {
+        const char* url;
+        const char* desktop;
+    } cases[] = {
+        {"market://details?id=org.quenbo.game", "https://play.google.com/store/apps/details?id=org.quenbo.game"},
+        {"https://example.org/quenbo", "https://example.org/quenbo"},
+        {"http://example.org/", "http://example.org/"},
+        {"market://details?id=", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"https://example.org/a b", ""},
+        {"https://example.org/\n--flag", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DesktopUrlOpener::desktopUrl(c.url), c.desktop) << c.url;
+    Log::clear();
+    DesktopUrlOpener dry(true);
+    EXPECT_TRUE(dry.open("market://details?id=x"));
+    EXPECT_TRUE(Log::contains("Would open https://play.google.com/store/apps/details?id=x"));
+    EXPECT_FALSE(dry.open("ftp://example.org"));
+}
+
+TEST(DesktopHostMethods, EveryHostMethodOfTheGameIsRegistered) {
+    engine::testing::Harness h;
+    HostRegistry registry;
+    registerDesktopHostMethods(registry, "org/test/Activity");
+    const char* withText[] = {"shareUniversal", "shareUrl", "logScreen"};
+    const char* withoutArgs[] = {"initGameServices", "initGameServicesDirectly", "showIntertitialBanner",
+                                 "showIntertitialAds", "displayMopub", "hideMopub", "preloadIntertitialAds"};
+    for (const char* m : withText) {
+        auto fn = registry.findStaticMethod("org/test/Activity", m, "(Ljava/lang/String;)V");
+        ASSERT_TRUE(fn && *fn) << m;
+        (*fn)({std::string("text for ") + m});
+        EXPECT_TRUE(Log::contains(std::string("text for ") + m)) << m;
+    }
+    for (const char* m : withoutArgs) {
+        auto fn = registry.findStaticMethod("org/test/Activity", m, "()V");
+        ASSERT_TRUE(fn && *fn) << m;
+        (*fn)({});
+        EXPECT_TRUE(Log::contains(std::string("Host ") + m)) << m;
+    }
+    // Another class path or signature finds nothing.
+    EXPECT_FALSE(registry.findStaticMethod("org/other/Activity", "shareUrl", "(Ljava/lang/String;)V"));
+    EXPECT_FALSE(registry.findStaticMethod("org/test/Activity", "shareUrl", "()V"));
+}
+
+// A mono 16-bit WAV of a short tone; SDL_mixer decodes WAV and OGG alike.
+void writeWav(const std::string& path) {
+    const int rate = 22050, samples = rate / 10;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 25) % 2 ? 3000 : -3000));
+}
+
+TEST(SdlAudio, EffectsAreDecodedOnceAndMissingOnesLogOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::testing::Harness h;
+    const std::string dir = sdltest::outputDir("audio");
+    writeWav(dir + "/tone.wav");
+    auto device = SdlAudioDevice::open();
+    ASSERT_NE(device, nullptr) << "no audio device (SDL_AUDIODRIVER=dummy is expected in tests)";
+    const std::string tone = dir + "/tone.wav";
+    device->preloadEffect(tone);
+    EXPECT_EQ(device->effectLoads(), 1u);
+    EXPECT_EQ(device->cachedEffects(), 1u);
+    EXPECT_NE(device->playEffect(tone, false, 1.0f, 0.0f, 1.0f), 0u);
+    EXPECT_NE(device->playEffect(tone, false, 1.0f, -0.5f, 0.3f), 0u);
+    EXPECT_EQ(device->effectLoads(), 1u);
+
+    Log::clear();
+    EXPECT_EQ(device->playEffect("Sounds/nothing-here.ogg", false, 1, 0, 1), 0u);
+    EXPECT_EQ(device->playEffect("Sounds/nothing-here.ogg", false, 1, 0, 1), 0u);
+    EXPECT_EQ(Log::count("nothing-here"), 1u);
+    device->playBackgroundMusic("Sounds/nothing-here.ogg", false);  // logs, no crash
+    device->stopBackgroundMusic(true);
+}
+
+TEST(SdlAudio, TheGamesOggEffectsDecode) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::testing::Harness h;  // resource root: the repository's Resources/
+    auto device = SdlAudioDevice::open();
+    ASSERT_NE(device, nullptr);
+    for (const char* f : {"Sounds/Sshhh.ogg", "Sounds/final_sound.ogg", "Sounds/star_effect.ogg"}) {
+        ASSERT_FALSE(Files::getInstance()->fullPathForFilename(f).empty()) << f << " is missing";
+        device->preloadEffect(f);
+    }
+    EXPECT_EQ(device->cachedEffects(), 3u);
+    EXPECT_NE(device->playEffect("Sounds/Sshhh.ogg", false, 1, 0, 1), 0u);
+}
+
+}  // namespace
