@@ -156,7 +156,7 @@ void EventDispatcher::dispatchTouchCancelled(Vec2 p) {
 }
 
 void EventDispatcher::finishTouch(Vec2 p, bool cancelled) {
-    if (p != touch_.getLocation()) touch_.moveTo(p);
+    touch_.moveTo(p);
     touchActive_ = false;
     std::vector<EventListenerTouchOneByOne*> claimers;
     claimers.swap(claimed_);  // keeps the references taken at claim time

@@ -1,0 +1,176 @@
+// Sprites and labels: real picture sizes and font metrics, and what a
+// missing file does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "backends/null/NullRenderer.h"
+#include "testing/TestPictures.h"
+
+using namespace engine;
+
+namespace {
+
+class AssetFixture : public ::testing::Test {
+protected:
+    AssetFixture() : harness(config()) {}
+    engine::testing::HarnessConfig config() {
+        engine::testing::HarnessConfig c;
+        c.resources = res.root();
+        return c;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(engine::testing::writeSolidPng(res.path("Small/tile.png"), 64, 32, {200, 10, 10, 255}));
+        font = engine::testing::findTestFont();
+        ASSERT_FALSE(font.empty()) << "no TTF font on this machine";
+        std::filesystem::copy_file(font, res.path("fonts/Arial.ttf"));
+        scene = Scene::create();
+        harness.runScene(scene);
+    }
+    // Makes the folder the PNG goes into before the fixture writes it.
+    struct Folders {
+        explicit Folders(const enginetest::TempResources& r) { std::filesystem::create_directories(r.path("Small")); }
+    };
+
+    enginetest::TempResources res;
+    Folders folders{res};
+    engine::testing::Harness harness;
+    Scene* scene = nullptr;
+    std::string font;
+};
+
+}  // namespace
+
+TEST_F(AssetFixture, SpriteTakesThePictureSizeDividedByTheContentScale) {
+    Files::getInstance()->setSearchPaths({"Small"});
+    Sprite* s = Sprite::create("tile.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getTexture()->getPixelsWide(), 64);
+
+    Director::getInstance()->setContentScaleFactor(2);
+    Sprite* hi = Sprite::create("tile.png");
+    EXPECT_EQ(hi->getContentSize(), Size(32, 16));
+    EXPECT_EQ(hi->getTexture(), s->getTexture());  // one cached texture per file
+
+    auto* rec = enginetest::installRecorder();
+    scene->addChild(hi);
+    harness.frame();
+    ASSERT_EQ(rec->items.size(), 1u);
+    EXPECT_EQ(rec->items[0].quad.texture, hi->getTexture());
+    EXPECT_EQ(rec->items[0].quad.textureRect, Rect(0, 0, 64, 32));  // pixels
+    EXPECT_EQ(rec->items[0].quad.size, Size(32, 16));                // points
+}
+
+TEST_F(AssetFixture, MissingPictureLogsOneLineAndDrawsNothing) {
+    Sprite* s = Sprite::create("Small/nothere.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Log::count("nothere.png"), 1u);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    EXPECT_EQ(s->getTexture(), nullptr);
+    scene->addChild(s);
+    harness.frame();
+    ASSERT_NE(harness.nullRenderer(), nullptr);
+    EXPECT_EQ(harness.nullRenderer()->quads(), 0u);
+
+    // Replacing the picture by a missing one empties a good sprite.
+    Sprite* good = Sprite::create("Small/tile.png");
+    good->setTexture(std::string("Small/gone.png"));
+    EXPECT_EQ(Log::count("gone.png"), 1u);
+    EXPECT_EQ(good->getContentSize(), Size(0, 0));
+
+    // A file that is not a PNG is refused the same way.
+    { std::FILE* f = std::fopen(res.path("Small/bad.png").c_str(), "w"); std::fputs("not a picture", f); std::fclose(f); }
+    Sprite* bad = Sprite::create("Small/bad.png");
+    EXPECT_EQ(Log::count("bad.png"), 1u);
+    EXPECT_EQ(bad->getContentSize(), Size(0, 0));
+}
+
+TEST_F(AssetFixture, EmptySpriteIsAPlainRectangleInItsColour) {
+    auto* rec = enginetest::installRecorder();
+    Sprite* s = Sprite::create();
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    s->setTextureRect(Rect(0, 0, 30, 12));
+    s->setColor(Color3B(1, 2, 3));
+    s->setOpacity(99);
+    scene->addChild(s);
+    harness.frame();
+    ASSERT_EQ(rec->items.size(), 1u);
+    EXPECT_EQ(rec->items[0].quad.texture, nullptr);
+    EXPECT_EQ(rec->items[0].quad.size, Size(30, 12));
+    EXPECT_EQ(rec->items[0].quad.color, Color4B(1, 2, 3, 99));
+}
+
+TEST_F(AssetFixture, LabelIsMeasuredFromTheFontFile) {
+    Label* one = Label::createWithSystemFont("1", "Arial", 40);
+    Label* many = Label::createWithSystemFont("1111", "Arial", 40);
+    Label* big = Label::createWithSystemFont("1", "Arial", 80);
+    EXPECT_EQ(one->getResolvedFontFile(), res.path("fonts/Arial.ttf"));
+    EXPECT_GT(one->getContentSize().width, 0);
+    // Line height follows the size; width follows the text.
+    EXPECT_GT(one->getContentSize().height, 30);
+    EXPECT_LT(one->getContentSize().height, 80);
+    EXPECT_NEAR(many->getContentSize().width, 4 * one->getContentSize().width, 4);
+    EXPECT_NEAR(big->getContentSize().height, 2 * one->getContentSize().height, 3);
+
+    float before = one->getContentSize().width;
+    one->setString("11");
+    EXPECT_GT(one->getContentSize().width, before);
+    one->setFontSize(39.6f);
+    EXPECT_EQ(one->getFontSize(), 40);
+
+    auto* rec = enginetest::installRecorder();
+    one->setTextColor(Color3B(9, 8, 7));
+    scene->addChild(one);
+    harness.frame();
+    ASSERT_EQ(rec->items.size(), 1u);
+    ASSERT_TRUE(rec->items[0].text);
+    EXPECT_EQ(rec->items[0].label.text, "11");
+    EXPECT_EQ(rec->items[0].label.fontSize, 40);
+    EXPECT_EQ(rec->items[0].label.color, Color4B(9, 8, 7, 255));
+    EXPECT_EQ(rec->items[0].label.size, one->getContentSize());
+}
+
+TEST_F(AssetFixture, MissingFontLogsOneLineAndLabelIsEmpty) {
+    Label* l = Label::createWithTTF("Hello", "fonts/missing-font.ttf", 30);
+    ASSERT_NE(l, nullptr);
+    l->setString("Hello again");  // no second line
+    EXPECT_EQ(Log::count("missing-font.ttf"), 1u);
+    EXPECT_EQ(l->getContentSize(), Size(0, 0));
+    scene->addChild(l);
+    harness.frame();
+    EXPECT_EQ(harness.nullRenderer()->texts(), 0u);
+
+    // A system font without a file behaves the same.
+    Label* sys = Label::createWithSystemFont("x", "Helvetica", 20);
+    EXPECT_EQ(Log::count("fonts/Helvetica.ttf"), 1u);
+    EXPECT_EQ(sys->getContentSize(), Size(0, 0));
+
+    // A file that is there but is no font.
+    { std::FILE* f = std::fopen(res.path("fonts/junk.ttf").c_str(), "w"); std::fputs("junk", f); std::fclose(f); }
+    Label* junk = Label::createWithTTF("x", "fonts/junk.ttf", 20);
+    EXPECT_EQ(Log::count("junk.ttf"), 1u);
+    EXPECT_EQ(junk->getContentSize(), Size(0, 0));
+}
+
+TEST(Harness, ResetsTheEngineBetweenUses) {
+    {
+        engine::testing::Harness h;
+        h.runScene(Scene::create());
+        Log::write("first harness line");
+        Director::getInstance()->setContentScaleFactor(3);
+        Label::setSystemFontFile("Arial", "fonts/Other.ttf");
+        EXPECT_NE(Label::getFontMetrics(), nullptr);
+    }
+    EXPECT_EQ(Label::getFontMetrics(), nullptr);
+    engine::testing::Harness h;
+    EXPECT_FALSE(h.logContains("first harness line"));
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 1);
+    EXPECT_EQ(Label::systemFontFile("Arial"), "fonts/Arial.ttf");
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(540, 960));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(h.settingsPath()).parent_path()));
+}

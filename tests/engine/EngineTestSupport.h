@@ -1,0 +1,70 @@
+#pragma once
+// Shared pieces of the engine suite.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+#include "testing/Harness.h"
+
+namespace enginetest {
+
+// Remembers every command of the frames it draws.
+class RecordingRenderer : public engine::Renderer {
+public:
+    struct Item {
+        bool text = false;
+        engine::QuadCommand quad;
+        engine::TextCommand label;
+    };
+    void beginFrame(const engine::Color4B&) override { items.clear(); }
+    void drawQuad(const engine::QuadCommand& q) override { items.push_back({false, q, {}}); }
+    void drawText(const engine::TextCommand& t) override { items.push_back({true, {}, t}); }
+    void endFrame() override { ++frames; }
+    std::vector<Item> items;
+    int frames = 0;
+};
+
+// Installs a RecordingRenderer in the running Director and returns it.
+inline RecordingRenderer* installRecorder() {
+    auto r = std::make_unique<RecordingRenderer>();
+    RecordingRenderer* raw = r.get();
+    engine::Director::getInstance()->setRenderer(std::move(r));
+    return raw;
+}
+
+// A private resource folder, removed at the end.
+class TempResources {
+public:
+    TempResources() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quenbo-engine-XXXXXX").string();
+        root_ = mkdtemp(pattern.data()) ? pattern : "";
+        std::filesystem::create_directories(root_ + "/fonts");
+    }
+    ~TempResources() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+
+private:
+    std::string root_;
+};
+
+// A node that counts its stage hooks.
+class Probe : public engine::Node {
+public:
+    static Probe* create() { return engine::createAutoreleased<Probe>(); }
+    void onEnter() override {
+        engine::Node::onEnter();
+        ++enters;
+    }
+    void onExit() override {
+        engine::Node::onExit();
+        ++exits;
+    }
+    int enters = 0, exits = 0;
+};
+
+}  // namespace enginetest

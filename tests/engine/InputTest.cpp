@@ -1,0 +1,186 @@
+// Touch offering in draw order, claiming, swallowing, and the back key.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "testing/TestPictures.h"
+
+using namespace engine;
+
+namespace {
+
+class TouchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = Scene::create();
+        harness.runScene(scene);
+    }
+    // A listener on `node` that journals its events as "<name> began" etc.
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool claims, bool swallows) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallows);
+        l->onTouchBegan = [this, name, claims](Touch*, Event*) {
+            journal.push_back(name + " began");
+            return claims;
+        };
+        l->onTouchMoved = [this, name](Touch*, Event*) { journal.push_back(name + " moved"); };
+        l->onTouchEnded = [this, name](Touch*, Event*) { journal.push_back(name + " ended"); };
+        l->onTouchCancelled = [this, name](Touch*, Event*) { journal.push_back(name + " cancelled"); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    }
+    Node* child(Node* parent, int z = 0) {
+        Node* n = Node::create();
+        parent->addChild(n, z);
+        return n;
+    }
+    std::vector<std::string> take() { return std::exchange(journal, {}); }
+
+    engine::testing::Harness harness;
+    Scene* scene = nullptr;
+    std::vector<std::string> journal;
+};
+
+}  // namespace
+
+TEST_F(TouchFixture, OfferedTopmostFirstAndSwallowedThere) {
+    Node* below = child(scene);
+    Node* above = child(scene);      // later sibling: drawn above
+    Node* onTop = child(below, 5);   // inside `below`, but drawn after it
+    Node* under = child(above, -1);  // drawn before `above` itself
+    listen(below, "below", true, true);
+    listen(above, "above", false, false);
+    listen(onTop, "onTop", false, false);
+    listen(under, "under", true, true);
+    harness.tap({1, 1});
+    // Draw order: below, onTop, under, above. Offered in reverse; `under` claims and swallows.
+    EXPECT_EQ(take(), (std::vector<std::string>{"above began", "under began", "under ended"}));
+}
+
+TEST_F(TouchFixture, GlobalZBeatsAdditionOrder) {
+    Node* high = child(scene, 10);
+    Node* low = child(scene, 0);
+    listen(low, "low", true, true);
+    listen(high, "high", true, true);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"high began", "high ended"}));
+}
+
+TEST_F(TouchFixture, NonSwallowingClaimerLetsLowerListenersSeeTheStart) {
+    Node* below = child(scene);
+    Node* above = child(scene);
+    listen(below, "below", true, true);
+    listen(above, "above", true, false);
+    harness.swipe({0, 0}, {10, 0}, 2);
+    EXPECT_EQ(take(), (std::vector<std::string>{"above began", "below began", "above moved", "below moved",
+                                                "above moved", "below moved", "above ended", "below ended"}));
+}
+
+TEST_F(TouchFixture, OnlyTheClaimerGetsMovesAndEnd) {
+    Node* a = child(scene);
+    Node* b = child(scene);
+    listen(a, "a", true, true);
+    listen(b, "b", false, true);  // declines: the offer goes on
+    harness.touchDown({1, 1});
+    harness.touchMove({2, 2});
+    harness.touchCancel({2, 2});
+    EXPECT_EQ(take(), (std::vector<std::string>{"b began", "a began", "a moved", "a cancelled"}));
+    harness.touchMove({3, 3});  // no touch in progress
+    harness.touchUp({3, 3});
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(TouchFixture, TouchCarriesStartAndCurrentLocation) {
+    Node* n = child(scene);
+    Vec2 start, last, delta;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchEnded = [&](Touch* t, Event*) {
+        start = t->getStartLocation();
+        last = t->getLocation();
+        delta = t->getDelta();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    harness.swipe({10, 20}, {70, 20}, 6);
+    EXPECT_EQ(start, Vec2(10, 20));
+    EXPECT_EQ(last, Vec2(70, 20));
+    EXPECT_EQ(delta, Vec2(0, 0));  // the end comes at the last move's point
+}
+
+TEST_F(TouchFixture, OnlyRunningNodesTakePartVisibilityIsNotChecked) {
+    Node* hidden = child(scene);
+    hidden->setVisible(false);
+    listen(hidden, "hidden", true, true);
+    RefPtr<Node> loose = Node::create();  // never on stage
+    listen(loose.get(), "loose", true, true);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"hidden began", "hidden ended"}));
+
+    // A covered scene's listeners stay registered but hear nothing.
+    Director::getInstance()->pushScene(Scene::create());
+    harness.frame();
+    harness.tap({1, 1});
+    EXPECT_TRUE(take().empty());
+    Director::getInstance()->popScene();
+    harness.frame();
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"hidden began", "hidden ended"}));
+}
+
+TEST_F(TouchFixture, RemovingListenersAndNodesInsideCallbacksIsSafe) {
+    Node* a = child(scene);
+    Node* b = child(scene);
+    Node* c = child(scene);
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    listen(a, "a", true, true);
+    EventListenerTouchOneByOne* lb = listen(b, "b", false, false);
+    // c is offered first: it removes b's listener and then its own node.
+    auto* lc = EventListenerTouchOneByOne::create();
+    lc->onTouchBegan = [&](Touch*, Event*) {
+        dispatcher->removeEventListener(lb);
+        c->removeFromParent();
+        journal.push_back("c began");
+        return false;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(lc, c);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"c began", "a began", "a ended"}));
+    EXPECT_EQ(dispatcher->listenerCount(), 1u);
+
+    // A claimer removed during the touch hears nothing more.
+    harness.touchDown({1, 1});
+    a->removeFromParent();
+    harness.touchUp({1, 1});
+    EXPECT_EQ(take(), std::vector<std::string>{"a began"});
+    EXPECT_EQ(dispatcher->listenerCount(), 0u);
+}
+
+TEST_F(TouchFixture, BackKeyArrivesAsKeyCodeSix) {
+    std::vector<int> keys;
+    auto* l = EventListenerKeyboard::create();
+    l->onKeyReleased = [&](KeyCode k, Event*) { keys.push_back(static_cast<int>(k)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    harness.backKey();
+    EXPECT_EQ(keys, std::vector<int>{6});
+}
+
+TEST_F(TouchFixture, MenuItemActivatesOnlyWhenTouchStartsAndEndsOnIt) {
+    int taps = 0;
+    Label* label = Label::createWithTTF("Play", engine::testing::findTestFont(), 30);
+    ASSERT_GT(label->getContentSize().width, 0);
+    auto* item = MenuItemLabel::create(label, [&](Ref*) { ++taps; });
+    Menu* menu = Menu::createWithArray({item});
+    scene->addChild(menu);
+    harness.frame();
+    Rect r = item->rect();
+    Vec2 inside{r.getMidX(), r.getMidY()};
+    harness.tap(inside);
+    EXPECT_EQ(taps, 1);
+    harness.touchDown(inside);
+    harness.touchUp({r.getMaxX() + 20, r.getMidY()});
+    EXPECT_EQ(taps, 1);
+    harness.tap({r.getMaxX() + 20, r.getMidY()});
+    EXPECT_EQ(taps, 1);
+    item->setEnabled(false);
+    harness.tap(inside);
+    EXPECT_EQ(taps, 1);
+}
