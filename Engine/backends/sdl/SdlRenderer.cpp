@@ -271,7 +271,12 @@ void SdlRenderer::drawText(const TextCommand& t) {
 
 void SdlRenderer::endFrame() {
     impl_->flush();
-    if (impl_->presentOnEnd) SDL_RenderPresent(impl_->renderer);
+    if (impl_->presentOnEnd) {
+        SDL_RenderPresent(impl_->renderer);
+    } else {
+        // SDL may queue commands; the frame is done only once they ran.
+        SDL_RenderFlush(impl_->renderer);
+    }
 }
 
 int SdlRenderer::pixelsWide() const { return impl_->width; }
