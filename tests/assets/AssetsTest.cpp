@@ -414,8 +414,9 @@ TEST(Config, HoldsTheFourSettings) {
     ASSERT_FALSE(doc.HasParseError());
     ASSERT_TRUE(doc.IsObject());
     auto get = [&](const char* key) -> std::string {
-        auto it = doc.FindMember(key);
-        return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+        // HasMember/operator[] rather than comparing member iterators, which
+        // clang flags as ambiguous in C++20.
+        return doc.HasMember(key) && doc[key].IsString() ? doc[key].GetString() : "";
     };
     const std::regex javaName("[a-z][a-z0-9_]*(\\.[a-z][a-z0-9_]*)+");
     const std::string id = get("storeAppIdentifier");
