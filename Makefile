@@ -1,21 +1,28 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+# The sanitizer run: leaks count, and any undefined behaviour stops the test.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build play test test-default test-asan bench fuzz clean
+.PHONY: all deps configure build play test test-default test-asan bench fuzz clean
+# The two builds each use every core; running them side by side only thrashes.
+.NOTPARALLEL:
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake --preset default >/dev/null
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
-play: build
-	@if [ -x build/default/quenbo ]; then build/default/quenbo $(ARGS); \
-	else echo "The game binary is not built yet (no Platform/desktop/main.cpp)."; fi
+# Only what the window needs, so the first game starts soon.
+play: configure
+	cmake --build --preset default -j $(JOBS) --target quenbo
+	build/default/quenbo $(ARGS)
 
 test: deps test-default test-asan
 
@@ -23,15 +30,18 @@ test-default: build
 	cd build/default && ctest $(CTEST_FLAGS)
 
 test-asan: deps
-	cmake --preset asan >/dev/null
+	@cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest $(CTEST_FLAGS)
+	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
 
-bench: build
-	@for b in build/default/bench_*; do [ -x $$b ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+bench: configure
+	cmake --build --preset default -j $(JOBS)
+	@for b in build/default/bench_*; do \
+		if [ -x $$b ]; then $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; fi; \
+	done
 
 fuzz: deps
-	cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@if [ -x fuzz/run ]; then fuzz/run 60; else echo "no fuzz targets yet"; fi
 
