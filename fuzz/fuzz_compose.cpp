@@ -1,0 +1,98 @@
+// Composed-store text: any bytes as the stored composed levels. Counting,
+// listing, deleting and saving must agree, and text that does not parse
+// must never be rewritten.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "Board/Board.h"
+#include "Composer/LevelComposeData.h"
+#include "FuzzSupport.h"
+#include "Rules/LevelDataModel.h"
+#include "base/Ref.h"
+#include "services/Settings.h"
+
+using fuzzsupport::check;
+
+namespace {
+
+const char* kKey = "composedLevels";
+
+struct SavedBoard {
+    rapidjson::Document document;
+    std::unique_ptr<LevelDataModel> record;
+    Board* board = nullptr;  // kept for the whole run
+};
+
+SavedBoard& savedBoard() {
+    static SavedBoard* s = [] {
+        auto* made = new SavedBoard;
+        made->document.Parse(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})");
+        made->record = std::make_unique<LevelDataModel>(made->document);
+        made->record->getBoardData()->halfHeightLimit = false;
+        made->record->getBoardData()->setParentSize({300, 300});
+        made->board = Board::createWithBoardData(made->record->getBoardData());
+        made->board->retain();
+        return made;
+    }();
+    return *s;
+}
+
+int countOf(const std::string& stored, bool& parses) {
+    rapidjson::Document d;
+    parses = LevelsDataModel::parseJsonText("[" + stored + "]", d);
+    return parses ? static_cast<int>(d.Size()) : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::harness();
+    savedBoard();
+    engine::AutoreleasePool::getInstance().clear();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Log::clear();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    engine::Settings* settings = engine::Settings::getInstance();
+    if (!settings->setStringForKey(kKey, text)) return 0;
+
+    bool parses = false;
+    const int total = countOf(text, parses);
+    {
+        LevelComposeData list(DATA_SOURCE_SETTINGS, kKey);
+        check(list.getTotalNumberOfLevels() == total);
+        list.setFileDataResponse("[" + list.getFileDataResponse() + "]");
+        check(list.getNumberOfLevels() == total);
+        for (int i = 0; i < total && i < 16; ++i) {
+            std::unique_ptr<LevelDataModel> record(list.getLevelDataAtIndex(i));
+            BoardData* values = record->getBoardData();
+            values->getTileValueForAt(tilePosition(0, 0));
+            record->getFirstActiveTilePos();
+        }
+    }
+
+    const int index = size ? static_cast<int>(data[size - 1] % 8) - 1 : 0;
+    LevelComposeData(DATA_SOURCE_SETTINGS, kKey).deleteLevelAtindex(index);
+    const std::string afterDelete = settings->getStringForKey(kKey);
+    if (!parses) {
+        check(afterDelete == text);
+        return 0;
+    }
+    bool stillParses = false;
+    const int left = countOf(afterDelete, stillParses);
+    check(stillParses);
+    check(left == (index >= 0 && index < total ? total - 1 : total));
+
+    LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithBoard(savedBoard().board);
+    const std::string afterSave = settings->getStringForKey(kKey);
+    check(afterSave.compare(0, afterDelete.size(), afterDelete) == 0);
+    bool savedParses = false;
+    check(countOf(afterSave, savedParses) == left + 1 && savedParses);
+    return 0;
+}

@@ -1,0 +1,60 @@
+// One level record: any bytes parsed as one JSON value and turned into
+// board values and the tiles of a real board.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "Board/Board.h"
+#include "Board/TrelvoTile.h"
+#include "FuzzSupport.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "Rules/LevelDataModel.h"
+#include "base/Ref.h"
+
+using fuzzsupport::check;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::harness();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Log::clear();
+    rapidjson::Document document;
+    LevelsDataModel::parseJsonText(std::string(reinterpret_cast<const char*>(data), size), document);
+
+    {
+        LevelDataModel record(document);
+        record.getLevelNumber();
+        const tilePosition start = record.getFirstActiveTilePos();
+        BoardData* values = record.getBoardData();
+        values->halfHeightLimit = false;
+        values->setParentSize({300, 300});
+        const int rows = values->getNumberOfRows();
+        const int columns = values->getNumberOfColumns();
+        check(rows >= 3 && rows <= 5 && rows == columns);
+
+        engine::RefPtr<Board> board(Board::createWithBoardData(values));
+        check(board.get() != nullptr);
+        int active = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                TrelvoTile* tile = board->getTileAt(tilePosition(r, c));
+                check(tile != nullptr);
+                // Each tile starts with its cell's value string; only the
+                // start cell carries the marker.
+                check(tile->getValueString() == values->getTileValueForAt(tilePosition(r, c)));
+                check(tile->isActive() == (start == tilePosition(r, c)));
+                if (tile->isActive()) ++active;
+                tile->getValueInt();
+                check(!(tile->isBlack() && tile->isDead()));
+            }
+        }
+        check(active <= 1);
+    }
+    engine::AutoreleasePool::getInstance().clear();
+    return 0;
+}
