@@ -4,7 +4,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # The sanitizer run: leaks count, and any undefined behaviour stops the test.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build play test test-default test-asan bench fuzz clean
+.PHONY: all deps configure build play test test-default test-asan test-fuzz bench fuzz clean
 # The two builds each use every core; running them side by side only thrashes.
 .NOTPARALLEL:
 
@@ -24,7 +24,7 @@ play: configure
 	cmake --build --preset default -j $(JOBS) --target quenbo
 	build/default/quenbo $(ARGS)
 
-test: deps test-default test-asan
+test: deps test-default test-asan test-fuzz
 
 test-default: build
 	cd build/default && ctest $(CTEST_FLAGS)
@@ -33,6 +33,12 @@ test-asan: deps
 	@cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
+
+# A few seconds of each fuzz target (clang, sanitizers) as a smoke test.
+test-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
+	fuzz/run 5
 
 bench: configure
 	cmake --build --preset default -j $(JOBS)
