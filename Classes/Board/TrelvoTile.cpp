@@ -136,7 +136,9 @@ void TrelvoTile::setValue(const std::string& text) {
 
 void TrelvoTile::landValue(const std::string& text, bool notify) {
     if (changesInFlight > 0) --changesInFlight;
-    setValue(text);
+    // Increases and decreases land the latest pending value, so overlapping
+    // changes settle on the one started last; a dark change lands its own.
+    setValue(text.empty() ? pendingValue : text);
     if (notify && valueChangedCallback) {
         // A copy: the callback may replace itself.
         auto callback = valueChangedCallback;
@@ -146,9 +148,8 @@ void TrelvoTile::landValue(const std::string& text, bool notify) {
 
 void TrelvoTile::runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp) {
     ++changesInFlight;
-    settledValue = apply;
+    settledValue = apply.empty() ? pendingValue : apply;
     engine::Label* label = getValueLabel();
-    // Each change lands its own text, so overlapping changes land in order.
     auto* land = engine::CallFunc::create([this, apply, notify] { landValue(apply, notify); });
     engine::Sequence* seq = nullptr;
     if (bounceFirst) {
@@ -167,12 +168,12 @@ void TrelvoTile::runValueChange(const std::string& apply, bool notify, bool boun
 
 void TrelvoTile::increaseAnimatedValueTo(int n) {
     pendingValue = IntToString(n);
-    runValueChange(pendingValue, true, false, true);
+    runValueChange("", true, false, true);
 }
 
 void TrelvoTile::decreaseAnimatedValueTo(int n) {
     pendingValue = IntToString(n);
-    runValueChange(pendingValue, true, true, false);
+    runValueChange("", true, true, false);
 }
 
 void TrelvoTile::setBlackValueTo(int n) {

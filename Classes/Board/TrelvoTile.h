@@ -70,7 +70,8 @@ protected:
     // Texture change shared by the flag setters.
     void showPicture(bool on, const char* picture);
     void rescaleImage();
-    // Starts an animated change; `apply` is the text that lands.
+    // Starts an animated change; `apply` is the text that lands ("" for the
+    // pending value at the time it lands).
     void runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp);
     void landValue(const std::string& text, bool notify);
 
