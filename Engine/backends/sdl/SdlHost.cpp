@@ -183,6 +183,8 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // Else SDL backs the offscreen window with a GL texture (EGL, Mesa).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // Mouse and touch are told apart by us; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
