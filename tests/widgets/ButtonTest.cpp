@@ -1,5 +1,6 @@
 // MRButton: touch area, pressed look, release inside or outside, hidden
 // ancestors, inactive buttons, colours and labels.
+#include <cmath>
 #include <vector>
 
 #include "WidgetsFixture.h"
