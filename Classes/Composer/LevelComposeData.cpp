@@ -47,7 +47,7 @@ LevelComposeData::~LevelComposeData() = default;
 
 void LevelComposeData::loadData() {
     if (dataSource == DATA_SOURCE_SETTINGS && !filePath.empty() && getAllLevelsString().empty()) {
-        fileDataResponse.clear();
+        replaceText("");
     }
     LevelsDataModel::loadData();
 }
@@ -202,7 +202,7 @@ void LevelComposeData::deleteLevelAtindex(int index) {
     // Read the store itself: an emptied store must not bring back the text
     // of an earlier load.
     const std::string stored = getAllLevelsString();
-    fileDataResponse = "[" + stored + "]";
+    replaceText("[" + stored + "]");
     if (!levelsTextIsArray()) {
         // Never rewrite what cannot be read: the designer's levels stay.
         engine::Log::writef("Composed levels under \"%s\" do not parse; nothing deleted, the text is left as it was",

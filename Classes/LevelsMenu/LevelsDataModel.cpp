@@ -57,15 +57,20 @@ bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document
 }
 
 const rapidjson::Value& LevelsDataModel::currentArray() {
-    if (!parsed_ || parsedText_ != fileDataResponse) {
+    if (parsed_ && parsedVersion_ != getTextVersion() && parsedText_ == fileDataResponse) {
+        // Reloaded with the same text: the document still answers for it.
+        parsedVersion_ = getTextVersion();
+    }
+    if (!parsed_ || parsedVersion_ != getTextVersion()) {
         // Values of the old document may be held by records: keep it.
         if (document && handedOut_) retired_.push_back(std::move(document));
         document = std::make_shared<rapidjson::Document>();
         handedOut_ = false;
+        parsedVersion_ = getTextVersion();
         parsedText_ = fileDataResponse;
         parsed_ = true;
         rootIsArray_ = false;
-        if (parseJsonText(parsedText_, *document)) {
+        if (parseJsonText(fileDataResponse, *document)) {
             rootIsArray_ = document->IsArray();
             if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");
         }

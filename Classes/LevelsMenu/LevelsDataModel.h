@@ -41,7 +41,7 @@ public:
 
 protected:
     // The document of the present text; parsed again only when the text
-    // changed since the last parse.
+    // was replaced since the last parse.
     const rapidjson::Value& currentArray();
     // Whether the present text parses with an array root.
     bool levelsTextIsArray();
@@ -49,6 +49,7 @@ protected:
     std::shared_ptr<rapidjson::Document> document;
 
 private:
+    unsigned long long parsedVersion_ = 0;
     std::string parsedText_;
     bool parsed_ = false;
     bool handedOut_ = false;

@@ -47,7 +47,7 @@ void MRDataModel::loadData() {
             std::string text = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
             // A missing or empty file keeps the old text and reports nothing.
             if (text.empty()) return;
-            fileDataResponse = std::move(text);
+            replaceText(std::move(text));
             reportLoaded();
             return;
         }
@@ -57,7 +57,7 @@ void MRDataModel::loadData() {
                 tryToCallSuccessCallback();
                 return;
             }
-            fileDataResponse = std::move(text);
+            replaceText(std::move(text));
             reportLoaded();
             return;
         }
@@ -74,7 +74,7 @@ void MRDataModel::loadData() {
 void MRDataModel::onHttpResponse(const engine::HttpResponse& response) {
     if (response.succeeded) {
         // An empty body replaces the text too; the report then says FAIL.
-        fileDataResponse.assign(response.body.begin(), response.body.end());
+        replaceText(std::string(response.body.begin(), response.body.end()));
         reportLoaded();
         return;
     }

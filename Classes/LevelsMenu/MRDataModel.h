@@ -48,7 +48,9 @@ public:
     void setDataCallback(dataTextCallback callback) { dataCallback = std::move(callback); }
     const std::string& getFileDataResponse() const { return fileDataResponse; }
     // Owners that wrap or replace the loaded text (the composed lists).
-    void setFileDataResponse(const std::string& text) { fileDataResponse = text; }
+    void setFileDataResponse(const std::string& text) { replaceText(text); }
+    // Bumped on every change of the text, so readers know when to re-read.
+    unsigned long long getTextVersion() const { return textVersion; }
 
 protected:
     std::string filePath;
@@ -56,8 +58,14 @@ protected:
     dataResponseCallback responseCallback;
     dataTextCallback dataCallback;
     std::string fileDataResponse;
+    // Every change of fileDataResponse goes through here.
+    void replaceText(std::string text) {
+        fileDataResponse = std::move(text);
+        ++textVersion;
+    }
 
 private:
+    unsigned long long textVersion = 0;
     void onHttpResponse(const engine::HttpResponse& response);
     void reportLoaded();
     // One requester per model, so a model that dies takes its pending

@@ -105,7 +105,7 @@ void UserScoreModel::saveLevelWithId(int id) {
         return;
     }
     // The object answers with its own save too.
-    fileDataResponse = std::move(text);
+    replaceText(std::move(text));
 }
 
 bool UserScoreModel::levelIsPassed(int id) { return textHoldsId(fileDataResponse, id); }

@@ -198,7 +198,10 @@ TEST_F(CatalogueTest, RecordsStayValidAfterTheTextIsReloaded) {
     const rapidjson::Value& oldArray = catalogue.getlevelsArray();
     BoardData* oldBoard = first->getBoardData();
 
-    // Queries on unchanged text reuse the same document.
+    // Queries on unchanged text, and a reload of the same text, reuse the
+    // same document.
+    EXPECT_EQ(&catalogue.getLevelObjectAtIndex(2), &first->getLevelObject());
+    catalogue.loadData();
     EXPECT_EQ(&catalogue.getLevelObjectAtIndex(2), &first->getLevelObject());
 
     dir.write("reload.json", "[{\"number\":9,\"contents\":[9,9,9,9,9,9,9,9,9]}]");
