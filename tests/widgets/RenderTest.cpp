@@ -1,0 +1,261 @@
+// Renders the screens' building blocks through the SDL software renderer
+// into PNG files in the test output folder, for a person to look at, and
+// samples a few pixels so a broken frame fails here first.
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "WidgetsFixture.h"
+#include "Board/Board.h"
+#include "LevelsMenu/LevelsBoard.h"
+#include "LevelsMenu/LevelsCenterViewTop.h"
+#include "LevelsMenu/LevelsMenuHeader.h"
+#include "Rules/BoardData.h"
+#include "Scenes/AletView.h"
+#include "Scenes/LevelCenterView.h"
+#include "Scenes/LevelHeader.h"
+#include "Widgets/Page.h"
+#include "backends/sdl/SdlBackend.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kOut = std::string(QUENBO_TEST_OUTPUT_DIR) + "/widgets";
+
+class RenderTest : public widgets_test::WidgetsTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::filesystem::create_directories(kOut);
+        boot({720, 1280}, true);
+        renderer = dynamic_cast<sdl::SdlRenderer*>(Director::getInstance()->getRenderer());
+        if (!renderer) GTEST_SKIP() << "no SDL offscreen renderer";
+    }
+    void shoot(const std::string& name) {
+        harness->frame();
+        std::string path = kOut + "/" + name + ".png";
+        ASSERT_TRUE(harness->capturePng(path)) << path;
+        EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    }
+    // Pixel at (x, y) in screen coordinates with the origin at the bottom left.
+    Color4B pixel(float x, float y) {
+        return renderer->readPixel(static_cast<int>(x), static_cast<int>(1280 - 1 - y));
+    }
+    static void expectNear(Color4B c, Color3B want, int tolerance = 3) {
+        EXPECT_NEAR(c.r, want.r, tolerance);
+        EXPECT_NEAR(c.g, want.g, tolerance);
+        EXPECT_NEAR(c.b, want.b, tolerance);
+    }
+    sdl::SdlRenderer* renderer = nullptr;
+};
+
+// The page every picture is shown on: background, bands and back button.
+Page* framedPage() {
+    Page* page = Page::create();
+    page->addChild(page->getBackground(), -1);
+    page->getPageBackButton()->setVisible(true);
+    return page;
+}
+
+TEST_F(RenderTest, FrameWithItsBands) {
+    runWith(framedPage());
+    shoot("frame");
+    expectNear(pixel(360, 1280 - 150), Color3B(224, 221, 217));  // header
+    expectNear(pixel(360, 60), Color3B(224, 221, 217));          // footer
+    expectNear(pixel(5, 640), Color3B(194, 192, 190));           // center view
+    expectNear(pixel(360, 1280 - 288 + 1), Color3B(175, 170, 165));  // header's shadow line
+    expectNear(pixel(360, 192 - 1), Color3B(255, 255, 255));         // footer's top line
+}
+
+struct AlertShot {
+    int type;
+    const char* name;
+};
+
+class AlertRender : public RenderTest, public ::testing::WithParamInterface<AlertShot> {};
+
+TEST_P(AlertRender, AfterItsAnimation) {
+    const AlertShot& c = GetParam();
+    Page* page = framedPage();
+    runWith(page);
+    AletView* alert = AletView::createWitRectAndType(Rect(0, 0, 720, 1280), c.type);
+    ASSERT_NE(alert, nullptr);
+    alert->setPosition(360, 640);
+    if (c.type == ALERT_CHAPTER_LOCKED) {
+        alert->getCenterLabel()->setString("Chapter 2 is locked");
+        alert->getCenterBottomLabel()->setString("Complete 4 levels more");
+    }
+    page->addChild(alert, 10);
+    harness->advance(1.0);
+    shoot(c.name);
+    // Outside the panel: the page's grey darkened by (43, 41, 41) at 150/255.
+    const float a = 150.0f / 255;
+    Color3B dark(static_cast<uint8_t>(194 * (1 - a) + 43 * a + 0.5f), static_cast<uint8_t>(192 * (1 - a) + 41 * a + 0.5f),
+                 static_cast<uint8_t>(190 * (1 - a) + 41 * a + 0.5f));
+    expectNear(pixel(360, 950), dark, 4);
+    Rect panel = widgets_test::worldRect(alert->getCenterView());
+    expectNear(pixel(3, panel.getMaxY() - 3), Color3B(159, 155, 151));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, AlertRender,
+                         ::testing::Values(AlertShot{ALERT_LEVEL_COMPLETED, "alert_level_completed"},
+                                           AlertShot{ALERT_CHAPTER_LOCKED, "alert_chapter_locked"},
+                                           AlertShot{ALERT_WELL_DONE, "alert_well_done"},
+                                           AlertShot{ALERT_TUTORIAL_COMPLETED, "alert_tutorial_completed"},
+                                           AlertShot{ALERT_GAME_PAUSED, "alert_game_paused"},
+                                           AlertShot{ALERT_GOLD_MODE_OFFER, "alert_gold_mode_offer"},
+                                           AlertShot{ALERT_RATE_OFFER, "alert_rate_offer"}),
+                         [](const ::testing::TestParamInfo<AlertShot>& info) { return std::string(info.param.name); });
+
+// The locked-chapter alert in the form the level-select screen uses when
+// every level is passed: no title, the band lifted into the panel, three
+// buttons below it.
+TEST_F(RenderTest, NewLevelsComingAlert) {
+    Page* page = framedPage();
+    runWith(page);
+    AletView* alert = AletView::createWitRectAndType(Rect(0, 0, 720, 1280), ALERT_CHAPTER_LOCKED);
+    alert->setPosition(360, 640);
+    alert->getCenterLabel()->setString("");
+    alert->getCenterBottomLabel()->setString("New levels are coming soon");
+    Sprite* band = alert->getCenterBottomView();
+    Sprite* panel = alert->getCenterView();
+    band->setAnchorPoint(Vec2(0.5f, 0.5f));
+    band->setColor(Color3B(159, 155, 151));
+    band->setPosition(panel->getContentSize().width / 2, panel->getContentSize().height / 1.75f);
+    alert->getCenterBottomLabel()->setScale(0.9f);
+    for (const char* name : {"Share", "Facebook", "Rate"}) alert->addLowerButton(name, nullptr);
+    page->addChild(alert, 10);
+    harness->advance(1.0);
+    shoot("alert_new_levels_coming");
+    const auto& buttons = alert->getLowerButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_LT(widgets_test::worldRect(buttons[0].get()).getMaxY(), widgets_test::worldRect(band).getMinY() + 1);
+}
+
+// A level-select look-alike: header, pager strip and the grid of page 0.
+class LevelsCenter : public CenterView {
+public:
+    static LevelsCenter* createWithRect(const Rect& rect) {
+        auto* v = createAutoreleased<LevelsCenter>();
+        if (!v) return nullptr;
+        v->setTextureRect(rect);
+        v->addChild(v->getBoardView());
+        v->addChild(v->getTopView());
+        return v;
+    }
+    CenterViewTop* getTopView() override {
+        if (!pager) {
+            Size r = getTopViewRect();
+            pager = LevelsCenterViewTop::createWithRectWithMode(Rect(0, 0, r.width, r.height), GAME_MODE_CLASSIC);
+            pager->setAnchorPoint(Vec2(0, 1));
+            pager->setPosition(0, getTopViewY(getBoardView()->getContentSize().height, r.height));
+        }
+        return pager;
+    }
+    LevelsCenterViewTop* pager = nullptr;
+};
+
+class LevelsPage : public Page {
+public:
+    static LevelsPage* create() { return createAutoreleased<LevelsPage>(); }
+    Header* getHeader() override {
+        if (!header) {
+            header = LevelsMenuHeader::create();
+            header->setPosition(getHeaderPoint());
+        }
+        return header;
+    }
+    CenterView* getCenterView() override {
+        if (!centerView) {
+            centerView = LevelsCenter::createWithRect(getCenterViewRect());
+            centerView->setAnchorPoint(Vec2(0, 0));
+            centerView->setPosition(getCenterViewPoint());
+        }
+        return centerView;
+    }
+};
+
+TEST_F(RenderTest, PagerAndGridOfFortyLevelsWithTwelvePassed) {
+    std::string passed;
+    for (int i = 0; i < 12; ++i) passed += (i ? "," : "") + std::to_string(i);
+    Settings::getInstance()->setStringForKey("lpass", passed);
+    Settings::getInstance()->setBoolForKey("tutorial", true);
+
+    LevelsPage* page = LevelsPage::create();
+    page->addChild(page->getBackground(), -1);
+    page->getPageBackButton();
+    runWith(page);
+    auto* center = static_cast<LevelsCenter*>(page->getCenterView());
+    LevelsCenterViewTop* pager = center->pager;
+    pager->numberOfPages = 3;
+    pager->numberOfLevels = 40;
+    pager->setButtonSelectedCallback([](int p) { return p <= 1; });
+    pager->reloadData();
+
+    LevelsBoardData data(0, GAME_MODE_CLASSIC);
+    data.numberOfLevels = 40;
+    data.halfHeightLimit = false;
+    CenterViewBoard* area = center->getBoardView();
+    data.parentSize = area->getContentSize();
+    LevelsBoard* grid = LevelsBoard::createWithBoardData(&data);
+    grid->setPosition(area->getContentSize().width / 2, area->getContentSize().height / 2);
+    area->addChild(grid);
+    shoot("levels_40_passed_12");
+
+    // A passed and an unpassed cell differ; the page-1 border shows.
+    Vec2 passedCell = widgets_test::worldCenter(dynamic_cast<LevelsTile*>(grid->getTileAt({3, 0}))->getTileButton());
+    Vec2 lockedCell = widgets_test::worldCenter(dynamic_cast<LevelsTile*>(grid->getTileAt({0, 3}))->getTileButton());
+    Color4B a = pixel(passedCell.x - 30, passedCell.y - 30), b = pixel(lockedCell.x - 30, lockedCell.y - 30);
+    EXPECT_NE(Color3B(a.r, a.g, a.b), Color3B(b.r, b.g, b.b));
+    EXPECT_EQ(pager->selectedPage, 0);
+}
+
+class PlayPage : public Page {
+public:
+    static PlayPage* create() { return createAutoreleased<PlayPage>(); }
+    Header* getHeader() override {
+        if (!header) {
+            header = LevelHeader::create();
+            header->setPosition(getHeaderPoint());
+        }
+        return header;
+    }
+    CenterView* getCenterView() override {
+        if (!centerView) {
+            centerView = LevelCenterView::createWithRect(getCenterViewRect());
+            centerView->setAnchorPoint(Vec2(0, 0));
+            centerView->setPosition(getCenterViewPoint());
+        }
+        return centerView;
+    }
+};
+
+TEST_F(RenderTest, PlayScreenFrameWithHeaderStripAndBoard) {
+    AudioManager::getInstance()->setSoundsEnable(true);
+    PlayPage* page = PlayPage::create();
+    page->addChild(page->getBackground(), -1);
+    page->getPageBackButton();
+    runWith(page);
+    static_cast<LevelHeader*>(page->getHeader())->getLeftTitleLabel()->setString("Level 1-7");
+
+    rapidjson::Document doc;
+    doc.Parse("[2,3,2,1, 3,3,2,2, 1,2,3,2, 2,1,2,3]");
+    BoardData values(doc, tilePosition(0, 0));
+    CenterView* center = page->getCenterView();
+    Size side = center->getBoardView()->getContentSize();
+    values.setParentSize(side);
+    values.halfHeightLimit = false;
+    Board* board = Board::createWithBoardData(&values);
+    ASSERT_NE(board, nullptr);
+    board->setPosition(center->getBoardView()->getPosition());
+    center->addChild(board);
+    shoot("play_screen");
+    expectNear(pixel(360, 1280 - 150), Color3B(224, 221, 217));
+    Rect undo = widgets_test::worldRect(static_cast<LevelCenterView*>(center)->getTopView()->getUndoButton());
+    EXPECT_GT(undo.getMinY(), widgets_test::worldRect(board).getMaxY());
+}
+
+}  // namespace
