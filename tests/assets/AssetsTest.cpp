@@ -174,13 +174,11 @@ TEST(Tiles, KindsDifferInGreyAndByTheirMarks) {
         Image image;
         double meanLuma = 0;
     };
-    std::vector<Stats> tiles;
-    for (const char* n : {"TileLocked", "TileDarkGray", "TileGold", "TileHighest"}) {
-        for (const auto& c : kClasses) {
+    for (const auto& c : kClasses) {
+        std::vector<Stats> tiles;
+        for (const char* n : {"TileLocked", "TileDarkGray", "TileGold", "TileHighest"}) {
             auto img = loadPng(pngPath(c.folder, n));
-            ASSERT_TRUE(img) << n;
-            if (std::string(c.folder) != "High") continue;
-            Stats s{n, *img, 0};
+            ASSERT_TRUE(img) << c.folder << "/" << n;
             double sum = 0;
             int count = 0;
             for (int y = 0; y < img->height; ++y)
@@ -189,29 +187,29 @@ TEST(Tiles, KindsDifferInGreyAndByTheirMarks) {
                         sum += img->luma(x, y);
                         ++count;
                     }
-            s.meanLuma = sum / count;
-            tiles.push_back(std::move(s));
+            tiles.push_back({n, std::move(*img), sum / count});
         }
-    }
-    for (size_t a = 0; a < tiles.size(); ++a) {
-        for (size_t b = a + 1; b < tiles.size(); ++b) {
-            const auto &A = tiles[a], &B = tiles[b];
-            EXPECT_GE(std::abs(A.meanLuma - B.meanLuma), 20.0)
-                << A.name << " (" << A.meanLuma << ") and " << B.name << " (" << B.meanLuma
-                << ") are too close in grey";
-            ASSERT_EQ(A.image.width, B.image.width);
-            ASSERT_EQ(A.image.height, B.image.height);
-            // Compare shapes with each tile's own grey level taken out.
-            size_t differ = 0, both = 0;
-            for (int y = 0; y < A.image.height; ++y)
-                for (int x = 0; x < A.image.width; ++x) {
-                    if (A.image.at(x, y, 3) < 250 || B.image.at(x, y, 3) < 250) continue;
-                    ++both;
-                    const double d = (A.image.luma(x, y) - A.meanLuma) - (B.image.luma(x, y) - B.meanLuma);
-                    differ += std::abs(d) > 10;
-                }
-            EXPECT_GE(double(differ) / double(both), 0.01)
-                << A.name << " and " << B.name << " share the same mark";
+        for (size_t a = 0; a < tiles.size(); ++a) {
+            for (size_t b = a + 1; b < tiles.size(); ++b) {
+                const auto &A = tiles[a], &B = tiles[b];
+                const std::string pair = std::string(c.folder) + ": " + A.name + " and " + B.name;
+                EXPECT_GE(std::abs(A.meanLuma - B.meanLuma), 20.0)
+                    << pair << " are too close in grey (" << A.meanLuma << ", " << B.meanLuma << ")";
+                ASSERT_EQ(A.image.width, B.image.width) << pair;
+                ASSERT_EQ(A.image.height, B.image.height) << pair;
+                // Compare shapes with each tile's own grey level taken out,
+                // above the bottom lip that every tile has in its own shade.
+                size_t differ = 0, both = 0;
+                for (int y = 0; y < A.image.height * 94 / 100; ++y)
+                    for (int x = 0; x < A.image.width; ++x) {
+                        if (A.image.at(x, y, 3) < 250 || B.image.at(x, y, 3) < 250) continue;
+                        ++both;
+                        const double d =
+                            (A.image.luma(x, y) - A.meanLuma) - (B.image.luma(x, y) - B.meanLuma);
+                        differ += std::abs(d) > 10;
+                    }
+                EXPECT_GE(double(differ) / double(both), 0.01) << pair << " share the same mark";
+            }
         }
     }
 }
