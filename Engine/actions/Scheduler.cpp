@@ -36,6 +36,7 @@ void Scheduler::add(const Callback& cb, void* target, const Node* node, float in
     t->calls = 0;
     t->removed = false;
     t->fresh = updating_;
+    t->started = false;
     timers_.push_back(std::move(t));
 }
 
@@ -73,6 +74,10 @@ void Scheduler::update(float dt) {
         Timer* t = timers_[i].get();
         if (t->removed || t->fresh) continue;
         if (t->node && !t->node->isRunning()) continue;
+        if (!t->started) {
+            t->started = true;  // the zero step
+            continue;
+        }
         t->elapsed += dt;
         float due = (t->calls == 0 && t->delay > 0) ? t->delay : t->interval;
         if (t->elapsed + kEpsilon < due) continue;

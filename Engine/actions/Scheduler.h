@@ -12,7 +12,10 @@ class Node;
 // repeat = how many times after the first call; REPEAT_FOREVER to loop.
 // The first call comes after `delay` (or after one interval when delay is 0
 // and interval > 0). Scheduling an existing (target, key) replaces it.
-// Timers added during an update start counting in the next one.
+// Timing matches actions: the first update a timer sees only starts its
+// clock (like an action's zero step), so a timer and a DelayTime of the same
+// length started together fire in the same frame. Timers added during an
+// update see their first update in the next frame.
 class Scheduler {
 public:
     static constexpr unsigned REPEAT_FOREVER = 0xfffffffeu;
@@ -39,6 +42,7 @@ private:
         unsigned repeat, calls;
         bool removed;
         bool fresh;
+        bool started;
     };
     void add(const Callback& cb, void* target, const Node* node, float interval, unsigned repeat, float delay,
              const std::string& key);

@@ -1,6 +1,6 @@
 #pragma once
 // engine::testing::Harness boots the engine headless for tests, tools and
-// benchmarks.
+// benchmarks. One Harness at a time; it owns the engine while it lives.
 //
 //   engine::testing::Harness h({.frame = {720, 1280}});
 //   h.runScene(MyScene::create());     // runs one frame so the scene is on stage
@@ -8,21 +8,35 @@
 //   h.advance(0.15);                    // whole 1/60 s frames covering 0.15 s
 //   EXPECT_TRUE(h.playedEffect("Sounds/Sshhh.ogg"));
 //
-// What it sets up:
+// What it sets up (after resetting whatever an earlier user left):
 // - a Surface of `frame` pixels (design size = visible size = frame, points),
-//   content scale factor 1 unless the test sets another;
+//   content scale factor 1 and a 1/60 s frame interval unless the test sets
+//   others;
 // - the resource root (default: the repository's Resources/), no search paths;
-// - a fresh settings file in a private temporary folder (removed at the end),
-//   unless `settingsFile` names one;
+// - a fresh settings store (engine::Settings::open) in a private temporary
+//   folder, removed with everything in it at the end, unless `settingsFile`
+//   names one (that file is kept);
 // - the seed for engine::Random;
-// - a NullAudioDevice and a HostRegistry, both recording;
-// - real text metrics from the font files (SDL_ttf, no window);
-// - the null renderer, unless `pixels` asks for the SDL offscreen renderer
-//   (available once the SDL backend exists; see capturePng).
-// Time is manual: nothing moves until the test advances it. Input is queued
-// and handled in the input phase of the next frame; every injection helper
-// runs exactly one frame. The destructor resets the Director, the pool,
-// the settings store, files, audio, host and the log.
+// - a NullAudioDevice and a HostRegistry, both recording (audio(), host());
+// - real text metrics from the font files (SDL_ttf, no window) and the
+//   default system font mapping ("Arial" -> "fonts/Arial.ttf");
+// - the null renderer (counts in nullRenderer()), or with `pixels` the SDL
+//   offscreen software renderer, whose frame capturePng writes;
+// - an empty log, echoed to stderr only when `echoLog` is set.
+//
+// Time is manual: nothing moves until the test advances it. Each frame is
+// Director::mainLoop(dt): input -> main-thread tasks -> timers and actions ->
+// pending scene change -> draw -> pool drain. An action run between frames
+// takes its first (zero) step in the next frame, so a 0.15 s move started by
+// a touch is over after advance(0.15). Input is queued and handled in the
+// input phase of the next frame; every injection helper runs exactly one
+// frame per event (tap = 2 frames, swipe = moveFrames + 2).
+//
+// The destructor runs the reset hooks, then resets the Director (scenes,
+// actions, timers, listeners), drains the pool, and clears the texture cache,
+// the label metrics and font mapping, the settings store, Files, the audio
+// device, the host backend, opened URLs and the log. Reset hooks stay
+// registered for the life of the process: register each one once.
 #include <functional>
 #include <memory>
 #include <string>

@@ -290,12 +290,21 @@ TEST_F(ActionFixture, StalledFrameIsClampedSoAnimationsDoNotJump) {
 TEST_F(ActionFixture, SchedulerCallsOnIntervalAndOnce) {
     int every = 0, once = 0;
     float onceDt = 0;
+    std::vector<long long> delayed;
+    start(Sequence::create(DelayTime::create(0.05f), recordFrame(delayed)));
     node->schedule([&](float) { ++every; }, 0.1f, "every");
-    node->scheduleOnce([&](float dt) { ++once; onceDt = dt; }, 0.05f, "once");
-    harness.frames(60);
+    node->scheduleOnce([&](float dt) {
+        ++once;
+        onceDt = dt;
+        EXPECT_EQ(static_cast<long long>(frameNo() - base), 3);
+    }, 0.05f, "once");
+    harness.frames(60);  // frames 0..59: calls at 6, 12, ..., 54
+    EXPECT_EQ(every, 9);
+    harness.frame();
     EXPECT_EQ(every, 10);
     EXPECT_EQ(once, 1);
     EXPECT_NEAR(onceDt, 0.05f, 1e-3);
+    EXPECT_EQ(delayed, std::vector<long long>{3});  // same frame as the timer
     node->unschedule("every");
     harness.frames(60);
     EXPECT_EQ(every, 10);

@@ -169,6 +169,7 @@ TEST(Frame, PhasesRunInOrderInputTasksTimersActionsSceneDrawDrain) {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
     scene->scheduleOnce([&](float) { order.push_back("timer"); }, 0, "t");
+    h.frame();  // the timer's zero step
     scene->runAction(CallFunc::create([&] {
         order.push_back("action");
         // A scene asked for now runs after this frame's actions, before drawing.

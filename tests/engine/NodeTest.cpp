@@ -267,7 +267,7 @@ TEST(Stage, RemovalCleansUpActionsTimersAndListenersOfTheSubtree) {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, leaf);
-    h.frame();
+    h.frames(2);  // the timer's zero step, then its first call
     EXPECT_EQ(ticks, 1);
 
     RefPtr<Node> keep = top;
