@@ -142,18 +142,16 @@ std::string hostClassPath() {
     const std::string text = engine::Files::getInstance()->getStringFromFile("config.json");
     rapidjson::Document doc;
     if (!text.empty() && !doc.Parse(text.c_str()).HasParseError() && doc.IsObject()) {
-        for (const char* key : {"hostActivityClassPath"}) {
-            auto it = doc.FindMember(key);
-            if (it != doc.MemberEnd() && it->value.IsString() && it->value.GetStringLength() > 0)
-                return it->value.GetString();
-        }
+        const char* key = "hostActivityClassPath";
+        if (doc.HasMember(key) && doc[key].IsString() && doc[key].GetStringLength() > 0) return doc[key].GetString();
     }
     engine::Log::write("config.json names no host class path; using the default");
     return NativeHelper::getHostClassPath();
 }
 
 // The game's initialisation hook, as the platform glue calls it at native
-// start: one line to the log, then the one application object.
+// start: one line to the log, then the one application object. The game's
+// own application class takes DesktopApplication's place once it exists.
 std::unique_ptr<engine::Application> quenboApplicationInit() {
     engine::Log::write("main: creating the application");
     return std::make_unique<DesktopApplication>();

@@ -85,6 +85,7 @@ struct SdlHost::Impl {
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
