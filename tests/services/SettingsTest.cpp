@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include "TempDir.h"
@@ -111,6 +112,41 @@ TEST_F(SettingsTest, DefaultPathIsTheOneSetByTheHost) {
     Settings::close();
     EXPECT_EQ(Settings::getInstance()->getPath(), path());
     Settings::setDefaultPath("");
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    }
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(SettingsTest, WithoutAHostPathTheStoreLivesInThePerUserDataFolder) {
+    Settings::setDefaultPath("");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg").c_str());
+        EXPECT_EQ(Settings::defaultPath(), dir.file("xdg/quenbo/settings.json"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/quenbo")));
+    }
+    {
+        // An empty XDG_DATA_HOME means "not set": the folder is under HOME.
+        ScopedEnv home("HOME", dir.path().c_str());
+        ScopedEnv xdg("XDG_DATA_HOME", "");
+        EXPECT_EQ(Settings::defaultPath(), dir.file(".local/share/quenbo/settings.json"));
+    }
+    {
+        ScopedEnv home("HOME", dir.path().c_str());
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(Settings::defaultPath(), dir.file(".local/share/quenbo/settings.json"));
+    }
 }
 
 TEST_F(SettingsTest, AStoreInAMissingFolderCreatesTheFolder) {
