@@ -249,7 +249,19 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!parseInt(o.values.at("--seed"), seed)) return usageError(err, "--seed must be an integer");
     const auto t = Clock::now();
     GenerateStats stats;
-    const auto levels = generateLevels(mode, static_cast<int>(count), static_cast<uint64_t>(seed), stats);
+    auto chapterStart = Clock::now();
+    uint64_t chapterCandidates = 0;
+    const auto levels = generateLevels(mode, static_cast<int>(count), static_cast<uint64_t>(seed), stats,
+                                       [&](int index) {
+                                           if (index % 16 != 15 && index + 1 != count) return;
+                                           err << "levelkit: chapter " << index / 16 + 1 << ": "
+                                               << stats.candidates - chapterCandidates << " candidates, "
+                                               << std::fixed << std::setprecision(1)
+                                               << msSince(chapterStart) / 1000.0 << " s\n";
+                                           err.unsetf(std::ios::fixed);
+                                           chapterStart = Clock::now();
+                                           chapterCandidates = stats.candidates;
+                                       });
     std::vector<Level> records;
     for (const auto& g : levels) records.push_back(g.level);
     const std::string text = catalogueText(records);

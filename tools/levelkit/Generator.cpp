@@ -13,32 +13,45 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
     std::vector<ChapterPlan> p(10);
     if (mode == Mode::Classic) {
         const int sides[10] = {3, 3, 3, 4, 4, 4, 5, 5, 5, 5};
-        const int lo[10] = {2, 5, 7, 8, 11, 14, 14, 18, 22, 26};
-        const int hi[10] = {6, 9, 12, 13, 16, 20, 20, 25, 30, 36};
-        const double traps[10] = {0, 0, 0.05, 0.05, 0.1, 0.1, 0.1, 0.15, 0.15, 0.2};
+        const int lo[10] = {2, 5, 7, 8, 11, 14, 14, 18, 22, 25};
+        const int hi[10] = {6, 9, 12, 13, 16, 20, 19, 24, 28, 33};
+        const double traps[10] = {0.02, 0.06, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.22, 0.25};
         for (int c = 0; c < 10; ++c) {
             p[c].side = sides[c];
             p[c].parLo = lo[c];
             p[c].parHi = hi[c];
-            p[c].minTrapShare = traps[c];
+            p[c].trapShare = traps[c];
+            // Long open walks rarely trap: look at more of them.
+            if (c >= 7) p[c].candidates = c == 9 ? 250 : 150;
         }
         return p;
     }
     const int sides[10] = {3, 3, 3, 4, 4, 4, 4, 5, 5, 5};
     const int lo[10] = {3, 4, 5, 6, 8, 10, 12, 12, 15, 18};
     const int hi[10] = {6, 8, 9, 11, 13, 15, 18, 18, 22, 26};
-    const double traps[10] = {0, 0, 0, 0.05, 0.05, 0.1, 0.1, 0.1, 0.15, 0.15};
+    const double traps[10] = {0.02, 0.06, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.22, 0.25};
     for (int c = 0; c < 10; ++c) {
         p[c].side = sides[c];
         p[c].parLo = lo[c];
         p[c].parHi = hi[c];
-        p[c].minTrapShare = traps[c];
+        p[c].trapShare = traps[c];
+        if (c >= 7) p[c].candidates = 100;
     }
     // One idea at a time, then everything together.
-    p[0] = {3, 3, 6, 0, 1, 3, 0, 0, 0, 0, "dark tiles"};
-    p[1] = {3, 4, 8, 0, 2, 4, 0, 0, 1, 0, "gold forming"};
-    p[2] = {3, 5, 9, 0, 1, 3, 1, 2, -1, 0, "dead cells"};
-    p[3] = {4, 6, 11, 0.05, 3, 6, 0, 0, 1, 1, "gold that blocks a way"};
+    auto theme = [&](int c, int darksLo, int darksHi, int deadsLo, int deadsHi, int goldBeforeWin, int blocks,
+                     const char* idea) {
+        p[c].darksLo = darksLo;
+        p[c].darksHi = darksHi;
+        p[c].deadsLo = deadsLo;
+        p[c].deadsHi = deadsHi;
+        p[c].goldBeforeWin = goldBeforeWin;
+        p[c].minGoldBlocks = blocks;
+        p[c].idea = idea;
+    };
+    theme(0, 1, 3, 0, 0, 0, 0, "dark tiles");
+    theme(1, 2, 4, 0, 0, 1, 0, "gold forming");
+    theme(2, 1, 3, 1, 2, -1, 0, "dead cells");
+    theme(3, 3, 6, 0, 0, 1, 1, "gold that blocks a way");
     for (int c = 4; c < 10; ++c) {
         p[c].darksLo = p[c].side == 4 ? 3 : 4;
         p[c].darksHi = p[c].side == 4 ? 7 : 10;
@@ -63,6 +76,8 @@ void slotBand(const ChapterPlan& plan, int slot, int& lo, int& hi) {
 }
 
 namespace {
+
+constexpr int kAttemptsPerSlot = 3000;
 
 // Plays k backward steps from a solved board: classic undo steps, or gold
 // steps with the inverted flag (no gold forms while composing). Returns the
@@ -170,13 +185,21 @@ std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, 
         // Each slot has its own stream, so one slot's search does not shift
         // every later level.
         Rng rng(seed * 0x100000001b3ULL + static_cast<uint64_t>(index) * 0x9e3779b97f4a7c15ULL + 1);
-        double minTraps = plan.minTrapShare;
-        for (int attempt = 0;; ++attempt) {
-            if (attempt > 0 && attempt % 3000 == 0) {
+        // Among a few proven candidates, the one whose trap share is closest
+        // to the chapter's aim (rising a little over the chapter).
+        const double aim = plan.trapShare + 0.04 * slot / 15.0;
+        const int wanted = plan.candidates;
+        bool have = false;
+        GeneratedLevel best;
+        double bestGap = 0;
+        std::string bestKey;
+        int found = 0;
+        for (int attempt = 1;; ++attempt) {
+            if (found >= wanted || (have && attempt > kAttemptsPerSlot)) break;
+            if (!have && attempt % kAttemptsPerSlot == 0) {
                 // Rarely the band is too narrow for the board: widen it.
                 lo = std::max(1, lo - 1);
                 hi += 1;
-                minTraps *= 0.5;
                 ++stats.relaxed;
             }
             ++stats.candidates;
@@ -184,10 +207,6 @@ std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, 
             const int k = hi + rng.range(0, mode == Mode::Classic && hi >= solved.cells() ? 4 : 1);
             Level level = backwardWalk(mode, solved, k, rng);
             shiftValues(level, rng.range(0, chapter < 3 ? 2 : 4));
-            if (mode == Mode::Gold) {
-                // Darks or deads the walk never touched teach nothing: the
-                // band and theme tests below sort those out.
-            }
             const std::string key = canonicalKey(level);
             if (seen.count(key)) continue;
             const SolveResult r = solve(level, mode, limits);
@@ -198,13 +217,19 @@ std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, 
             level.solution = r.solution;
             level.number = index + 1;
             if (chapter > 0 && wonByOneDirection(level, mode)) continue;
-            Grade g = gradeLevel(level, mode);
+            const Grade g = gradeLevel(level, mode);
             if (!g.ok || !themeFits(plan, g)) continue;
-            if (g.trapShare + 1e-9 < minTraps) continue;
-            seen.insert(key);
-            out.push_back({level, g});
-            break;
+            ++found;
+            const double gap = std::fabs(g.trapShare - aim);
+            if (!have || gap < bestGap) {
+                have = true;
+                best = {level, g};
+                bestGap = gap;
+                bestKey = key;
+            }
         }
+        seen.insert(bestKey);
+        out.push_back(best);
         if (progress) progress(index);
     }
     return out;

@@ -43,7 +43,8 @@ private:
 struct ChapterPlan {
     int side = 3;
     int parLo = 2, parHi = 6;  // the chapter's par band, rising over its slots
-    double minTrapShare = 0;   // at least this share of tempting moves are traps
+    double trapShare = 0;      // the share of tempting moves that are traps, aimed at
+    int candidates = 40;       // proven candidates looked at per level
     // Gold only.
     int darksLo = 0, darksHi = 0;
     int deadsLo = 0, deadsHi = 0;

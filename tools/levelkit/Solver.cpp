@@ -61,34 +61,17 @@ public:
     uint64_t nodes() const { return nodes_; }
 
 private:
-    bool feasible() const {
-        // Reach: every cell still needing entries is connected to the marker
-        // through such cells.
+    bool feasible() {
         uint32_t need = 0;
         for (int i = 0; i < g_.cells; ++i)
             if (e_[i]) need |= 1u << i;
-        uint32_t seen = 0;
-        int stack[kMaxCells];
-        int top = 0;
-        for (int d = Right; d <= Down; ++d) {
-            const int n = g_.nb[pos_][d];
-            if (n >= 0 && (need >> n & 1u) && !(seen >> n & 1u)) {
-                seen |= 1u << n;
-                stack[top++] = n;
-            }
-        }
-        while (top) {
-            const int c = stack[--top];
-            for (int d = Right; d <= Down; ++d) {
-                const int n = g_.nb[c][d];
-                if (n >= 0 && (need >> n & 1u) && !(seen >> n & 1u)) {
-                    seen |= 1u << n;
-                    stack[top++] = n;
-                }
-            }
-        }
-        if (seen != need) return false;
-        if (!cutsAllow(need)) return false;
+        // Reach and cut cells in one depth-first pass from the marker.
+        graph_ = need | 1u << pos_;
+        visited_ = 0;
+        clock_ = 0;
+        cutFailed_ = false;
+        tarjan(pos_, -1);
+        if (cutFailed_ || (visited_ & need) != need) return false;
         // Feeding: each entry of c comes from a neighbour's entry or from the
         // marker's cell; each entry but the walk's last leaves to one.
         int ends = 0;
@@ -113,57 +96,33 @@ private:
     // that comes back enters one more cell of the colour next to a than of
     // a's own colour. So a part whose balance is below zero cannot be
     // finished, only one part can have balance zero (it must be the last),
-    // and a needs at least one entry per segment.
-    bool cutsAllow(uint32_t need) const {
-        const uint32_t graph = need | 1u << pos_;
-        for (int a = 0; a < g_.cells; ++a) {
-            if (!(need >> a & 1u) || a == pos_) continue;
-            int degree = 0;
-            for (int d = Right; d <= Down; ++d) {
-                const int n = g_.nb[a][d];
-                if (n >= 0 && (graph >> n & 1u)) ++degree;
+    // and a needs at least one entry per segment. Returns the signed demand
+    // sum of c's subtree (colour 0 counts +, colour 1 counts -).
+    int tarjan(int c, int parent) {
+        visited_ |= 1u << c;
+        disc_[c] = low_[c] = clock_++;
+        int sum = colourOf(g_, c) == 0 ? e_[c] : -e_[c];
+        int segments = 0, lastParts = 0;
+        const int colourC = colourOf(g_, c);
+        for (int d = Right; d <= Down; ++d) {
+            const int n = g_.nb[c][d];
+            if (n < 0 || !(graph_ >> n & 1u) || n == parent) continue;
+            if (visited_ >> n & 1u) {
+                low_[c] = std::min(low_[c], disc_[n]);
+                continue;
             }
-            if (degree < 2) continue;
-            const uint32_t rest = graph & ~(1u << a);
-            // The part holding the marker.
-            uint32_t reached = flood(rest, pos_);
-            int segments = 0, lastParts = 0;
-            const int colourA = colourOf(g_, a);
-            for (int d = Right; d <= Down; ++d) {
-                const int n = g_.nb[a][d];
-                if (n < 0 || !(rest >> n & 1u) || (reached >> n & 1u)) continue;
-                const uint32_t part = flood(rest, n);
-                reached |= part;
-                int balance = 0;
-                for (uint32_t m = part; m; m &= m - 1) {
-                    const int c = __builtin_ctz(m);
-                    balance += colourOf(g_, c) == colourA ? -e_[c] : e_[c];
-                }
-                if (balance < 0) return false;
-                if (balance == 0 && ++lastParts > 1) return false;
+            const int part = tarjan(n, c);
+            sum += part;
+            low_[c] = std::min(low_[c], low_[n]);
+            if (c != pos_ && low_[n] >= disc_[c]) {
+                const int balance = colourC ? part : -part;
+                if (balance < 0) cutFailed_ = true;
+                if (balance == 0 && ++lastParts > 1) cutFailed_ = true;
                 segments += balance > 1 ? balance : 1;
             }
-            if (e_[a] < segments) return false;
         }
-        return true;
-    }
-
-    uint32_t flood(uint32_t open, int from) const {
-        uint32_t seen = 1u << from;
-        int stack[kMaxCells];
-        int top = 0;
-        stack[top++] = from;
-        while (top) {
-            const int c = stack[--top];
-            for (int d = Right; d <= Down; ++d) {
-                const int n = g_.nb[c][d];
-                if (n >= 0 && (open >> n & 1u) && !(seen >> n & 1u)) {
-                    seen |= 1u << n;
-                    stack[top++] = n;
-                }
-            }
-        }
-        return seen;
+        if (segments > e_[c]) cutFailed_ = true;
+        return sum;
     }
 
     Key key() const {
@@ -223,6 +182,10 @@ private:
 
     const Grid& g_;
     uint64_t limit_ = 0;
+    uint32_t graph_ = 0, visited_ = 0;
+    int clock_ = 0;
+    bool cutFailed_ = false;
+    int disc_[kMaxCells] = {}, low_[kMaxCells] = {};
     uint8_t e_[kMaxCells] = {};
     int pos_;
     int remaining_;
