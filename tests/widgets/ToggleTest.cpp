@@ -118,8 +118,11 @@ TEST_F(ItemsMenuTest, ContainerItemsAreTaggedAndLaidOutInColumns) {
     EXPECT_EQ(m->getItemsMenu()->getChildrenCount(), 10u);
 
     // The per-frame update accumulates time; a release multiplies the speed.
+    harness->frame();  // the timer's first update is a zero step
+    const float before = m->getAccumulatedTime();
     harness->frames(3);
-    EXPECT_NEAR(m->getAccumulatedTime(), 3.0f / 60, 1e-4);
+    EXPECT_NEAR(m->getAccumulatedTime() - before, 3.0f / 60, 1e-4);
+    EXPECT_TRUE(harness->logContains("0.000000"));
     harness->tap({5, 5});
     EXPECT_FLOAT_EQ(m->getSpeed(), 0);
 
