@@ -51,6 +51,7 @@ const char* kUsage =
 struct Options {
     bool headless = false;
     int width = 540, height = 960;
+    bool sized = false;  // --size given
     std::string settings, shots = ".", script;
     bool seeded = false;
     unsigned long long seed = 0;
@@ -96,6 +97,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = "--size wants WxH, such as 540x960 (got '" + value + "')";
                 return false;
             }
+            o.sized = true;
         } else if (arg == "--settings") {
             if (!takeValue()) return false;
             o.settings = value;
@@ -168,9 +170,12 @@ public:
         for (const ScriptCommand& c : commands) {
             switch (c.kind) {
             case ScriptCommand::Kind::Wait:
+                engine::Log::writef("Script line %d: wait %ld frames", c.line,
+                                    static_cast<long>(std::ceil(c.seconds / dt - 1e-6)));
                 if (!frames(static_cast<long>(std::ceil(c.seconds / dt - 1e-6)))) return kExitOk;
                 break;
             case ScriptCommand::Kind::Tap:
+                engine::Log::writef("Script line %d: tap (%g, %g)", c.line, c.x1, c.y1);
                 host_.injectMouse(PointerAction::Down, c.x1, c.y1);
                 if (!frame()) return kExitOk;
                 host_.injectMouse(PointerAction::Up, c.x1, c.y1);
@@ -180,15 +185,16 @@ public:
                 const float dist = c.distance > 0 ? c.distance : 0.2f * host_.frameSize().width;
                 const float dx = c.direction == 'r' ? dist : c.direction == 'l' ? -dist : 0;
                 const float dy = c.direction == 'd' ? dist : c.direction == 'u' ? -dist : 0;
-                if (!stroke(c.x1, c.y1, c.x1 + dx, c.y1 + dy, 6)) return kExitOk;
+                if (!stroke(c.line, "swipe", c.x1, c.y1, c.x1 + dx, c.y1 + dy, 6)) return kExitOk;
                 break;
             }
             case ScriptCommand::Kind::Drag: {
                 const long moves = std::max(1L, std::lround(c.seconds / dt));
-                if (!stroke(c.x1, c.y1, c.x2, c.y2, moves)) return kExitOk;
+                if (!stroke(c.line, "drag", c.x1, c.y1, c.x2, c.y2, moves)) return kExitOk;
                 break;
             }
             case ScriptCommand::Kind::Back:
+                engine::Log::writef("Script line %d: back key", c.line);
                 host_.injectKey(engine::sdl::HostKey::Escape, true);
                 host_.injectKey(engine::sdl::HostKey::Escape, false);
                 if (!frame()) return kExitOk;
@@ -215,7 +221,9 @@ private:
         return true;
     }
     // Down at the start, `moves` even steps to the end (one frame each), up.
-    bool stroke(float x1, float y1, float x2, float y2, long moves) {
+    bool stroke(int line, const char* what, float x1, float y1, float x2, float y2, long moves) {
+        engine::Log::writef("Script line %d: %s from (%g, %g) to (%g, %g) in %ld moves", line, what, x1, y1, x2, y2,
+                            moves);
         host_.injectMouse(PointerAction::Down, x1, y1);
         if (!frame()) return false;
         for (long i = 1; i <= moves; ++i) {
@@ -291,6 +299,7 @@ int main(int argc, char** argv) {
     engine::sdl::HostOptions hostOptions;
     hostOptions.windowSize = engine::Size(static_cast<float>(options.width), static_cast<float>(options.height));
     hostOptions.headless = options.headless;
+    hostOptions.fitToDisplay = !options.sized;
     std::unique_ptr<SdlHost> host = SdlHost::create(hostOptions, app->getPixelFormat(), error);
     if (!host) {
         std::fprintf(stderr, "quenbo: %s\n", error.c_str());

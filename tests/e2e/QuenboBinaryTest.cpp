@@ -117,6 +117,14 @@ TEST(QuenboBinary, ScriptWithEveryCommandRunsAndWritesShots) {
         EXPECT_EQ(h, 480);
     }
     EXPECT_NE(run.output.find("main: "), std::string::npos) << run.output;
+    // What the driver did, line by line: 1/60 s frames, the default swipe
+    // distance of 0.2 x the width, up toward the top of the window.
+    for (const char* line : {"Script line 2: wait 30 frames", "Script line 4: tap (135, 240)",
+                             "Script line 5: swipe from (135, 240) to (189, 240) in 6 moves",
+                             "Script line 6: swipe from (135, 240) to (135, 200) in 6 moves",
+                             "Script line 7: drag from (10, 10) to (200, 400) in 15 moves", "Script line 9: back key",
+                             "Script line 10: wait 0 frames"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 
     // The shot is the frame: the empty root scene shows the clear colour.
     engine::testing::HarnessConfig config;

@@ -205,8 +205,17 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencil);
 
-    const int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
-    const int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
+    int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
+    int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
+    SDL_Rect usable{};
+    if (options.fitToDisplay && !options.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (w > usable.w * 0.95 || h > usable.h * 0.95)) {
+        // A window taller than the screen would hide the bottom of the game.
+        const double scale = std::min(usable.w * 0.9 / w, usable.h * 0.9 / h);
+        w = std::max(1, static_cast<int>(w * scale));
+        h = std::max(1, static_cast<int>(h * scale));
+        Log::writef("The screen is %dx%d; the window is %dx%d", usable.w, usable.h, w, h);
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.headless) flags |= SDL_WINDOW_RESIZABLE;
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);

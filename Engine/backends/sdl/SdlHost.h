@@ -14,6 +14,7 @@ class SdlRenderer;
 struct HostOptions {
     Size windowSize{540, 960};  // in window coordinates; the frame is the drawable size in pixels
     bool headless = false;      // offscreen video driver, software renderer, dummy audio
+    bool fitToDisplay = false;  // shrink the window (same aspect) when the screen is smaller
     std::string title = "Quenbo";
 };
 
