@@ -169,7 +169,11 @@ void BM_RawSdlDraw(benchmark::State& state) {
             p.transform = q.transform;
             p.color = SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
         }
-        if (p.texture) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        if (p.texture) {
+            // The same texture state as the backend's.
+            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        }
         prepared.push_back(p);
     }
     const int indices[6] = {0, 1, 2, 2, 1, 3};
