@@ -16,6 +16,10 @@
 #include "base/Log.h"
 #include "services/Platform.h"
 
+// The VM is never destroyed (JNI cannot start a second one), so its own
+// allocations outlive the tests; a sanitizer build must not count them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+
 namespace {
 
 std::mutex outputMutex;
