@@ -24,7 +24,8 @@ struct Stage {
     Board* board = nullptr;
 
     explicit Stage(const std::string& json) {
-        engine::Log::setEcho(false);  // missing pictures would log on every frame otherwise
+        // The pictures of the size class, as at start-up.
+        engine::Files::getInstance()->setSearchPaths({"Medium"});
         AudioManager::resetForTests();
         AudioManager::getInstance()->setSoundsEnable(true);
         doc.Parse(json.c_str());
@@ -71,6 +72,7 @@ void BM_ClassicMove5x5(benchmark::State& state) {
     }
     if (steps != static_cast<int>(state.iterations())) state.SkipWithError("a move did not complete");
     state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["log_lines"] = static_cast<double>(engine::Log::lines().size());
 }
 BENCHMARK(BM_ClassicMove5x5)->Unit(benchmark::kMicrosecond);
 
@@ -100,6 +102,7 @@ void BM_GoldMove5x5(benchmark::State& state) {
     }
     if (steps != static_cast<int>(state.iterations())) state.SkipWithError("a move did not complete");
     state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["log_lines"] = static_cast<double>(engine::Log::lines().size());
 }
 BENCHMARK(BM_GoldMove5x5)->Unit(benchmark::kMicrosecond);
 

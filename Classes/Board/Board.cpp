@@ -53,15 +53,28 @@ TrelvoTile* Board::createTileAt(tilePosition position) {
     return tile;
 }
 
-TrelvoTile* Board::getActiveTile() {
-    if (!boardData) return nullptr;
+std::vector<TrelvoTile*> Board::getTilesInCellOrder() {
+    std::vector<TrelvoTile*> cells;
+    if (!boardData) return cells;
     const int rows = boardData->getNumberOfRows();
     const int columns = boardData->getNumberOfColumns();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            TrelvoTile* tile = getTileAt(tilePosition(r, c));
-            if (tile && tile->isActive()) return tile;
-        }
+    if (rows <= 0 || columns <= 0) return cells;
+    cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), nullptr);
+    for (engine::Node* child : getChildren()) {
+        auto* tile = dynamic_cast<TrelvoTile*>(child);
+        if (!tile) continue;
+        const tilePosition p = tile->getTilePosition();
+        if (p.row < 0 || p.column < 0 || p.row >= rows || p.column >= columns) continue;
+        TrelvoTile*& slot = cells[static_cast<std::size_t>(p.row) * static_cast<std::size_t>(columns) +
+                                  static_cast<std::size_t>(p.column)];
+        if (!slot) slot = tile;  // the first child wins, as in getTileAt
+    }
+    return cells;
+}
+
+TrelvoTile* Board::getActiveTile() {
+    for (TrelvoTile* tile : getTilesInCellOrder())
+        if (tile && tile->isActive()) return tile;
     return nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include "Rules/PuzzleTypes.h"
 #include "scene/Sprite.h"
 
+#include <vector>
+
 class Board : public MRBoard {
 public:
     static Board* createWithBoardData(BoardData* data);
@@ -19,6 +21,9 @@ public:
     ~Board() override;
 
     TrelvoTile* getActiveTile();
+    // The tile of every cell (or null), rows outer from row 0, columns inner:
+    // one pass over the children instead of one search per cell.
+    std::vector<TrelvoTile*> getTilesInCellOrder();
     engine::Sprite* getActiveTileBorder();
     void runBoarderScaleInTileOnStartAction();
     BoardData* getBoardData() const { return boardData; }

@@ -53,6 +53,7 @@ bool TrelvoTile::initWithRect(const engine::Rect& rect) {
 engine::Sprite* TrelvoTile::getImageSprite() {
     if (!imageSprite) {
         imageSprite = engine::Sprite::create(kPlainPicture);
+        shownPicture = kPlainPicture;
         imageSprite->setPosition(getContentSize().width / 2, getContentSize().height / 2);
         addChild(imageSprite, 0);
         rescaleImage();
@@ -194,9 +195,16 @@ void TrelvoTile::setActiveWitAnimated(bool a) {
 
 void TrelvoTile::setAsActiveAndHighest() { getValueLabel()->setColor(kOtherNumber); }
 
+void TrelvoTile::setPicture(const char* picture) {
+    // The rules re-mark every tile after each step; the picture rarely changes.
+    if (shownPicture == picture) return;
+    shownPicture = picture;
+    getImageSprite()->setTexture(std::string(picture));
+}
+
 void TrelvoTile::showPicture(bool on, const char* picture) {
     engine::Sprite* image = getImageSprite();
-    image->setTexture(std::string(on ? picture : kPlainPicture));
+    setPicture(on ? picture : kPlainPicture);
     if (on)
         image->runAction(engine::Sequence::create(engine::FadeTo::create(0.075f, 200),
                                                   engine::FadeTo::create(0.075f, 255)));
@@ -233,7 +241,7 @@ void TrelvoTile::setAsWhite(bool w) {
     white = w;
     engine::Sprite* image = getImageSprite();
     if (w) {
-        image->setTexture(std::string(kPlainPicture));
+        setPicture(kPlainPicture);
         image->runAction(engine::Sequence::create(engine::FadeTo::create(0.075f, 200),
                                                   engine::FadeTo::create(0.075f, 255)));
     }

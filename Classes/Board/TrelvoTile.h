@@ -69,6 +69,7 @@ public:
 protected:
     // Texture change shared by the flag setters.
     void showPicture(bool on, const char* picture);
+    void setPicture(const char* picture);
     void rescaleImage();
     // Starts an animated change; `apply` is the text that lands ("" for the
     // pending value at the time it lands).
@@ -79,6 +80,7 @@ protected:
     engine::Label* tileValueLabel = nullptr;  // child, z 1
     std::string pendingValue;
     engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3; retained
+    std::string shownPicture;  // the picture file the image sprite holds
     int changesInFlight = 0;
     std::string settledValue;
 

@@ -58,12 +58,9 @@ protected:
     // Every tile, rows outer from row 0, columns inner from column 0.
     template <class F>
     void forEachTile(F&& f) {
-        if (!board || !board->getBoardData()) return;
-        const int rows = board->getBoardData()->getNumberOfRows();
-        const int columns = board->getBoardData()->getNumberOfColumns();
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                if (TrelvoTile* t = board->getTileAt(tilePosition(r, c))) f(t);
+        if (!board) return;
+        for (TrelvoTile* t : board->getTilesInCellOrder())
+            if (t) f(t);
     }
     // Starts the marker's move to target; a forward move completes the step.
     void runMarkerMove(TrelvoTile* target, float duration, bool forward);
