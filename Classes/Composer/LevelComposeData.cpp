@@ -17,20 +17,21 @@ namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void writeScalar(JsonWriter& w, const rapidjson::Value& v) {
+// False when the value has no JSON text: the parser reads 2e308 as an
+// infinity, which the writer refuses.
+bool writeScalar(JsonWriter& w, const rapidjson::Value& v) {
     switch (v.GetType()) {
-        case rapidjson::kNullType: w.Null(); break;
-        case rapidjson::kFalseType: w.Bool(false); break;
-        case rapidjson::kTrueType: w.Bool(true); break;
-        case rapidjson::kStringType: w.String(v.GetString(), v.GetStringLength()); break;
+        case rapidjson::kNullType: return w.Null();
+        case rapidjson::kFalseType: return w.Bool(false);
+        case rapidjson::kTrueType: return w.Bool(true);
+        case rapidjson::kStringType: return w.String(v.GetString(), v.GetStringLength());
         case rapidjson::kNumberType:
-            if (v.IsInt()) w.Int(v.GetInt());
-            else if (v.IsUint()) w.Uint(v.GetUint());
-            else if (v.IsInt64()) w.Int64(v.GetInt64());
-            else if (v.IsUint64()) w.Uint64(v.GetUint64());
-            else w.Double(v.GetDouble());
-            break;
-        default: break;
+            if (v.IsInt()) return w.Int(v.GetInt());
+            if (v.IsUint()) return w.Uint(v.GetUint());
+            if (v.IsInt64()) return w.Int64(v.GetInt64());
+            if (v.IsUint64()) return w.Uint64(v.GetUint64());
+            return w.Double(v.GetDouble());
+        default: return false;
     }
 }
 
@@ -66,7 +67,8 @@ int LevelComposeData::getTotalNumberOfLevels() {
     return static_cast<int>(totalLevelsDocument.Size());
 }
 
-std::string LevelComposeData::writeCompactJson(const rapidjson::Value& root) {
+bool LevelComposeData::writeCompactJson(const rapidjson::Value& root, std::string& out) {
+    bool ok = true;
     rapidjson::StringBuffer buffer;
     JsonWriter w(buffer);
     // An explicit stack instead of Accept(): records as deep as the parser
@@ -78,13 +80,13 @@ std::string LevelComposeData::writeCompactJson(const rapidjson::Value& root) {
     std::vector<Open> stack;
     auto enter = [&](const rapidjson::Value& v) {
         if (v.IsArray()) {
-            w.StartArray();
+            ok = w.StartArray() && ok;
             stack.push_back({&v, 0});
         } else if (v.IsObject()) {
-            w.StartObject();
+            ok = w.StartObject() && ok;
             stack.push_back({&v, 0});
         } else {
-            writeScalar(w, v);
+            ok = writeScalar(w, v) && ok;
         }
     };
     enter(root);
@@ -96,22 +98,23 @@ std::string LevelComposeData::writeCompactJson(const rapidjson::Value& root) {
                 ++stack.back().next;
                 enter(v[i]);
             } else {
-                w.EndArray(v.Size());
+                ok = w.EndArray(v.Size()) && ok;
                 stack.pop_back();
             }
         } else {
             if (i < v.MemberCount()) {
                 ++stack.back().next;
                 const auto member = v.MemberBegin() + i;
-                w.Key(member->name.GetString(), member->name.GetStringLength());
+                ok = w.Key(member->name.GetString(), member->name.GetStringLength()) && ok;
                 enter(member->value);
             } else {
-                w.EndObject(v.MemberCount());
+                ok = w.EndObject(v.MemberCount()) && ok;
                 stack.pop_back();
             }
         }
     }
-    return std::string(buffer.GetString(), buffer.GetSize());
+    out.assign(buffer.GetString(), buffer.GetSize());
+    return ok;
 }
 
 void LevelComposeData::saveLevelWithBoard(Board* board) {
@@ -211,12 +214,25 @@ void LevelComposeData::deleteLevelAtindex(int index) {
     }
     const rapidjson::Value& levels = currentArray();
     std::string out;
+    std::string record;
     for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
         if (static_cast<long long>(i) == index) continue;
+        if (!writeCompactJson(levels[i], record)) {
+            engine::Log::writef("Composed level %u under \"%s\" cannot be written back; nothing deleted", i,
+                                filePath.c_str());
+            return;
+        }
         if (!out.empty()) out += ',';
-        out += writeCompactJson(levels[i]);
+        out += record;
     }
     if (out == stored) return;
+    // What is written must read back as the list it claims to be.
+    rapidjson::Document check;
+    if (!parseJsonText("[" + out + "]", check) ||
+        check.Size() != levels.Size() - (index >= 0 && static_cast<long long>(index) < levels.Size() ? 1 : 0)) {
+        engine::Log::writef("Composed levels under \"%s\" would not read back; nothing deleted", filePath.c_str());
+        return;
+    }
     if (!engine::Settings::getInstance()->setStringForKey(filePath, out)) {
         engine::Log::writef("Composed level %i not deleted: could not write \"%s\"", index, filePath.c_str());
     }

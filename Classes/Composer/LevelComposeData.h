@@ -30,8 +30,9 @@ public:
 
     static std::string IntToString(int n);
     static bool is_number(const std::string& text);
-    // Compact JSON of a value, written without recursion.
-    static std::string writeCompactJson(const rapidjson::Value& value);
+    // Compact JSON of a value, written without recursion; false when some
+    // part of it has no JSON text (an infinity).
+    static bool writeCompactJson(const rapidjson::Value& value, std::string& out);
 
     static constexpr const char* kClassicKey = "composedLevels";
     static constexpr const char* kGoldKey = "composedLevelsMode2";

@@ -186,6 +186,22 @@ TEST_F(ComposeTest, UnreadableTextIsNeverRewritten) {
     }
 }
 
+// The parser reads 2e308 as an infinity, which has no JSON text: rewriting
+// such a list would corrupt every record in it.
+TEST_F(ComposeTest, ListThatCannotBeWrittenBackIsLeftAsItWas) {
+    const std::string text = R"({"contents":[2e308,1]},{"a":1},{"b":2})";
+    settings()->setStringForKey(kClassic, text);
+    LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);
+    EXPECT_EQ(store.getTotalNumberOfLevels(), 3);
+    engine::Log::clear();
+    store.deleteLevelAtindex(2);
+    EXPECT_EQ(stored(), text);
+    EXPECT_TRUE(engine::Log::contains("nothing deleted"));
+    // Deleting the record itself is fine.
+    store.deleteLevelAtindex(0);
+    EXPECT_EQ(stored(), R"({"a":1},{"b":2})");
+}
+
 TEST_F(ComposeTest, DeepRecordsAreRewrittenWithoutRecursion) {
     const int depth = 1000000;
     const std::string deep = std::string(depth, '[') + std::string(depth, ']');
