@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "SdlTestSupport.h"
+#include "base/Log.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -224,6 +227,35 @@ TEST_F(RenderProbe, PicturesKeepTheirOrientationAndTakeTheColourModulation) {
     EXPECT_TRUE(near(at({150, 115}), kRed)) << show(at({150, 115}));  // white x red
     EXPECT_TRUE(near(at({150, 85}), kBlack)) << show(at({150, 85}));  // blue x red
     EXPECT_EQ(renderer_->textureLoads(), 1u);  // both sprites share one load
+}
+
+TEST_F(RenderProbe, UndecodablePictureLogsOnceAndDrawsNothing) {
+    const std::string dir = sdltest::outputDir("broken");
+    ASSERT_TRUE(sdltest::writeBandedPng(dir + "/good.png", 8, {{8, kWhite}}));
+    // The header (and so the size) survives, the pixel data does not.
+    std::string bytes;
+    {
+        std::ifstream in(dir + "/good.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 40u);
+    bytes.resize(33);
+    bytes += std::string("\0\0\0\x08IDATgarbage!\0\0\0\0", 20);  // a short IDAT that does not inflate
+    std::ofstream(dir + "/broken.png", std::ios::binary) << bytes;
+
+    Log::clear();
+    Sprite* broken = Sprite::create(dir + "/broken.png");
+    ASSERT_NE(broken, nullptr);
+    broken->setPosition(100, 100);
+    scene_->addChild(broken);
+    Sprite* after = box(10, 10, Color3B(0, 255, 0));  // drawing goes on after it
+    after->setPosition(150, 100);
+    scene_->addChild(after);
+    harness_.frames(3);
+    EXPECT_EQ(Log::count("broken.png"), 1u);
+    EXPECT_TRUE(near(at({100, 100}), kBlack)) << show(at({100, 100}));
+    EXPECT_TRUE(near(at({150, 100}), kGreen));
+    EXPECT_EQ(renderer_->textureLoads(), 0u);
 }
 
 TEST_F(RenderProbe, PlainLayerColourFillsItsRectangle) {
