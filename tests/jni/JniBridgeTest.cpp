@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JniHostBackend.h"
@@ -268,6 +269,18 @@ TEST_F(JniBridge, TheApplicationClassLoaderFindsTheHostClass) {
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"initGameServices"});
     engine::Host::reset();
     mainEnv->DeleteGlobalRef(loader);
+}
+
+// A thread the VM does not know is attached for the call and detached when
+// it ends.
+TEST_F(JniBridge, CallsFromAnUnattachedThreadAttachIt) {
+    std::thread worker([] {
+        LevelToRootHelper::hideMopub();
+        NativeHelper::logEvent("trackShare", "worker");
+    });
+    worker.join();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"hideMopub", "trackShare:worker"}));
+    EXPECT_EQ(takeJvmOutput().find("WARNING"), std::string::npos);
 }
 
 // The main thread never returns to Java, so a local reference the bridge

@@ -75,12 +75,23 @@ struct GlobalClass {
     }
 };
 
+// A thread we attached is detached again when it ends: the VM refuses to let
+// an attached native thread exit.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread attachedThread;
+
 JNIEnv* envFor(JavaVM* vm) {
     if (!vm) return nullptr;
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (rc == JNI_EDETACHED) {
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+        attachedThread.vm = vm;
         return env;
     }
     return rc == JNI_OK ? env : nullptr;
