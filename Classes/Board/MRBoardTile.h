@@ -9,11 +9,12 @@
 class MRBoardTile : public engine::Sprite {
 public:
     static MRBoardTile* createWithRect(const engine::Rect& rect);
-    virtual bool initWithRect(const engine::Rect& rect);
 
     virtual engine::Label* getValueLabel();
     virtual int getValueInt();
     virtual void setValue(const std::string& text);
+    // The second phase of createWithRect; subclasses build their own parts.
+    virtual bool initWithRect(const engine::Rect& rect);
 
     void setIntValue(int n);
     static std::string IntToString(int n);

@@ -80,9 +80,6 @@ protected:
     engine::Label* tileValueLabel = nullptr;  // child, z 1
     std::string pendingValue;
     engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3; retained
-    std::string shownPicture;  // the picture file the image sprite holds
-    int changesInFlight = 0;
-    std::string settledValue;
 
 public:
     // Tile state; the rules set some of these directly.
@@ -94,4 +91,9 @@ public:
     bool classicDead = false;
     std::function<void()> valueChangedCallback;
     bool active = false;
+
+protected:
+    std::string shownPicture;  // the picture file the image sprite holds
+    int changesInFlight = 0;   // animated changes started and not yet landed
+    std::string settledValue;  // what the latest of them will land
 };
