@@ -11,28 +11,13 @@ const rapidjson::Value& emptyArray() {
     return empty;
 }
 
-bool isReadableElement(const rapidjson::Value& v) { return v.IsInt() || v.IsString(); }
-
 }  // namespace
 
+// Bad cells are reported when read, not here: the gold editor's palette fixes
+// its dimensions after construction, so the needed length is not known yet.
 BoardData::BoardData(const rapidjson::Value& contentsArray, tilePosition initial)
     : contents(contentsArray.IsArray() ? &contentsArray : &emptyArray()), initialPosition(initial) {
-    if (!contentsArray.IsArray()) {
-        reportBadContents("is not an array");
-        return;
-    }
-    const int side = getNumberOfRowsOrColumns();
-    const rapidjson::SizeType needed = static_cast<rapidjson::SizeType>(side * side);
-    if (contents->Size() < needed) {
-        reportBadContents("is too short for its board");
-        return;
-    }
-    for (rapidjson::SizeType i = 0; i < needed; ++i) {
-        if (!isReadableElement((*contents)[i])) {
-            reportBadContents("holds an element that is neither an integer nor a string");
-            return;
-        }
-    }
+    if (!contentsArray.IsArray()) reportBadContents("is not an array");
 }
 
 BoardData::~BoardData() = default;

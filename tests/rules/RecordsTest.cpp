@@ -105,6 +105,7 @@ TEST(LevelRecord, IntegersAndStringsGiveTheSameValueStrings) {
 }
 
 TEST(LevelRecord, FixedDimensionsReadTheArrayAsOneRow) {
+    engine::Log::clear();
     Record r("{\"contents\":[\"1\",\"b2\",\"d0\",\"4\"]}");
     BoardData* data = r.model->getBoardData();
     data->setFixedDimensions(1, 4);
@@ -114,6 +115,7 @@ TEST(LevelRecord, FixedDimensionsReadTheArrayAsOneRow) {
     EXPECT_EQ(data->getTileValueForAt(tilePosition(0, 1)), "b2");
     EXPECT_EQ(data->getTileValueForAt(tilePosition(0, 2)), "d0");
     EXPECT_EQ(data->getTileValueForAt(tilePosition(0, 3)), "4");
+    EXPECT_EQ(engine::Log::count("BoardData"), 0u);  // four elements are enough for a 1 x 4 palette
 }
 
 // Bad records: never read out of range; odd or missing cells read "0" and
