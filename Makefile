@@ -24,7 +24,14 @@ play: configure
 	cmake --build --preset default -j $(JOBS) --target quenbo
 	build/default/quenbo $(ARGS)
 
-test: deps test-default test-asan test-fuzz
+# Every run always happens; the result fails when any failed.
+test: deps
+	@status=0; \
+	for t in test-default test-asan test-fuzz; do \
+		$(MAKE) --no-print-directory $$t || status=1; \
+	done; \
+	if [ $$status -ne 0 ]; then echo "make test: some tests failed (see above)"; fi; \
+	exit $$status
 
 test-default: build
 	cd build/default && ctest $(CTEST_FLAGS)
