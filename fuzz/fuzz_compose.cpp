@@ -87,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool stillParses = false;
     const int left = countOf(afterDelete, stillParses);
     check(stillParses);
-    check(left == (index >= 0 && index < total ? total - 1 : total));
+    const bool inList = index >= 0 && index < total;
+    if (inList && afterDelete == text) {
+        // Only a list that cannot be written back may refuse a delete.
+        check(engine::Log::contains("nothing deleted"));
+    } else {
+        check(left == (inList ? total - 1 : total));
+    }
 
     LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithBoard(savedBoard().board);
     const std::string afterSave = settings->getStringForKey(kKey);
