@@ -89,6 +89,13 @@ const rapidjson::Value& LevelsDataModel::getlevelsArray() {
     return array;
 }
 
+std::shared_ptr<const void> LevelsDataModel::retainDocuments() {
+    currentArray();
+    auto kept = std::make_shared<std::vector<std::shared_ptr<rapidjson::Document>>>(retired_);
+    kept->push_back(document);
+    return kept;
+}
+
 int LevelsDataModel::getNumberOfLevels() {
     if (!isFileDataResponseValid()) return 0;
     const rapidjson::SizeType size = currentArray().Size();

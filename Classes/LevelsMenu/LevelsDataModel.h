@@ -33,6 +33,12 @@ public:
     bool isLastLevelInAllChapters(int index);
     bool allLevelsPassed(GAME_MODE mode);
 
+    // Keeps every document this catalogue has handed values out of alive
+    // while the handle lives, so records may outlive the catalogue (a play
+    // screen that loads a catalogue only to find the next level keeps the
+    // handle with the record).
+    std::shared_ptr<const void> retainDocuments();
+
     // "lpass", "lpass_mode2", or "" for any other mode.
     static std::string getProgressKeyForMode(GAME_MODE mode);
     // Parses without recursion, so nesting depth cannot exhaust the stack.

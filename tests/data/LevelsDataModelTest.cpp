@@ -217,6 +217,16 @@ TEST_F(CatalogueTest, RecordsStayValidAfterTheTextIsReloaded) {
     EXPECT_EQ(oldArray.Size(), 3u);
 }
 
+TEST_F(CatalogueTest, RecordsOutliveTheirCatalogueWithItsDocuments) {
+    auto catalogue = load(catalogueText(20));
+    std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(3, GAME_MODE_CLASSIC));
+    std::shared_ptr<const void> documents = catalogue->retainDocuments();
+    catalogue.reset();
+    // Under the address sanitizer a freed document would fail here.
+    EXPECT_EQ(next->getLevelNumber(), 5);
+    EXPECT_EQ(next->getBoardData()->getTileValueForAt(tilePosition(2, 0)), "4");
+}
+
 TEST_F(CatalogueTest, ShippedCataloguesReadAsLevels) {
     int found = 0;
     for (const char* name : {"levels.json", "levels_mode2.json", "tutorials.json", "tutorials_mode2.json"}) {
