@@ -154,9 +154,10 @@ class UrlSourceTest : public DataModelTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.ok());
-        server.route("/levels", {200, "[{\"contents\":[1,2,3]}]"});
-        server.route("/empty", {200, ""});
-        server.route("/broken", {500, "oops"});
+        server.route("/levels", {200, "[{\"contents\":[1,2,3]}]", ""});
+        server.route("/empty", {200, "", ""});
+        server.route("/broken", {500, "oops", ""});
+        server.route("/login", {200, "[]", "Set-Cookie: session=abc123; Path=/\r\n"});
     }
     void TearDown() override { engine::HttpRequester::joinAll(); }
 
@@ -220,6 +221,18 @@ TEST_F(UrlSourceTest, EmptyBodyReplacesTheTextAndReportsFail) {
     withText.loadData();
     ASSERT_TRUE(runUntil([&] { return text.total() > 0; }));
     EXPECT_EQ(text.texts, std::vector<std::string>{""});
+}
+
+TEST_F(UrlSourceTest, CookiesOfOneAnswerGoWithTheNextRequest) {
+    engine::HttpRequester::clearCookies();
+    MRDataModel login(calls.response(), DATA_SOURCE_URL, server.url("/login"));
+    login.loadData();
+    ASSERT_TRUE(runUntil([&] { return calls.total() == 1; }));
+    MRDataModel next(calls.response(), DATA_SOURCE_URL, server.url("/levels"));
+    next.loadData();
+    ASSERT_TRUE(runUntil([&] { return calls.total() == 2; }));
+    EXPECT_NE(server.lastRequest().find("session=abc123"), std::string::npos) << server.lastRequest();
+    engine::HttpRequester::clearCookies();
 }
 
 TEST_F(UrlSourceTest, ModelDestroyedBeforeTheAnswerHearsNothing) {

@@ -20,6 +20,7 @@ public:
     struct Answer {
         int status = 200;
         std::string body;
+        std::string extraHeaders;  // each line ending in \r\n
     };
 
     LocalHttpServer() {
@@ -57,6 +58,10 @@ public:
         routes_[path] = std::move(answer);
     }
     int requestCount() const { return requests_; }
+    std::string lastRequest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastRequest_;
+    }
 
 private:
     void serve() {
@@ -85,15 +90,16 @@ private:
         const std::size_t start = request.find(' ');
         const std::size_t end = request.find(' ', start + 1);
         const std::string path = start == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
-        Answer answer{404, "not found"};
+        Answer answer{404, "not found", ""};
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            lastRequest_ = request;
             auto it = routes_.find(path);
             if (it != routes_.end()) answer = it->second;
         }
         std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: text/plain\r\n" +
                             "Content-Length: " + std::to_string(answer.body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + answer.body;
+                            "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
         std::size_t sent = 0;
         while (sent < reply.size()) {
             const ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
@@ -108,6 +114,7 @@ private:
     std::atomic<int> requests_{0};
     std::mutex mutex_;
     std::map<std::string, Answer> routes_;
+    std::string lastRequest_;
     std::thread thread_;
 };
 
