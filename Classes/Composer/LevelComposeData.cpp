@@ -1,5 +1,6 @@
 #include "Composer/LevelComposeData.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -186,7 +187,7 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
     w.Key("x");
     w.Int(start.column);
     w.Key("y");
-    w.Int(n - 1 - start.row);
+    w.Int64(static_cast<int64_t>(n) - 1 - start.row);  // a far-off start must not overflow
     w.EndObject();
     w.EndObject();
 
