@@ -276,30 +276,34 @@ int classicCanReach(const ClassicBoard& board, int w, uint64_t maxNodes, std::st
     return search.run(walk);
 }
 
-SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
+namespace {
+
+// The smallest common value w >= every value that a walk can reach, where
+// each move raises the entered cell by one and `holes` are never entered.
+// Classic levels have no holes; gold levels of one colour are the same
+// problem (dark values negated).
+SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, uint32_t holes, int pos,
+                      const SolveLimits& limits) {
     SolveResult r;
-    const ClassicBoard board(level);
-    if (board.won()) {
-        r.status = SolveStatus::AlreadyWon;
-        r.par = 0;
-        r.target = board.v[0];
-        return r;
-    }
-    const Grid& g = board.grid;
-    const int high = board.highest();
+    int high = INT_MIN;
+    for (int i = 0; i < g.cells; ++i)
+        if (!(holes >> i & 1u)) high = std::max<int>(high, v[i]);
     // How the colour balance moves as the target rises: on odd boards it
     // moves by one per step, so at most two targets pass the parity test.
     int sameCells = 0, otherCells = 0;
-    for (int i = 0; i < g.cells; ++i) (colourOf(g, i) == colourOf(g, board.pos) ? sameCells : otherCells)++;
+    for (int i = 0; i < g.cells; ++i)
+        if (!(holes >> i & 1u)) (colourOf(g, i) == colourOf(g, pos) ? sameCells : otherCells)++;
     const int drift = otherCells - sameCells;
     bool limited = false;
     bool exhausted = false;  // every target that parity allows was tried
     for (int w = high; w <= high + limits.maxRaise; ++w) {
         int same = 0, other = 0, total = 0;
+        std::array<int16_t, kMaxCells> demand{};
         for (int i = 0; i < g.cells; ++i) {
-            const int d = w - board.v[i];
-            (colourOf(g, i) == colourOf(g, board.pos) ? same : other) += d;
-            total += d;
+            if (holes >> i & 1u) continue;
+            demand[i] = static_cast<int16_t>(w - v[i]);
+            (colourOf(g, i) == colourOf(g, pos) ? same : other) += demand[i];
+            total += demand[i];
         }
         const int balance = other - same;
         if (balance != 0 && balance != 1) {
@@ -310,14 +314,12 @@ SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
             }
             continue;
         }
-        std::array<int16_t, kMaxCells> demand{};
-        for (int i = 0; i < g.cells; ++i) demand[i] = static_cast<int16_t>(w - board.v[i]);
         if (*std::max_element(demand.begin(), demand.begin() + g.cells) > 255) {
             limited = true;
             break;
         }
         const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
-        ClassicWalk search(g, demand, board.pos, budget);
+        ClassicWalk search(g, demand, pos, budget);
         std::string walk;
         const int found = search.run(&walk);
         r.nodes += search.nodes();
@@ -335,6 +337,20 @@ SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
     }
     r.status = (exhausted && !limited) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
     return r;
+}
+
+}  // namespace
+
+SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
+    const ClassicBoard board(level);
+    if (board.won()) {
+        SolveResult r;
+        r.status = SolveStatus::AlreadyWon;
+        r.par = 0;
+        r.target = board.v[0];
+        return r;
+    }
+    return solveWalk(board.grid, board.v, 0, board.pos, limits);
 }
 
 // ---- gold ------------------------------------------------------------------
@@ -545,6 +561,19 @@ SolveResult solveGold(const Level& level, const SolveLimits& limits) {
         r.status = SolveStatus::AlreadyWon;
         r.par = 0;
         r.target = board.v[board.pos];
+        return r;
+    }
+    // With one colour only no gold can form, and the target is unbounded:
+    // that is the classic walk problem with dead cells as holes.
+    uint32_t lights = 0, darks = 0;
+    for (int i = 0; i < board.grid.cells; ++i)
+        if (!board.isDead(i)) (board.isDark(i) ? darks : lights) |= 1u << i;
+    if (!lights || !darks) {
+        std::array<int16_t, kMaxCells> v = board.v;
+        if (!lights)
+            for (int i = 0; i < board.grid.cells; ++i) v[i] = static_cast<int16_t>(-v[i]);
+        r = solveWalk(board.grid, v, board.dead, board.pos, limits);
+        if (!lights) r.target = -r.target;
         return r;
     }
     // Every move changes one value by one, so no win lies beyond this.

@@ -1,0 +1,222 @@
+// The levelkit command line: proofs, messages on bad input, generation and
+// how it writes files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Cli.h"
+#include "LevelkitTestSupport.h"
+
+namespace fs = std::filesystem;
+using levelkit::runCli;
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "levelkit");
+    std::ostringstream out, err;
+    const int code = runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class LevelkitCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("levelkit-cli-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+};
+
+const char* kGood =
+    "{\"number\":1,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0},\"par\":1,"
+    "\"solution\":\"D\"}";
+
+}  // namespace
+
+TEST_F(LevelkitCli, VerifyNamesTheFileAndRecordOfEachFault) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::string good = kGood;
+    const Case cases[] = {
+        {"broken.json", "[{\"contents\":[1,2,", "not valid JSON"},
+        {"object.json", "{\"levels\":[]}", "root is not an array"},
+        {"notlevel.json", "[" + good + ",{\"number\":2,\"contents\":\"123\"}]", "record 1 (number 2): \"contents\" is not an array"},
+        {"par.json",
+         "[{\"number\":1,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0},\"par\":3,"
+         "\"solution\":\"DUD\"}]",
+         "record 0 (number 1): \"par\" is 3 but the fewest moves are 1"},
+        {"early.json",
+         "[{\"number\":1,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0},\"par\":1,"
+         "\"solution\":\"DU\"}]",
+         "wins after 1 of its 2 moves"},
+        {"refused.json",
+         "[{\"number\":1,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0},\"par\":1,"
+         "\"solution\":\"U\"}]",
+         "move 1 (U) is refused"},
+        {"unsolvable.json",
+         "[{\"number\":1,\"contents\":[1,1,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":0,\"y\":0},\"par\":3,"
+         "\"solution\":\"RDL\"}]",
+         "record 0 (number 1): is unsolvable"},
+        {"won.json", "[{\"number\":1,\"contents\":[1,1,1,1,1,1,1,1,1],\"par\":0,\"solution\":\"\"}]",
+         "won before the first move"},
+        {"nopar.json", "[{\"number\":1,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0}}]",
+         "has no \"par\""},
+        {"number.json",
+         "[{\"number\":7,\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0},\"par\":1,"
+         "\"solution\":\"D\"}]",
+         "\"number\" is 7, expected 1"},
+        {"twins.json",
+         "[" + good +
+             ",{\"number\":2,\"contents\":[5,5,5,5,4,5,5,5,5],\"initialSelected\":{\"x\":1,\"y\":2},\"par\":1,"
+             "\"solution\":\"U\"}]",
+         "record 1 (number 2): is the same puzzle as record 0"},
+        {"gold_mode2.json",
+         "[{\"number\":1,\"contents\":[2,1,\"b3\",2,2,2,2,2,2],\"initialSelected\":{\"x\":0,\"y\":0},\"par\":2,"
+         "\"solution\":\"RD\"}]",
+         "\"solution\" does not win"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write(c.name, c.text);
+        const CliRun r = cli({"verify", path});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_NE(r.err.find(path), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    }
+    EXPECT_EQ(cli({"verify", (dir_ / "missing.json").string()}).code, 1);
+}
+
+TEST_F(LevelkitCli, VerifyAcceptsProvenLevelsAndStopsAtTheFirstBadFile) {
+    const std::string good = write("good.json", std::string("[") + kGood + "]");
+    const std::string bad = write("bad.json", "[{]");
+    CliRun r = cli({"verify", good});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("1 levels verified"), std::string::npos) << r.out;
+    r = cli({"verify", good, bad});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(bad), std::string::npos);
+    // The mode follows the name unless --mode says otherwise.
+    const std::string gold = write("g.json", "[{\"number\":1,\"contents\":[2,1,\"b3\",2,2,2,2,2,2],"
+                                             "\"initialSelected\":{\"x\":0,\"y\":0},\"par\":2,\"solution\":\"RR\"}]");
+    EXPECT_EQ(cli({"verify", gold}).code, 1);
+    EXPECT_EQ(cli({"verify", gold, "--mode", "gold"}).code, 0);
+}
+
+TEST_F(LevelkitCli, SolvePrintsParAndAnOptimalSolution) {
+    const std::string path = write("s.json", "[{\"contents\":[2,2,3,2,2,3,3,3,3],\"initialSelected\":{\"x\":0,\"y\":0}},"
+                                             "{\"contents\":[2,2,2,2,1,2,2,2,2],\"initialSelected\":{\"x\":1,\"y\":0}}]");
+    CliRun r = cli({"solve", path, "--index", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("record 1: par 1 solution D"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("record 0"), std::string::npos);
+    r = cli({"solve", path});
+    EXPECT_NE(r.out.find("record 0: par 4 solution"), std::string::npos) << r.out;
+    EXPECT_EQ(cli({"solve", path, "--index", "2"}).code, 2);
+    EXPECT_EQ(cli({"solve", path, "--index", "x"}).code, 2);
+}
+
+TEST_F(LevelkitCli, GenerateIsDeterministicAndItsLevelsVerify) {
+    for (const char* mode : {"classic", "gold"}) {
+        const std::string a = (dir_ / (std::string(mode) + "_a_mode2.json")).string();
+        const std::string b = (dir_ / (std::string(mode) + "_b_mode2.json")).string();
+        const std::string c = (dir_ / (std::string(mode) + "_c_mode2.json")).string();
+        ASSERT_EQ(cli({"generate", "--mode", mode, "--count", "8", "--seed", "7", "--out", a}).code, 0);
+        ASSERT_EQ(cli({"generate", "--mode", mode, "--count", "8", "--seed", "7", "--out", b}).code, 0);
+        ASSERT_EQ(cli({"generate", "--mode", mode, "--count", "8", "--seed", "8", "--out", c}).code, 0);
+        EXPECT_EQ(read(a), read(b)) << mode;
+        EXPECT_NE(read(a), read(c)) << mode;
+        const CliRun v = cli({"verify", a, "--mode", mode});
+        EXPECT_EQ(v.code, 0) << v.err;
+        EXPECT_NE(v.out.find("8 levels verified"), std::string::npos) << v.out;
+    }
+    // Nothing but the outputs is left in the folder.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 6);
+}
+
+TEST_F(LevelkitCli, GenerateNeverLeavesAPartialFile) {
+    // A folder that does not exist: an error, and nothing is created.
+    const std::string nowhere = (dir_ / "no" / "such" / "levels.json").string();
+    CliRun r = cli({"generate", "--mode", "classic", "--count", "2", "--seed", "1", "--out", nowhere});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(nowhere), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "no"));
+    // A target that cannot be replaced keeps its contents.
+    const fs::path blocked = dir_ / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    r = cli({"generate", "--mode", "classic", "--count", "2", "--seed", "1", "--out", blocked.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(LevelkitCli, UsageErrorsExitWithTwo) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {},
+             {"frobnicate"},
+             {"generate", "--mode", "classic", "--count", "3"},
+             {"generate", "--mode", "silver", "--count", "3", "--seed", "1"},
+             {"generate", "--mode", "gold", "--count", "0", "--seed", "1"},
+             {"verify"},
+             {"verify", "a.json", "--bogus", "1"},
+             {"grade"},
+         }) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(r.err.find("usage"), std::string::npos);
+    }
+}
+
+TEST_F(LevelkitCli, TheProgramExitsNonZeroOnBadInput) {
+    const std::string bad = write("bad.json", "[{\"number\":1,\"contents\":[1,2,3]}]");
+    const std::string cmd = std::string(LEVELKIT_BINARY) + " verify " + bad + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_NE(status, -1);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = read((dir_ / "err.txt").string());
+    EXPECT_NE(err.find(bad + ": record 0 (number 1): \"contents\" has 3 elements"), std::string::npos) << err;
+}
+
+TEST_F(LevelkitCli, GradeListsTheFiguresOfEachRecord) {
+    const std::string path = write("t_mode2.json", "[{\"number\":1,\"contents\":[2,1,\"b3\",2,2,1,2,2,\"b3\"],"
+                                                   "\"initialSelected\":{\"x\":0,\"y\":0},\"par\":4,\"solution\":\"RRDD\"}]");
+    const CliRun r = cli({"grade", path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    // index number chapter side par ... darks deads goldEarly goldBlocks
+    EXPECT_NE(r.out.find("\n0 1 1 3 4 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 2 0 yes "), std::string::npos) << r.out;
+}
