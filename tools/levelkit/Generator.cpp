@@ -38,27 +38,28 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
         if (c >= 7) p[c].candidates = 100;
     }
     // One idea at a time, then everything together.
-    auto theme = [&](int c, int darksLo, int darksHi, int deadsLo, int deadsHi, int goldBeforeWin, int blocks,
-                     const char* idea) {
+    auto theme = [&](int c, int darksLo, int darksHi, int deadsLo, int deadsHi, int goldBeforeWin, int blocksLo,
+                     int blocksHi, const char* idea) {
         p[c].darksLo = darksLo;
         p[c].darksHi = darksHi;
         p[c].deadsLo = deadsLo;
         p[c].deadsHi = deadsHi;
         p[c].goldBeforeWin = goldBeforeWin;
-        p[c].minGoldBlocks = blocks;
+        p[c].goldBlocksLo = blocksLo;
+        p[c].goldBlocksHi = blocksHi;
         p[c].idea = idea;
     };
-    theme(0, 1, 3, 0, 0, 0, 0, "dark tiles");
-    theme(1, 2, 4, 0, 0, 1, 0, "gold forming");
-    theme(2, 1, 3, 1, 2, -1, 0, "dead cells");
-    theme(3, 3, 6, 0, 0, 1, 1, "gold that blocks a way");
+    theme(0, 1, 3, 0, 0, 0, 0, 0, "dark tiles");
+    theme(1, 2, 4, 0, 0, 1, 0, 0, "gold forming");
+    theme(2, 1, 3, 1, 2, -1, 0, 0, "dead cells");
+    theme(3, 3, 6, 0, 0, 1, 2, 1000, "gold that blocks a way");
     for (int c = 4; c < 10; ++c) {
         p[c].darksLo = p[c].side == 4 ? 3 : 4;
         p[c].darksHi = p[c].side == 4 ? 7 : 10;
         p[c].deadsLo = 1;
         p[c].deadsHi = p[c].side == 4 ? 2 : 3;
         p[c].goldBeforeWin = 1;
-        p[c].minGoldBlocks = 1;
+        p[c].goldBlocksLo = 1;
         p[c].idea = "everything together";
     }
     return p;
@@ -163,7 +164,7 @@ Level solvedBoard(Mode mode, const ChapterPlan& plan, Rng& rng) {
 bool themeFits(const ChapterPlan& plan, const Grade& g) {
     if (plan.goldBeforeWin == 1 && !g.goldBeforeWin) return false;
     if (plan.goldBeforeWin == 0 && g.goldBeforeWin) return false;
-    if (g.goldBlocks < plan.minGoldBlocks) return false;
+    if (g.goldBlocks < plan.goldBlocksLo || g.goldBlocks > plan.goldBlocksHi) return false;
     return true;
 }
 

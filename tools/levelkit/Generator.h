@@ -49,7 +49,7 @@ struct ChapterPlan {
     int darksLo = 0, darksHi = 0;
     int deadsLo = 0, deadsHi = 0;
     int goldBeforeWin = -1;  // 1 required, 0 forbidden, -1 either
-    int minGoldBlocks = 0;
+    int goldBlocksLo = 0, goldBlocksHi = 1000;  // positions where gold blocks a shorter way
     std::string idea;  // what the chapter brings in, for the README
 };
 

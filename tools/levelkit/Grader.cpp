@@ -20,6 +20,33 @@ int spread(const GoldBoard& b) {
     return sum;
 }
 
+// Steps from the marker to every cell through the cells in open.
+void distances(const GoldBoard& b, uint32_t open, int* dist) {
+    for (int i = 0; i < b.grid.cells; ++i) dist[i] = 1 << 20;
+    int queue[kMaxCells], head = 0, tail = 0;
+    dist[b.pos] = 0;
+    queue[tail++] = b.pos;
+    while (head < tail) {
+        const int c = queue[head++];
+        for (int d = Right; d <= Down; ++d) {
+            const int n = b.grid.nb[c][d];
+            if (n >= 0 && (open >> n & 1u) && dist[n] > dist[c] + 1) {
+                dist[n] = dist[c] + 1;
+                queue[tail++] = n;
+            }
+        }
+    }
+}
+
+bool goldBlocksAWay(const GoldBoard& b, int target) {
+    int walled[kMaxCells], free[kMaxCells];
+    distances(b, ~(b.gold | b.dead), walled);
+    distances(b, ~b.dead, free);
+    for (int i = 0; i < b.grid.cells; ++i)
+        if (!b.isDead(i) && !b.isGold(i) && b.v[i] != target && walled[i] > free[i]) return true;
+    return false;
+}
+
 }  // namespace
 
 bool wonByOneDirection(const Level& level, Mode mode) {
@@ -64,12 +91,14 @@ Grade gradeLevel(const Level& level, Mode mode, uint64_t maxNodes) {
         GoldBoard b(level);
         b.excludeBrickTiles();
         const int par = g.par;
+        GoldBoard end = b;
+        for (char c : level.solution) end.step(dirFromLetter(c));
+        const int target = end.v[end.pos];
         for (int k = 0; k < par; ++k) {
             if (b.gold) g.goldBeforeWin = true;
+            if (b.gold && goldBlocksAWay(b, target)) ++g.goldBlocks;
             const int before = spread(b);
             for (int d = Right; d <= Down; ++d) {
-                const int n = b.grid.nb[b.pos][d];
-                if (n >= 0 && b.isGold(n)) ++g.goldBlocks;
                 GoldBoard next = b;
                 if (!next.step(d)) continue;
                 if (spread(next) >= before) continue;

@@ -23,7 +23,10 @@ struct Grade {
     int darks = 0;
     int deads = 0;
     bool goldBeforeWin = false;  // gold stands on the board before the winning move
-    int goldBlocks = 0;          // moves along the solution that a gold tile refuses
+    // Positions along the solution where gold blocks a shorter way: some
+    // tile that still needs moves is farther from the marker than it would
+    // be if gold tiles could be walked over.
+    int goldBlocks = 0;
     // Some single direction repeated wins the level.
     bool oneDirection = false;
     bool ok = false;  // false when a search hit its node limit
