@@ -13,8 +13,8 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
     std::vector<ChapterPlan> p(10);
     if (mode == Mode::Classic) {
         const int sides[10] = {3, 3, 3, 4, 4, 4, 5, 5, 5, 5};
-        const int lo[10] = {2, 5, 7, 8, 11, 14, 14, 18, 22, 25};
-        const int hi[10] = {6, 9, 12, 13, 16, 20, 19, 24, 28, 33};
+        const int lo[10] = {2, 5, 7, 8, 11, 14, 16, 19, 23, 26};
+        const int hi[10] = {6, 9, 12, 13, 16, 20, 21, 25, 29, 34};
         const double traps[10] = {0.02, 0.06, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.22, 0.25};
         for (int c = 0; c < 10; ++c) {
             p[c].side = sides[c];
@@ -27,8 +27,8 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
         return p;
     }
     const int sides[10] = {3, 3, 3, 4, 4, 4, 4, 5, 5, 5};
-    const int lo[10] = {3, 4, 5, 6, 8, 10, 12, 12, 15, 18};
-    const int hi[10] = {6, 8, 9, 11, 13, 15, 18, 18, 22, 26};
+    const int lo[10] = {3, 4, 5, 6, 8, 10, 12, 13, 16, 19};
+    const int hi[10] = {6, 8, 9, 11, 13, 15, 18, 19, 23, 27};
     const double traps[10] = {0.02, 0.06, 0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.22, 0.25};
     for (int c = 0; c < 10; ++c) {
         p[c].side = sides[c];
