@@ -35,8 +35,9 @@ bool degreesAllow(const Grid& g, const uint8_t* e, int pos);
 // more entries than its neighbours can feed it.
 class ClassicWalk {
 public:
-    ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes)
-        : g_(grid), pos_(pos), maxNodes_(maxNodes) {
+    ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes,
+                uint64_t maxStates = SolveLimits{}.maxStates)
+        : g_(grid), pos_(pos), maxNodes_(maxNodes), maxStates_(maxStates) {
         remaining_ = 0;
         for (int i = 0; i < g_.cells; ++i) {
             e_[i] = static_cast<uint8_t>(demand[i]);
@@ -176,7 +177,7 @@ private:
             ++e_[n];
             if (aborted_) return false;
         }
-        failed_.insert(k);
+        if (failed_.size() < maxStates_) failed_.insert(k);
         return false;
     }
 
@@ -190,6 +191,7 @@ private:
     int pos_;
     int remaining_;
     uint64_t maxNodes_;
+    uint64_t maxStates_;
     uint64_t nodes_ = 0;
     bool aborted_ = false;
     KeyTable failed_;
@@ -319,7 +321,7 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
             break;
         }
         const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
-        ClassicWalk search(g, demand, pos, budget);
+        ClassicWalk search(g, demand, pos, budget, limits.maxStates);
         std::string walk;
         const int found = search.run(&walk);
         r.nodes += search.nodes();
@@ -442,7 +444,8 @@ struct GoldNode {
 
 class GoldSearch {
 public:
-    GoldSearch(const GoldBoard& start, uint64_t maxNodes) : start_(start), maxNodes_(maxNodes) {
+    GoldSearch(const GoldBoard& start, uint64_t maxNodes, uint64_t maxStates = SolveLimits{}.maxStates)
+        : start_(start), maxNodes_(maxNodes), maxStates_(maxStates) {
         // Values stay between the lowest and highest start value, give or
         // take what a target beyond them needs; keys hold them in bytes.
         int low = INT_MAX, high = INT_MIN;
@@ -499,6 +502,7 @@ public:
                         clipped_ = true;
                         continue;
                     }
+                    if (table_.size() >= maxStates_) return -2;
                     const auto [ni, fresh] = table_.insert(pack(next));
                     if (!fresh) continue;  // consistent bound: the first visit was cheapest
                     nodes_.push_back({static_cast<int32_t>(idx), static_cast<int16_t>(g), static_cast<int8_t>(d)});
@@ -534,6 +538,7 @@ private:
 
     GoldBoard start_;
     uint64_t maxNodes_;
+    uint64_t maxStates_;
     int base_ = 0;
     bool tooWide_ = false;
     bool clipped_ = false;
@@ -578,7 +583,7 @@ SolveResult solveGold(const Level& level, const SolveLimits& limits) {
     }
     // Every move changes one value by one, so no win lies beyond this.
     const int limit = 7000;
-    GoldSearch search(board, limits.maxNodes);
+    GoldSearch search(board, limits.maxNodes, limits.maxStates);
     std::string walk;
     const int d = search.run(limit, &walk);
     r.nodes = search.expanded();
