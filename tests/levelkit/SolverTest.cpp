@@ -21,7 +21,7 @@ namespace {
 // Fewest moves to a win by exhaustive breadth-first search over the play
 // screen's steps, or -1 when there is none within depth.
 template <class Board>
-int bfs(Board start, int depth, bool gold) {
+int bfs(Board start, int depth) {
     if (start.won()) return 0;
     auto key = [&](const Board& b) {
         std::string k(reinterpret_cast<const char*>(b.v.data()), sizeof(int16_t) * b.grid.cells);
@@ -43,15 +43,14 @@ int bfs(Board start, int depth, bool gold) {
             }
         layer.swap(next);
     }
-    (void)gold;
     return -1;
 }
 
 int bfsMinimum(const Level& level, Mode mode, int depth) {
-    if (mode == Mode::Classic) return bfs(ClassicBoard(level), depth, false);
+    if (mode == Mode::Classic) return bfs(ClassicBoard(level), depth);
     GoldBoard b(level);
     b.excludeBrickTiles();
-    return bfs(b, depth, true);
+    return bfs(b, depth);
 }
 
 Level randomLevel(Rng& rng, Mode mode, int side) {

@@ -1,10 +1,8 @@
-
-
-
 #include "Solver.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "KeyTable.h"
