@@ -58,8 +58,10 @@ namespace engine::testing {
 
 struct HarnessConfig {
     Size frame{540, 960};
-    std::string resources;     // "" = the repository's Resources/
-    std::string settingsFile;  // "" = a fresh temporary file
+    // Every member has an initialiser so that {.frame = ...} leaves gcc's
+    // missing-field-initializers quiet.
+    std::string resources{};     // "" = the repository's Resources/
+    std::string settingsFile{};  // "" = a fresh temporary file
     unsigned long long seed = 1;
     bool pixels = false;       // draw through SDL offscreen (software renderer)
     bool echoLog = false;      // also print log lines to stderr

@@ -11,13 +11,6 @@ using engine::testing::Harness;
 
 namespace {
 
-// gcc warns about designated initializers that leave members out.
-engine::testing::HarnessConfig frameOf(Size frame) {
-    engine::testing::HarnessConfig config;
-    config.frame = frame;
-    return config;
-}
-
 struct SizeClassCase {
     Size frame;
     int type;
@@ -43,7 +36,7 @@ TEST(MRSpaceDirectorTest, TheFrameWidthAloneDecidesTheSizeClass) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
-        Harness h(frameOf(c.frame));
+        Harness h({.frame = c.frame});
         MRSpaceDirector::resetForTests();
         auto metrics = MRSpaceDirector::getInstance();
         EXPECT_EQ(metrics->getDeviceSize(), c.frame);
@@ -56,18 +49,18 @@ TEST(MRSpaceDirectorTest, TheFrameWidthAloneDecidesTheSizeClass) {
 
 TEST(MRSpaceDirectorTest, TheBoundaryScalesAreExactInFloats) {
     {
-        Harness h(frameOf({320, 480}));
+        Harness h({.frame = {320, 480}});
         MRSpaceDirector::resetForTests();
         EXPECT_EQ(MRSpaceDirector::getInstance()->getContentScaleFactor(), 3.0f);
     }
     {
-        Harness h(frameOf({768, 1024}));
+        Harness h({.frame = {768, 1024}});
         MRSpaceDirector::resetForTests();
         EXPECT_EQ(MRSpaceDirector::getInstance()->getContentScaleFactor(), 2.0f);
     }
     {
         // 320 / (319 * 0.8f): the product is formed in floats, not doubles.
-        Harness h(frameOf({319, 480}));
+        Harness h({.frame = {319, 480}});
         MRSpaceDirector::resetForTests();
         float product = 319.0f * 0.8f;
         EXPECT_EQ(MRSpaceDirector::getInstance()->getContentScaleFactor(), 320.0f / product);
@@ -75,7 +68,7 @@ TEST(MRSpaceDirectorTest, TheBoundaryScalesAreExactInFloats) {
 }
 
 TEST(MRSpaceDirectorTest, TheFrameSizeIsReadOnceAndCached) {
-    Harness h(frameOf({720, 1280}));
+    Harness h({.frame = {720, 1280}});
     MRSpaceDirector::resetForTests();
     auto metrics = MRSpaceDirector::getInstance();
     EXPECT_EQ(metrics.get(), MRSpaceDirector::getInstance().get());
@@ -86,7 +79,7 @@ TEST(MRSpaceDirectorTest, TheFrameSizeIsReadOnceAndCached) {
 }
 
 TEST(MRSpaceDirectorTest, WithoutASurfaceItWarnsAndCachesNothing) {
-    Harness h(frameOf({1080, 1920}));
+    Harness h({.frame = {1080, 1920}});
     MRSpaceDirector::resetForTests();
     Director::getInstance()->setSurface(nullptr);
     auto metrics = MRSpaceDirector::getInstance();
@@ -121,7 +114,7 @@ TEST(MRSpaceDirectorTest, FontSizesScaleByClassAndTheEngineContentScale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " wide, size " + std::to_string(c.size));
-        Harness h(frameOf({c.width, 1280}));
+        Harness h({.frame = {c.width, 1280}});
         MRSpaceDirector::resetForTests();
         auto metrics = MRSpaceDirector::getInstance();
         // As start-up does: the engine gets the class's content scale.
@@ -131,7 +124,7 @@ TEST(MRSpaceDirectorTest, FontSizesScaleByClassAndTheEngineContentScale) {
 }
 
 TEST(MRSpaceDirectorTest, TheScaledFontSizeFollowsTheContentScaleSetOnTheEngine) {
-    Harness h(frameOf({720, 1280}));
+    Harness h({.frame = {720, 1280}});
     MRSpaceDirector::resetForTests();
     auto metrics = MRSpaceDirector::getInstance();
     Director::getInstance()->setContentScaleFactor(1.0f);
