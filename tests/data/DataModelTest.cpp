@@ -11,16 +11,16 @@
 #include "LevelsMenu/MRDataModel.h"
 #include "LevelsMenu/MRGameData.h"
 #include "LevelsMenu/MRLevelData.h"
-#include "LocalHttpServer.h"
 #include "base/Log.h"
 #include "services/Files.h"
 #include "services/Http.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
+#include "testing/LocalHttpServer.h"
 
 namespace {
 
-using datatest::LocalHttpServer;
+using engine::testing::LocalHttpServer;
 using datatest::TempDir;
 
 struct Calls {
@@ -194,7 +194,7 @@ TEST_F(UrlSourceTest, SuccessDeliversTheBodyInALaterFrame) {
 }
 
 TEST_F(UrlSourceTest, FailureReportsFailAndKeepsTheText) {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(datatest::closedLocalPort()) + "/levels";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(engine::testing::closedLocalPort()) + "/levels";
     for (const std::string& url : {server.url("/broken"), server.url("/nowhere"), refused}) {
         Calls c;
         MRDataModel model(c.response(), DATA_SOURCE_URL, url);
