@@ -34,6 +34,23 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
+// The time a composite hands its parts this frame: none on its first step
+// (which has elapsed 0), the frame's dt after that.
+float frameBudget(bool& firstTick, float dt) {
+    if (firstTick) {
+        firstTick = false;
+        return 0;
+    }
+    return dt;
+}
+
+// Starts a part driven through update() (easing) when its turn comes.
+void startOnce(FiniteTimeAction* part, Node* target, bool& started) {
+    if (started) return;
+    started = true;
+    part->startWithTarget(target);
+}
+
 // Gives `budget` seconds to one part of a composite, starting it first when
 // needed (its first step has elapsed 0). Returns true when the part is done;
 // `budget` then holds the time it did not use, for the next part.
@@ -304,13 +321,8 @@ bool Sequence::isDone() const { return done_; }
 
 void Sequence::step(float dt) {
     if (done_ || !target_) return;
-    float budget = 0;
-    if (firstTick_) {
-        firstTick_ = false;
-    } else {
-        budget = dt;
-        elapsed_ += dt;
-    }
+    float budget = frameBudget(firstTick_, dt);
+    elapsed_ += budget;
     retain();  // a part may stop and release us
     while (current_ < actions_.size()) {
         FiniteTimeAction* part = actions_[current_];
@@ -338,10 +350,7 @@ void Sequence::update(float t) {
             start += d;
             continue;
         }
-        if (!started_) {
-            started_ = true;
-            part->startWithTarget(target_);
-        }
+        startOnce(part, target_, started_);
         if (t >= 1 || now >= start + d - kTimeEpsilon) {
             part->update(1);
             if (!target_) break;
@@ -464,13 +473,8 @@ void Repeat::step(float dt) {
         firstTick_ = false;
         return;
     }
-    float budget = 0;
-    if (firstTick_) {
-        firstTick_ = false;
-    } else {
-        budget = dt;
-        elapsed_ += dt;
-    }
+    float budget = frameBudget(firstTick_, dt);
+    elapsed_ += budget;
     retain();
     while (done_ < times_) {
         bool finished = runPart(inner_, target_, started_, carry_, budget);
@@ -490,10 +494,7 @@ void Repeat::update(float t) {
     if (t < 1 && d > kTimeEpsilon) whole = std::min(times_, static_cast<unsigned>(std::max(0.0f, now / d + kTimeEpsilon)));
     retain();
     while (done_ < whole && target_) {
-        if (!started_) {
-            started_ = true;
-            inner_->startWithTarget(target_);
-        }
+        startOnce(inner_, target_, started_);
         inner_->update(1);
         if (!target_) break;
         inner_->stop();
@@ -501,10 +502,7 @@ void Repeat::update(float t) {
         started_ = false;
     }
     if (target_ && done_ < times_ && d > kTimeEpsilon) {
-        if (!started_) {
-            started_ = true;
-            inner_->startWithTarget(target_);
-        }
+        startOnce(inner_, target_, started_);
         inner_->update(std::clamp((now - static_cast<float>(done_) * d) / d, 0.0f, 1.0f));
     }
     release();
@@ -538,11 +536,7 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     if (!target_ || !inner_) return;
-    float budget = 0;
-    if (firstTick_)
-        firstTick_ = false;
-    else
-        budget = dt;
+    float budget = frameBudget(firstTick_, dt);
     bool instantInner = inner_->getDuration() <= kTimeEpsilon;
     retain();
     for (;;) {
@@ -558,6 +552,30 @@ void RepeatForever::step(float dt) {
 
 // --- easing ---
 
+void ActionEase::initWithAction(ActionInterval* action) {
+    if (action) action->retain();
+    inner_ = action;
+    initWithDuration(action ? action->getDuration() : 0);
+}
+
+ActionEase::~ActionEase() {
+    if (inner_) inner_->release();
+}
+
+void ActionEase::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    if (inner_) inner_->startWithTarget(t);
+}
+
+void ActionEase::stop() {
+    if (inner_) inner_->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) {
+    if (inner_ && target_) inner_->update(ease(t));
+}
+
 float EaseInOut::curve(float t, float rate) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
@@ -568,30 +586,10 @@ float EaseInOut::curve(float t, float rate) {
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     EaseInOut* e = new EaseInOut();
-    if (action) action->retain();
-    e->inner_ = action;
     e->rate_ = rate;
-    e->initWithDuration(action ? action->getDuration() : 0);
+    e->initWithAction(action);
     e->autorelease();
     return e;
-}
-
-EaseInOut::~EaseInOut() {
-    if (inner_) inner_->release();
-}
-
-void EaseInOut::startWithTarget(Node* t) {
-    ActionInterval::startWithTarget(t);
-    if (inner_) inner_->startWithTarget(t);
-}
-
-void EaseInOut::stop() {
-    if (inner_) inner_->stop();
-    ActionInterval::stop();
-}
-
-void EaseInOut::update(float t) {
-    if (inner_ && target_) inner_->update(curve(t, rate_));
 }
 
 float EaseElasticInOut::curve(float t, float period) {
@@ -606,30 +604,10 @@ float EaseElasticInOut::curve(float t, float period) {
 
 EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period) {
     EaseElasticInOut* e = new EaseElasticInOut();
-    if (action) action->retain();
-    e->inner_ = action;
     e->period_ = period;
-    e->initWithDuration(action ? action->getDuration() : 0);
+    e->initWithAction(action);
     e->autorelease();
     return e;
-}
-
-EaseElasticInOut::~EaseElasticInOut() {
-    if (inner_) inner_->release();
-}
-
-void EaseElasticInOut::startWithTarget(Node* t) {
-    ActionInterval::startWithTarget(t);
-    if (inner_) inner_->startWithTarget(t);
-}
-
-void EaseElasticInOut::stop() {
-    if (inner_) inner_->stop();
-    ActionInterval::stop();
-}
-
-void EaseElasticInOut::update(float t) {
-    if (inner_ && target_) inner_->update(curve(t, period_));
 }
 
 }  // namespace engine

@@ -240,28 +240,32 @@ private:
 };
 
 // --- easing (wraps an interval action; end points are exact) ---
-class EaseInOut : public ActionInterval {
+class ActionEase : public ActionInterval {
+public:
+    void startWithTarget(Node* t) override;
+    void stop() override;
+    void update(float t) override;
+    ~ActionEase() override;
+protected:
+    void initWithAction(ActionInterval* action);  // retains it
+    virtual float ease(float t) const = 0;
+private:
+    ActionInterval* inner_ = nullptr;
+};
+class EaseInOut : public ActionEase {
 public:
     static EaseInOut* create(ActionInterval* action, float rate);
-    void startWithTarget(Node* t) override;
-    void stop() override;
-    void update(float t) override;
-    ~EaseInOut() override;
     static float curve(float t, float rate);
 private:
-    ActionInterval* inner_ = nullptr;
+    float ease(float t) const override { return curve(t, rate_); }
     float rate_ = 2;
 };
-class EaseElasticInOut : public ActionInterval {
+class EaseElasticInOut : public ActionEase {
 public:
     static EaseElasticInOut* create(ActionInterval* action, float period = 0.3f);
-    void startWithTarget(Node* t) override;
-    void stop() override;
-    void update(float t) override;
-    ~EaseElasticInOut() override;
     static float curve(float t, float period);
 private:
-    ActionInterval* inner_ = nullptr;
+    float ease(float t) const override { return curve(t, period_); }
     float period_ = 0.3f;
 };
 
