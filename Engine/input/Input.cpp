@@ -169,23 +169,17 @@ void EventDispatcher::finishTouch(Vec2 p, bool cancelled) {
     for (EventListenerTouchOneByOne* l : claimers) l->release();
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode code) {
-    Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
-    Event event(Event::Type::Keyboard);
-    for (EventListenerKeyboard* l : targets.items) {
-        if (!l->registered_ || !l->onKeyPressed) continue;
-        auto fn = l->onKeyPressed;
-        fn(code, &event);
-        if (event.isStopped()) break;
-    }
-}
+void EventDispatcher::dispatchKeyPressed(KeyCode code) { dispatchKey(code, false); }
+void EventDispatcher::dispatchKeyReleased(KeyCode code) { dispatchKey(code, true); }
 
-void EventDispatcher::dispatchKeyReleased(KeyCode code) {
+void EventDispatcher::dispatchKey(KeyCode code, bool released) {
     Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
     Event event(Event::Type::Keyboard);
     for (EventListenerKeyboard* l : targets.items) {
-        if (!l->registered_ || !l->onKeyReleased) continue;
-        auto fn = l->onKeyReleased;
+        if (!l->registered_) continue;
+        // A copy: the handler may replace or drop its own listener's function.
+        auto fn = released ? l->onKeyReleased : l->onKeyPressed;
+        if (!fn) continue;
         fn(code, &event);
         if (event.isStopped()) break;
     }

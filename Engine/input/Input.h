@@ -101,6 +101,7 @@ private:
     template <class L>
     std::vector<L*> inDrawOrder() const;
     void finishTouch(Vec2 p, bool cancelled);
+    void dispatchKey(KeyCode code, bool released);
 
     std::vector<EventListener*> listeners_;  // retained
     std::vector<EventListenerTouchOneByOne*> claimed_;  // retained
