@@ -51,6 +51,21 @@ struct Stage {
     }
 };
 
+// Right, left, right...: one whole move per iteration; `steps` counts the
+// step reports.
+void swipeBackAndForth(benchmark::State& state, Stage& stage, LevelLogic& logic, const int& steps) {
+    long frames = 0;
+    bool right = true;
+    for (auto _ : state) {
+        logic.swipe(right ? DIRECTION_RIGHT : DIRECTION_LEFT);
+        frames += stage.finish(logic);
+        right = !right;
+    }
+    if (steps != static_cast<int>(state.iterations())) state.SkipWithError("a move did not complete");
+    state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["log_lines"] = static_cast<double>(engine::Log::lines().size());
+}
+
 void BM_ClassicMove5x5(benchmark::State& state) {
     Stage stage(
         "{\"contents\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25],"
@@ -63,16 +78,7 @@ void BM_ClassicMove5x5(benchmark::State& state) {
         logic->excludeHighestTiles(true);
     });
     logic->excludeHighestTiles(true);
-    long frames = 0;
-    bool right = true;
-    for (auto _ : state) {
-        logic->swipe(right ? DIRECTION_RIGHT : DIRECTION_LEFT);
-        frames += stage.finish(*logic);
-        right = !right;
-    }
-    if (steps != static_cast<int>(state.iterations())) state.SkipWithError("a move did not complete");
-    state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["log_lines"] = static_cast<double>(engine::Log::lines().size());
+    swipeBackAndForth(state, stage, *logic, steps);
 }
 BENCHMARK(BM_ClassicMove5x5)->Unit(benchmark::kMicrosecond);
 
@@ -93,16 +99,7 @@ void BM_GoldMove5x5(benchmark::State& state) {
         logic->excludeBrickTiles();
     });
     logic->excludeBrickTiles();
-    long frames = 0;
-    bool right = true;
-    for (auto _ : state) {
-        logic->swipe(right ? DIRECTION_RIGHT : DIRECTION_LEFT);
-        frames += stage.finish(*logic);
-        right = !right;
-    }
-    if (steps != static_cast<int>(state.iterations())) state.SkipWithError("a move did not complete");
-    state.counters["frames_per_move"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["log_lines"] = static_cast<double>(engine::Log::lines().size());
+    swipeBackAndForth(state, stage, *logic, steps);
 }
 BENCHMARK(BM_GoldMove5x5)->Unit(benchmark::kMicrosecond);
 
