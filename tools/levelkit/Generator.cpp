@@ -24,6 +24,7 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
             // Long open walks rarely trap: look at more of them.
             if (c >= 7) p[c].candidates = c == 9 ? 250 : 150;
         }
+        p[0].candidates = 12;
         return p;
     }
     const int sides[10] = {3, 3, 3, 4, 4, 4, 4, 5, 5, 5};
@@ -37,6 +38,8 @@ std::vector<ChapterPlan> defaultPlan(Mode mode) {
         p[c].trapShare = traps[c];
         if (c >= 7) p[c].candidates = 100;
     }
+    // The first chapter only teaches: a few candidates per slot do.
+    p[0].candidates = 12;
     // One idea at a time, then everything together.
     auto theme = [&](int c, int darksLo, int darksHi, int deadsLo, int deadsHi, int goldBeforeWin, int blocksLo,
                      int blocksHi, const char* idea) {
