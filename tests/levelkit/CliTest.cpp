@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Cli.h"
+#include "Generator.h"
 #include "LevelkitTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -219,4 +220,33 @@ TEST_F(LevelkitCli, GradeListsTheFiguresOfEachRecord) {
     // index number chapter side par ... darks deads goldEarly goldBlocks
     EXPECT_NE(r.out.find("\n0 1 1 3 4 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" 2 0 yes "), std::string::npos) << r.out;
+}
+
+TEST_F(LevelkitCli, MangledFilesGiveAMessageNeverACrash) {
+    // Cut, doubled and swapped characters of a proven file: each run ends
+    // with 0 (still a proven file) or 1 and a message naming the file.
+    const std::string good =
+        std::string("[") + kGood +
+        ",{\"number\":2,\"contents\":[2,1,\"b3\",2,2,1,2,2,\"b3\"],\"initialSelected\":{\"x\":0,\"y\":0},"
+        "\"par\":4,\"solution\":\"RRDD\"}]";
+    levelkit::Rng rng(5);
+    const std::string alphabet = "[]{}\",:-0123456789bdRLUDxy ";
+    for (int n = 0; n < 400; ++n) {
+        std::string text = good;
+        const int edits = rng.range(1, 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = static_cast<size_t>(rng.range(0, static_cast<int>(text.size()) - 1));
+            switch (rng.range(0, 2)) {
+                case 0: text.erase(at, 1); break;
+                case 1: text.insert(at, 1, alphabet[static_cast<size_t>(rng.range(0, static_cast<int>(alphabet.size()) - 1))]); break;
+                default: text[at] = alphabet[static_cast<size_t>(rng.range(0, static_cast<int>(alphabet.size()) - 1))];
+            }
+        }
+        const std::string path = write("mangled_mode2.json", text);
+        const CliRun r = cli({"verify", path, "--mode", "gold"});
+        ASSERT_TRUE(r.code == 0 || r.code == 1) << text;
+        if (r.code == 1) {
+            EXPECT_NE(r.err.find(path), std::string::npos) << text << "\n" << r.err;
+        }
+    }
 }
