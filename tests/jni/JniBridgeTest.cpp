@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/HostBridgeCalls.h"
 #include "JniHostBackend.h"
 #include "Services/LevelToRootHelper.h"
 #include "Services/NativeHelper.h"
@@ -147,40 +148,16 @@ protected:
 };
 
 TEST_F(JniBridge, EveryBridgeFunctionReachesItsHostMethod) {
-    NativeHelper::shareUniversal("I solved level 3-7!");
-    NativeHelper::shareUrl("https://example.org/quenbo");
-    NativeHelper::initGameServices();
-    NativeHelper::initGameServicesDirectly();
-    NativeHelper::showIntertitial();
-    NativeHelper::showMopub();
-    NativeHelper::hideMopub();
-    NativeHelper::loadIntertitialBanner();
-    NativeHelper::logEvent("trackShare", "menu");
-    NativeHelper::logScreen("MainMenu");
-    EXPECT_EQ(lastScreen(), "MainMenu");
-    LevelToRootHelper::showIntertitial();
-    LevelToRootHelper::loadIntertitialBanner();
-    LevelToRootHelper::showMopub();
-    LevelToRootHelper::hideMopub();
-    LevelToRootHelper::logScreen("Level 1-2");
-    LevelToRootHelper::logEvent("trackLevelWon", "12");
-
-    const std::vector<std::string> expected = {
-        "shareUniversal:I solved level 3-7!",
-        "shareUrl:https://example.org/quenbo",
-        "initGameServices",
-        "initGameServicesDirectly",
-        "showIntertitialBanner",
-        "displayMopub",
-        "hideMopub",
-        "preloadIntertitialAds",
-        "trackShare:menu",
-        "showIntertitialAds",
-        "preloadIntertitialAds",
-        "displayMopub",
-        "hideMopub",
-        "trackLevelWon:12",
-    };
+    // The Java side counts screens apart from the other calls.
+    std::vector<std::string> expected;
+    const std::string screen = "logScreen:";
+    for (const auto& c : bridgetest::everyBridgeCall()) {
+        c.call();
+        if (c.hostCall.rfind(screen, 0) == 0)
+            EXPECT_EQ(lastScreen(), c.hostCall.substr(screen.size()));
+        else
+            expected.push_back(c.hostCall);
+    }
     EXPECT_EQ(takeCalls(), expected);
     EXPECT_EQ(logScreenCount(), 2);
     EXPECT_EQ(lastScreen(), "Level 1-2");

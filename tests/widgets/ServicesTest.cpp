@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../common/HostBridgeCalls.h"
 #include "WidgetsFixture.h"
 #include "Services/LevelToRootHelper.h"
 #include "Services/NativeHelper.h"
@@ -22,7 +23,7 @@ protected:
             {"showIntertitialBanner", NativeHelper::kNoArgs}, {"showIntertitialAds", NativeHelper::kNoArgs},
             {"displayMopub", NativeHelper::kNoArgs},      {"hideMopub", NativeHelper::kNoArgs},
             {"preloadIntertitialAds", NativeHelper::kNoArgs}, {"logScreen", NativeHelper::kStringArg},
-            {"trackWin", NativeHelper::kStringArg},
+            {"trackShare", NativeHelper::kStringArg}, {"trackLevelWon", NativeHelper::kStringArg},
         };
         for (auto [name, sig] : methods) {
             if (std::find(except.begin(), except.end(), name) != except.end()) continue;
@@ -41,28 +42,12 @@ protected:
 
 TEST_F(BridgeTest, EachFunctionCallsItsHostMethod) {
     registerAll();
-    NativeHelper::shareUniversal("share me");
-    NativeHelper::shareUrl("u");
-    NativeHelper::initGameServices();
-    NativeHelper::initGameServicesDirectly();
-    NativeHelper::showIntertitial();
-    NativeHelper::showMopub();
-    NativeHelper::hideMopub();
-    NativeHelper::loadIntertitialBanner();
-    NativeHelper::logEvent("trackWin", "1");
-    NativeHelper::logScreen("Menu");
-    LevelToRootHelper::showIntertitial();
-    LevelToRootHelper::loadIntertitialBanner();
-    LevelToRootHelper::showMopub();
-    LevelToRootHelper::hideMopub();
-    LevelToRootHelper::logScreen("Level 1-1");
-    LevelToRootHelper::logEvent("trackWin", "2");
-    EXPECT_EQ(calledMethods(),
-              (std::vector<std::string>{"shareUniversal:share me", "shareUrl:u", "initGameServices",
-                                        "initGameServicesDirectly", "showIntertitialBanner", "displayMopub",
-                                        "hideMopub", "preloadIntertitialAds", "trackWin:1", "logScreen:Menu",
-                                        "showIntertitialAds", "preloadIntertitialAds", "displayMopub", "hideMopub",
-                                        "logScreen:Level 1-1", "trackWin:2"}));
+    std::vector<std::string> expected;
+    for (const auto& c : bridgetest::everyBridgeCall()) {
+        c.call();
+        expected.push_back(c.hostCall);
+    }
+    EXPECT_EQ(calledMethods(), expected);
     EXPECT_EQ(harness->hostCalls()[0].signature, "(Ljava/lang/String;)V");
     EXPECT_EQ(harness->hostCalls()[2].signature, "()V");
 }
