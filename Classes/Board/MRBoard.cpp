@@ -14,13 +14,7 @@ engine::Rect nodeWorldBoundingBox(const engine::Node* node) {
 }
 
 MRBoard* MRBoard::createWithBoardData(MRBoardData* data) {
-    auto* board = new MRBoard();
-    if (!board->initWithBoardData(data)) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return engine::createWith<MRBoard>(&MRBoard::initWithBoardData, data);
 }
 
 bool MRBoard::initWithBoardData(MRBoardData* data) {

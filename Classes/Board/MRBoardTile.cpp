@@ -22,13 +22,7 @@ int valueStringToInt(const std::string& text) {
 }
 
 MRBoardTile* MRBoardTile::createWithRect(const engine::Rect& rect) {
-    auto* tile = new MRBoardTile();
-    if (!tile->initWithRect(rect)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return engine::createWith<MRBoardTile>(&MRBoardTile::initWithRect, rect);
 }
 
 bool MRBoardTile::initWithRect(const engine::Rect& rect) {

@@ -34,13 +34,7 @@ TrelvoTile::~TrelvoTile() {
 }
 
 TrelvoTile* TrelvoTile::createWithRect(const engine::Rect& rect) {
-    auto* tile = new TrelvoTile();
-    if (!tile->initWithRect(rect)) {
-        delete tile;
-        return nullptr;
-    }
-    tile->autorelease();
-    return tile;
+    return engine::createWith<TrelvoTile>(&TrelvoTile::initWithRect, rect);
 }
 
 bool TrelvoTile::initWithRect(const engine::Rect& rect) {

@@ -3,13 +3,7 @@
 using namespace engine;
 
 LevelsTile* LevelsTile::createWithRect(const Rect& rect) {
-    auto* t = new LevelsTile();
-    if (!t->initWithRect(rect)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return engine::createWith<LevelsTile>(&LevelsTile::initWithRect, rect);
 }
 
 bool LevelsTile::initWithRect(const Rect& rect) {

@@ -28,33 +28,15 @@ MRButton::~MRButton() = default;
 bool MRButton::init() { return Sprite::init(); }
 
 MRButton* MRButton::createWithImage(const std::string& file) {
-    auto* b = new MRButton();
-    if (!b->initWithImage(file)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return engine::createWith<MRButton>(&MRButton::initWithImage, file);
 }
 
 MRButton* MRButton::createWithString(const std::string& text) {
-    auto* b = new MRButton();
-    if (!b->initWithString(text)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return engine::createWith<MRButton>(&MRButton::initWithString, text);
 }
 
 MRButton* MRButton::createWithSize(const engine::Size& s) {
-    auto* b = new MRButton();
-    if (!b->initWithSize(s)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return engine::createWith<MRButton>(&MRButton::initWithSize, s);
 }
 
 bool MRButton::initWithImage(const std::string& file) {

@@ -3,13 +3,7 @@
 using namespace engine;
 
 MRButtonToggle* MRButtonToggle::createWithArray(const std::vector<std::string>& pictures) {
-    auto* t = new MRButtonToggle();
-    if (!t->initWithArray(pictures)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return engine::createWith<MRButtonToggle>(&MRButtonToggle::initWithArray, pictures);
 }
 
 bool MRButtonToggle::initWithArray(const std::vector<std::string>& pictures) {

@@ -19,13 +19,7 @@ MRItemsMenu::MRItemsMenu() {
 MRItemsMenu::~MRItemsMenu() = default;
 
 MRItemsMenu* MRItemsMenu::createWithContainer(MRItemsMenuContainer* c) {
-    auto* m = new MRItemsMenu();
-    if (!m->initWithContainer(c)) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return engine::createWith<MRItemsMenu>(&MRItemsMenu::initWithContainer, c);
 }
 
 bool MRItemsMenu::initWithContainer(MRItemsMenuContainer* c) {

@@ -69,4 +69,16 @@ T* createAutoreleased(Args&&... args) {
     return nullptr;
 }
 
+// The same through a named init: createWith<Sprite>(&Sprite::initWithFile, file).
+template <class T, class Init, class... Args>
+T* createWith(Init init, Args&&... args) {
+    T* obj = new T();
+    if ((obj->*init)(std::forward<Args>(args)...)) {
+        obj->autorelease();
+        return obj;
+    }
+    delete obj;
+    return nullptr;
+}
+
 }  // namespace engine

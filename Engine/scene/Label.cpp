@@ -37,13 +37,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size) {
-    auto* l = new Label();
-    if (!l->initWithFont(text, fontFile, size)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createWith<Label>(&Label::initWithFont, text, fontFile, size);
 }
 
 bool Label::initWithFont(const std::string& text, const std::string& fontFile, float size) {

@@ -10,13 +10,7 @@ Sprite::Sprite() = default;
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* s = new Sprite();
-    if (!s->initWithFile(file)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return createWith<Sprite>(&Sprite::initWithFile, file);
 }
 
 bool Sprite::init() {
