@@ -42,9 +42,7 @@ void MRDataModel::loadData() {
     }
     switch (dataSource) {
         case DATA_SOURCE_FILE: {
-            engine::Files* files = engine::Files::getInstance();
-            const std::string fullPath = files->fullPathForFilename(filePath);
-            std::string text = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+            std::string text = engine::Files::getInstance()->getStringFromFile(filePath);
             // A missing or empty file keeps the old text and reports nothing.
             if (text.empty()) return;
             replaceText(std::move(text));
