@@ -10,7 +10,6 @@
 
 #include <rapidjson/document.h>
 
-#include "../board/BoardTestKit.h"
 #include "Board/Board.h"
 #include "Catalogue.h"
 #include "Engine.h"
@@ -37,7 +36,8 @@ constexpr double kSettle = 0.25;
 class Stage {
 public:
     Stage() : harness_(config()) {
-        engine::Files::getInstance()->setSearchPaths({pictures_.dir});
+        // The shipped pictures of one size class, as start-up installs them.
+        engine::Files::getInstance()->setSearchPaths({"Medium"});
         AudioManager::resetForTests();
         MRSpaceDirector::resetForTests();
         scene_ = engine::Scene::create();
@@ -141,7 +141,6 @@ public:
     int wins = 0;
 
 private:
-    boardtest::FixturePictures pictures_;
     engine::testing::Harness harness_;
     engine::Scene* scene_ = nullptr;
     Mode mode_ = Mode::Classic;
