@@ -80,9 +80,7 @@ struct Fixture {
     std::unique_ptr<testing::Harness> harness;
     Scene* scene = nullptr;
     Fixture() {
-        testing::HarnessConfig config;
-        config.frame = {kWidth, kHeight};
-        harness = std::make_unique<testing::Harness>(config);
+        harness = std::make_unique<testing::Harness>(testing::HarnessConfig{.frame = {kWidth, kHeight}});
         scene = buildPlayScene();
         harness->runScene(scene);
     }

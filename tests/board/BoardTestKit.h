@@ -138,13 +138,7 @@ public:
     static constexpr float kWidth = 540;
     static constexpr float kHeight = 960;
 
-    static engine::testing::HarnessConfig config() {
-        engine::testing::HarnessConfig c;
-        c.frame = {kWidth, kHeight};
-        return c;
-    }
-
-    BoardStage() : harness_(config()) {
+    BoardStage() : harness_({.frame = {kWidth, kHeight}}) {
         engine::Files::getInstance()->setSearchPaths({pictures_.dir});
         AudioManager::resetForTests();
         MRSpaceDirector::resetForTests();

@@ -17,12 +17,7 @@ struct Recorder {
 
 class GestureOnStage : public ::testing::Test {
 protected:
-    static engine::testing::HarnessConfig config() {
-        engine::testing::HarnessConfig c;
-        c.frame = {720, 1280};
-        return c;
-    }
-    engine::testing::Harness h{config()};
+    engine::testing::Harness h{{.frame = {720, 1280}}};
     engine::Scene* scene = nullptr;
     std::unique_ptr<MRGesture> gesture;
     Recorder rec;

@@ -7,10 +7,7 @@
 namespace {
 
 TEST(RenderStates, EveryTileStateToPng) {
-    engine::testing::HarnessConfig config;
-    config.frame = {540, 960};
-    config.pixels = true;
-    engine::testing::Harness h(config);
+    engine::testing::Harness h({.frame = {540, 960}, .pixels = true});
     if (h.logContains("no SDL offscreen renderer")) GTEST_SKIP() << "no SDL offscreen renderer here";
     // As at start-up: the size-class folder and its content scale.
     MRSpaceDirector::resetForTests();

@@ -127,10 +127,7 @@ TEST(QuenboBinary, ScriptWithEveryCommandRunsAndWritesShots) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 
     // The shot is the frame: the empty root scene shows the clear colour.
-    engine::testing::HarnessConfig config;
-    config.frame = {270, 480};
-    config.pixels = true;
-    engine::testing::Harness h(config);
+    engine::testing::Harness h({.frame = {270, 480}, .pixels = true});
     engine::Scene* scene = engine::Scene::create();
     engine::Sprite* picture = engine::Sprite::create((dir / "shots" / "end.png").string());
     ASSERT_NE(picture, nullptr);

@@ -14,12 +14,7 @@ namespace {
 
 class AssetFixture : public ::testing::Test {
 protected:
-    AssetFixture() : harness(config()) {}
-    engine::testing::HarnessConfig config() {
-        engine::testing::HarnessConfig c;
-        c.resources = res.root();
-        return c;
-    }
+    AssetFixture() : harness({.resources = res.root()}) {}
     void SetUp() override {
         ASSERT_TRUE(engine::testing::writeSolidPng(res.path("Small/tile.png"), 64, 32, {200, 10, 10, 255}));
         font = engine::testing::findTestFont();

@@ -12,10 +12,7 @@
 namespace sdltest {
 
 inline engine::testing::HarnessConfig harnessConfig(float w, float h, bool pixels) {
-    engine::testing::HarnessConfig c;
-    c.frame = engine::Size(w, h);
-    c.pixels = pixels;
-    return c;
+    return {.frame = {w, h}, .pixels = pixels};
 }
 
 // A fresh folder under the test output folder.

@@ -24,10 +24,7 @@ inline void resetGameSingletons() {
 // the device's size class.
 inline std::unique_ptr<engine::testing::Harness> bootHarness(engine::Size frame, bool pixels = false) {
     resetGameSingletons();
-    engine::testing::HarnessConfig config;
-    config.frame = frame;
-    config.pixels = pixels;
-    auto h = std::make_unique<engine::testing::Harness>(config);
+    auto h = std::make_unique<engine::testing::Harness>(engine::testing::HarnessConfig{.frame = frame, .pixels = pixels});
     auto space = MRSpaceDirector::getInstance();
     engine::Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
     engine::Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
