@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace engine {
@@ -9,7 +10,7 @@ namespace engine {
 namespace {
 struct LogState {
     std::mutex mutex;
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
     bool echo = true;
 };
 LogState& state() {
@@ -22,6 +23,8 @@ void Log::write(const std::string& line) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.lines.push_back(line);
+    // Some screens log every frame; a long session must not grow without end.
+    if (s.lines.size() > Log::kKeptLines) s.lines.pop_front();
     if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -47,7 +50,7 @@ void Log::writef(const char* format, ...) {
 std::vector<std::string> Log::lines() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.lines;
+    return {s.lines.begin(), s.lines.end()};
 }
 
 bool Log::contains(const std::string& fragment) { return count(fragment) > 0; }

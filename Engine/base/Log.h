@@ -1,6 +1,6 @@
 #pragma once
 // The engine log: every line goes to stderr and into an in-memory record
-// that tests read.
+// that tests read (the latest kKeptLines lines).
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@ namespace engine {
 
 class Log {
 public:
+    static constexpr std::size_t kKeptLines = 10000;
     static void write(const std::string& line);
     static void writef(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static std::vector<std::string> lines();

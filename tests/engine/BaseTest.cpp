@@ -1,6 +1,7 @@
 // The seeded generator, the log and the retaining handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -43,6 +44,19 @@ TEST(Random, ClosedRangeIsCoveredEvenlyIncludingBothEnds) {
         (void)w;
     }
     EXPECT_TRUE(low && high);
+}
+
+TEST(Log, TheRecordKeepsOnlyTheLatestLines) {
+    Log::setEcho(false);
+    Log::clear();
+    const std::size_t written = Log::kKeptLines + 500;
+    for (std::size_t i = 0; i < written; ++i) Log::writef("line %zu", i);
+    const auto lines = Log::lines();
+    ASSERT_EQ(lines.size(), Log::kKeptLines);
+    EXPECT_EQ(lines.front(), "line 500");
+    EXPECT_EQ(lines.back(), "line " + std::to_string(written - 1));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "line 499"), 0);
+    Log::clear();
 }
 
 TEST(Log, KeepsLinesFromManyThreadsAndCountsFragments) {
