@@ -6,6 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "backends/null/NullRenderer.h"
+#include "testing/TempDir.h"
 #include "testing/TestPictures.h"
 
 using namespace engine;
@@ -14,21 +15,24 @@ namespace {
 
 class AssetFixture : public ::testing::Test {
 protected:
-    AssetFixture() : harness({.resources = res.root()}) {}
+    AssetFixture() : harness({.resources = res.path()}) {}
     void SetUp() override {
-        ASSERT_TRUE(engine::testing::writeSolidPng(res.path("Small/tile.png"), 64, 32, {200, 10, 10, 255}));
+        ASSERT_TRUE(engine::testing::writeSolidPng(res.file("Small/tile.png"), 64, 32, {200, 10, 10, 255}));
         font = engine::testing::findTestFont();
         ASSERT_FALSE(font.empty()) << "no TTF font on this machine";
-        std::filesystem::copy_file(font, res.path("fonts/Arial.ttf"));
+        std::filesystem::copy_file(font, res.file("fonts/Arial.ttf"));
         scene = Scene::create();
         harness.runScene(scene);
     }
     // Makes the folder the PNG goes into before the fixture writes it.
     struct Folders {
-        explicit Folders(const enginetest::TempResources& r) { std::filesystem::create_directories(r.path("Small")); }
+        explicit Folders(const engine::testing::TempDir& r) {
+            std::filesystem::create_directories(r.file("Small"));
+            std::filesystem::create_directories(r.file("fonts"));
+        }
     };
 
-    enginetest::TempResources res;
+    engine::testing::TempDir res{"quenbo-engine"};
     Folders folders{res};
     engine::testing::Harness harness;
     Scene* scene = nullptr;
@@ -78,7 +82,7 @@ TEST_F(AssetFixture, MissingPictureLogsOneLineAndDrawsNothing) {
     EXPECT_EQ(good->getContentSize(), Size(0, 0));
 
     // A file that is not a PNG is refused the same way.
-    { std::FILE* f = std::fopen(res.path("Small/bad.png").c_str(), "w"); std::fputs("not a picture", f); std::fclose(f); }
+    { std::FILE* f = std::fopen(res.file("Small/bad.png").c_str(), "w"); std::fputs("not a picture", f); std::fclose(f); }
     Sprite* bad = Sprite::create("Small/bad.png");
     EXPECT_EQ(Log::count("bad.png"), 1u);
     EXPECT_EQ(bad->getContentSize(), Size(0, 0));
@@ -103,7 +107,7 @@ TEST_F(AssetFixture, LabelIsMeasuredFromTheFontFile) {
     Label* one = Label::createWithSystemFont("1", "Arial", 40);
     Label* many = Label::createWithSystemFont("1111", "Arial", 40);
     Label* big = Label::createWithSystemFont("1", "Arial", 80);
-    EXPECT_EQ(one->getResolvedFontFile(), res.path("fonts/Arial.ttf"));
+    EXPECT_EQ(one->getResolvedFontFile(), res.file("fonts/Arial.ttf"));
     EXPECT_GT(one->getContentSize().width, 0);
     // Line height follows the size; width follows the text.
     EXPECT_GT(one->getContentSize().height, 30);
@@ -145,7 +149,7 @@ TEST_F(AssetFixture, MissingFontLogsOneLineAndLabelIsEmpty) {
     EXPECT_EQ(sys->getContentSize(), Size(0, 0));
 
     // A file that is there but is no font.
-    { std::FILE* f = std::fopen(res.path("fonts/junk.ttf").c_str(), "w"); std::fputs("junk", f); std::fclose(f); }
+    { std::FILE* f = std::fopen(res.file("fonts/junk.ttf").c_str(), "w"); std::fputs("junk", f); std::fclose(f); }
     Label* junk = Label::createWithTTF("x", "fonts/junk.ttf", 20);
     EXPECT_EQ(Log::count("junk.ttf"), 1u);
     EXPECT_EQ(junk->getContentSize(), Size(0, 0));

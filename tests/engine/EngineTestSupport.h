@@ -33,25 +33,6 @@ inline RecordingRenderer* installRecorder() {
     return raw;
 }
 
-// A private resource folder, removed at the end.
-class TempResources {
-public:
-    TempResources() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quenbo-engine-XXXXXX").string();
-        root_ = mkdtemp(pattern.data()) ? pattern : "";
-        std::filesystem::create_directories(root_ + "/fonts");
-    }
-    ~TempResources() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::string& root() const { return root_; }
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
-
-private:
-    std::string root_;
-};
-
 // A node that counts its stage hooks.
 class Probe : public engine::Node {
 public:

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "testing/TempDir.h"
 #include "base/Log.h"
 #include "services/Files.h"
 
+using engine::testing::readBytes;
+using engine::testing::TempDir;
 using engine::Files;
 using engine::Log;
 

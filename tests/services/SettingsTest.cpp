@@ -9,11 +9,13 @@
 #include <optional>
 #include <thread>
 
-#include "TempDir.h"
+#include "testing/TempDir.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "services/Settings.h"
 
+using engine::testing::readBytes;
+using engine::testing::TempDir;
 using engine::Log;
 using engine::Settings;
 

@@ -1,24 +1,27 @@
 #pragma once
-// A private folder for one test, removed with everything in it at the end.
+// engine::testing::TempDir: a private folder for one test, removed with
+// everything in it at the end.
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+namespace engine::testing {
+
 class TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quenbo-services-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) path_ = buf.data();
+    explicit TempDir(const std::string& prefix = "quenbo-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) std::abort();  // no test can run without it
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -26,11 +29,12 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
+    // Writes the bytes to `name` (folders on the way are made); returns the full path.
     std::string write(const std::string& name, const std::string& bytes) const {
-        std::string p = file(name);
-        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
+        const std::string full = file(name);
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        std::ofstream(full, std::ios::binary) << bytes;
+        return full;
     }
 
     std::vector<std::string> entries() const {
@@ -49,3 +53,5 @@ inline std::string readBytes(const std::string& path) {
     ss << in.rdbuf();
     return ss.str();
 }
+
+}  // namespace engine::testing
