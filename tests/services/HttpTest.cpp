@@ -160,6 +160,12 @@ TEST_F(HttpTest, ARequesterMayDestroyItselfInsideItsCallback) {
         a.response = r;
         delete requester;
     });
+    // The server takes one connection at a time: let it take /hello first, or
+    // the slow answer could come in ahead of it. No frame runs meanwhile, so
+    // nothing is delivered yet.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.requestCount() < 1 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     requester->get(server.url("/slow"), [&](const HttpResponse&) { secondCalled = true; });
     ASSERT_TRUE(runUntil([&] { return a.arrived; }));
     EXPECT_EQ(a.response.body, "hello from the test server");
