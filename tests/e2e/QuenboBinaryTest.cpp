@@ -173,11 +173,15 @@ TEST(QuenboBinary, CommandLineProblemsAndHelp) {
 TEST(QuenboBinary, NoDisplaySuggestsHeadless) {
     const fs::path dir = outDir("no-display");
     const fs::path script = writeScript(dir, "wait 0.1\n");
-    // X11 without a display: no window can open.
-    std::vector<std::string> env{"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()};
-    RunResult run = runQuenbo({"--script", script.string(), "--settings", (dir / "s.json").string()}, dir, &env);
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    // X11 asked for without a display, and no driver asked for at all (SDL
+    // would fall back to one without a screen): neither may run unseen.
+    for (const char* driver : {"SDL_VIDEODRIVER=x11", ""}) {
+        std::vector<std::string> env{"SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()};
+        if (*driver) env.push_back(driver);
+        RunResult run = runQuenbo({"--script", script.string(), "--settings", (dir / "s.json").string()}, dir, &env);
+        EXPECT_EQ(run.status, 1) << driver << "\n" << run.output;
+        EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    }
 }
 
 TEST(QuenboBinary, SameSeedAndScriptGiveTheSameShots) {

@@ -195,6 +195,17 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
                 "). Run with --headless to use SDL's offscreen driver.";
         return nullptr;
     }
+    // With no display SDL quietly falls back to a driver without a screen:
+    // the game would run where nobody sees it. Only --headless (or an
+    // explicit SDL_VIDEODRIVER) asks for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!options.headless && (!asked || !*asked) && driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        error = "No display available. Run with --headless to use SDL's offscreen driver.";
+        SDL_QuitSubSystem(kSubsystems);
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->options = options;
 
