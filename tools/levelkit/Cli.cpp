@@ -88,18 +88,28 @@ int usageError(std::ostream& err, const std::string& what) {
     return 2;
 }
 
-int cmdSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Options o = parseOptions(args, 2, {"--index", "--mode"});
+// The one catalogue a command works on: its options, mode and levels.
+// Returns the exit status on failure, -1 when loaded.
+int loadOneCatalogue(const std::vector<std::string>& args, const std::set<std::string>& known,
+                     const std::string& command, Options& o, Mode& mode, std::vector<Level>& levels,
+                     std::ostream& err) {
+    o = parseOptions(args, 2, known);
     if (!o.error.empty()) return usageError(err, o.error);
-    if (o.files.size() != 1) return usageError(err, "solve takes one file");
-    Mode mode;
+    if (o.files.size() != 1) return usageError(err, command + " takes one file");
     std::string error;
     if (!modeFor(o, o.files[0], mode, error)) return usageError(err, error);
-    std::vector<Level> levels;
     if (!loadCatalogue(o.files[0], mode, levels, error)) {
         err << "levelkit: " << error << "\n";
         return 1;
     }
+    return -1;
+}
+
+int cmdSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    Mode mode;
+    std::vector<Level> levels;
+    if (int status = loadOneCatalogue(args, {"--index", "--mode"}, "solve", o, mode, levels, err); status >= 0) return status;
     long long only = -1;
     if (o.values.count("--index")) {
         if (!parseInt(o.values.at("--index"), only) || only < 0 || only >= static_cast<long long>(levels.size()))
@@ -195,17 +205,10 @@ int cmdVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 int cmdGrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Options o = parseOptions(args, 2, {"--mode"});
-    if (!o.error.empty()) return usageError(err, o.error);
-    if (o.files.size() != 1) return usageError(err, "grade takes one file");
+    Options o;
     Mode mode;
-    std::string error;
-    if (!modeFor(o, o.files[0], mode, error)) return usageError(err, error);
     std::vector<Level> levels;
-    if (!loadCatalogue(o.files[0], mode, levels, error)) {
-        err << "levelkit: " << error << "\n";
-        return 1;
-    }
+    if (int status = loadOneCatalogue(args, {"--mode"}, "grade", o, mode, levels, err); status >= 0) return status;
     out << "index number chapter side par tempting traps trap% grade";
     if (mode == Mode::Gold) out << " darks deads goldEarly goldBlocks";
     out << " oneDirection\n";
