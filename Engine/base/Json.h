@@ -1,0 +1,28 @@
+#pragma once
+// The one way the project reads JSON. The parse is iterative (no recursion,
+// whatever the nesting), reads exactly text.size() bytes (a NUL byte is an
+// error, never an early end), and refuses nesting deeper than kMaxJsonDepth,
+// so the recursive walks of RapidJSON (copy, compare, write) stay shallow.
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+constexpr unsigned kMaxJsonDepth = 256;
+
+struct JsonRules {
+    // Lenient (the game): bytes that are not UTF-8 are kept as they are, and
+    // of duplicate keys in an object the last one wins, for every reader alike.
+    // Strict (levelkit): both are refused.
+    bool refuseInvalidUtf8 = false;
+    bool refuseDuplicateKeys = false;
+};
+
+// Parses text into `into`. On failure returns false, leaves `into` null and,
+// when error is given, sets it to "<reason> at offset N".
+bool parseJson(std::string_view text, rapidjson::Document& into, std::string* error = nullptr);
+bool parseJson(std::string_view text, rapidjson::Document& into, std::string* error, const JsonRules& rules);
+
+}  // namespace engine
