@@ -117,7 +117,9 @@ const rapidjson::Value& LevelsDataModel::getLevelObjectAtIndex(int index) {
 }
 
 LevelDataModel* LevelsDataModel::getLevelDataAtIndex(int index) {
-    return new LevelDataModel(getLevelObjectAtIndex(index));
+    auto* record = new LevelDataModel(getLevelObjectAtIndex(index));
+    record->documentKeeper = retainDocuments();
+    return record;
 }
 
 bool LevelsDataModel::isLastLevelInAllChapters(int index) {
@@ -161,6 +163,7 @@ LevelDataModel* LevelsDataModel::getNextLevelDataAfter(int index, GAME_MODE mode
     }
 
     LevelDataModel* record = new LevelDataModel(getLevelObjectAtIndex(next));
+    record->documentKeeper = retainDocuments();
     record->setLevelsCount(n);
     record->setLevelIndex(next);
     return record;

@@ -26,8 +26,9 @@ public:
     const rapidjson::Value& getLevelObjectAtIndex(int index);
 
     int getNumberOfPages();  // levels / 16 + 1
-    // New records, owned by the caller; the catalogue must outlive them.
-    // getLevelDataAtIndex leaves level count and index 0.
+    // New records, owned by the caller. Each keeps the document it refers
+    // into alive, so it may outlive the catalogue. getLevelDataAtIndex
+    // leaves level count and index 0.
     LevelDataModel* getLevelDataAtIndex(int index);
     LevelDataModel* getNextLevelDataAfter(int index, GAME_MODE mode);
     bool isLastLevelInAllChapters(int index);

@@ -32,5 +32,8 @@ public:
     int levelsCount = 0;
     int levelIndex = 0;
     const rapidjson::Value* levelObject;  // not owned
+    // Keeps the document that levelObject lies in alive; set by the
+    // catalogue that made the record, so the record cannot dangle.
+    std::shared_ptr<const void> documentKeeper;
     std::unique_ptr<BoardData> boardData;
 };

@@ -1,10 +1,11 @@
 #include "Services/NativeHelper.h"
 
+#include "Services/GameConfig.h"
 #include "services/Platform.h"
 
 namespace {
 std::string& hostClassPath() {
-    static std::string path = "org/quenbo/app/AppActivity";
+    static std::string path = GameConfig().hostActivityClassPath;
     return path;
 }
 }  // namespace

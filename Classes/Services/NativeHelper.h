@@ -6,8 +6,8 @@
 
 class NativeHelper {
 public:
-    // The host activity's class path, "org/quenbo/app/AppActivity" unless the
-    // host project names another one at start-up.
+    // The host activity's class path: GameConfig's built-in one until
+    // start-up sets the configured one.
     static const std::string& getHostClassPath();
     static void setHostClassPath(const std::string& classPath);
 

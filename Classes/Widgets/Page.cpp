@@ -34,6 +34,11 @@ Rect Page::getCenterViewRect() const {
     return Rect(0, 0, W, H - H * 0.225f - H * 0.15f);
 }
 
+bool Page::isTopScreen() const {
+    Scene* scene = getScene();
+    return scene && Director::getInstance()->getTopScene() == scene;
+}
+
 Header* Page::getHeader() {
     if (!header) {
         header = Header::create();

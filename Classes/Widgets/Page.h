@@ -25,6 +25,11 @@ public:
     engine::Vec2 getHeaderPoint() const;
     engine::Vec2 getCenterViewPoint() const;
     engine::Rect getCenterViewRect() const;
+    // Whether this page's scene is the top of the stack with every requested
+    // change made: false once a tap pushed or replaced a screen, until that
+    // screen is popped again. Taps that change screens check it, so a second
+    // tap before the new screen entered changes nothing.
+    bool isTopScreen() const;
     // Not added by the page: the caller adds it where it wants it.
     engine::Sprite* getBackground();
 

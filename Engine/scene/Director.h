@@ -91,6 +91,9 @@ public:
     // Popping the root (or level 0) empties the stack: after the next frame
     // boundary nothing runs and hasEnded() is true; hosts then quit.
     Scene* getRunningScene() const { return running_; }
+    // The top of the stack once the requested changes are made: differs from
+    // the running scene between a push and the next frame boundary.
+    Scene* getTopScene() const { return stack_.empty() ? nullptr : stack_.back(); }
     std::size_t getSceneCount() const;  // including a pending change
     bool hasEnded() const { return ended_ && stack_.empty() && !running_; }
     // Applies a pending scene change now (the frame loop calls this).

@@ -1,0 +1,53 @@
+#pragma once
+// The classic level-select screen: chapter pager and level grid under
+// "Level Select"; a level pushes its play screen, a locked chapter answers
+// with an alert.
+#include <memory>
+
+#include "LevelsMenu/LevelsCenterView.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "LevelsMenu/LevelsMenuHeader.h"
+#include "Widgets/Page.h"
+
+class AletView;
+
+class LevelsPage : public Page {
+public:
+    static LevelsPage* create();
+    static engine::Scene* createScene();
+    ~LevelsPage() override;
+    bool init() override;
+
+    virtual void didSelectLevelAtid(int id);
+    virtual LevelsDataModel* getLevelsData();
+    virtual void dataDidCallBackWithType(DATA_RESPONSE_TYPES type);
+    virtual void didSelelctTutorialForMode(GAME_MODE mode);
+
+    LevelsMenuHeader* getHeader() override;
+    LevelsCenterView* getCenterView() override;
+    void topRightButtonAction(engine::Ref* sender) override;
+    void onEnter() override;
+
+    void showLockedChapterWithNumberOfLevelsNeeded(int levelsNeeded, int page);
+    void rateAppAction(engine::Ref* sender);
+    void showFacebookAction(engine::Ref* sender);
+    void shareAppAction(engine::Ref* sender);
+
+    // The locked-chapter alert on screen, null when none.
+    AletView* getLockedChapterAlert() const;
+
+    static constexpr engine::Color3B kComingSoonBandColor{159, 155, 151};
+
+protected:
+    // The screen's mode, as its center view was made for it.
+    virtual GAME_MODE getPageGameMode() const { return GAME_MODE_CLASSIC; }
+    // The common part of both modes' center views.
+    LevelsCenterView* makeCenterView(GAME_MODE mode);
+    // A level record of the catalogue, its count and index set, or null
+    // for an id outside it.
+    LevelDataModel* makeLevelRecord(int id);
+
+    LevelsMenuHeader* header = nullptr;        // child
+    LevelsCenterView* centerView = nullptr;    // child
+    std::unique_ptr<LevelsDataModel> levelsData;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The main menu's middle band: a board with the Classic, Gold, Rate and
+// Share buttons; a touched button reports its tag.
+#include <functional>
+
+#include "Widgets/CenterView.h"
+#include "Widgets/MRButton.h"
+
+class MainMenuCenterView : public CenterView {
+public:
+    using ButtonSelectedCallback = std::function<void(int tag)>;
+
+    enum Tags : int { kClassicTag = 1, kGoldTag = 2, kRateTag = 3, kShareTag = 4 };
+
+    static MainMenuCenterView* createWithRect(const engine::Rect& rect);
+
+    void setButtonSelectedCallback(ButtonSelectedCallback cb) { buttonSelectedCallback = std::move(cb); }
+    void didSelectedMenuButton(engine::Ref* sender);
+    void addMainButtons();
+
+    MRButton* getPlayButton();
+    MRButton* getRateButton();
+    MRButton* getShareButton();
+    float getPlayButtonScale();
+    engine::Size bottomButtonsSize();
+
+    // The board sprite and its button of that tag (null before addMainButtons).
+    engine::Sprite* getButtonsBoard() const { return buttonsBoard; }
+    MRButton* getBoardButtonWithTag(int tag) const;
+
+protected:
+    // Only its sizes are used; never added to the tree.
+    engine::RefPtr<MRButton> playButton;
+    MRButton* rateButton = nullptr;   // child
+    MRButton* shareButton = nullptr;  // child
+    ButtonSelectedCallback buttonSelectedCallback;
+    engine::Sprite* buttonsBoard = nullptr;  // child
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The first screen and the root of the scene stack: Classic, Gold, Rate and
+// Share.
+#include "LevelsMenu/MainMenuCenterView.h"
+#include "LevelsMenu/MainMenuHeader.h"
+#include "Widgets/Page.h"
+
+class MainMenuPage : public Page {
+public:
+    static MainMenuPage* create();
+    static engine::Scene* createScene();
+    bool init() override;
+
+    MainMenuHeader* getHeader() override;
+    MainMenuCenterView* getCenterView() override;
+
+    void didSelectMenuItemWithTag(int tag);
+
+protected:
+    MainMenuHeader* header = nullptr;          // child
+    MainMenuCenterView* centerView = nullptr;  // child
+};

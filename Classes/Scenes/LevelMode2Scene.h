@@ -1,0 +1,30 @@
+#pragma once
+// The gold play screen: the classic one with the gold rules, catalogue and
+// progress, and gold bricks in place of the highest-tile marks.
+#include "Rules/LevelMode2Logic.h"
+#include "Scenes/LevelScene.h"
+
+class LevelMode2Scene : public LevelScene {
+public:
+    // Takes the record over, as the classic screen does.
+    static LevelMode2Scene* createWithLevelData(LevelDataModel* levelData);
+    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
+    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
+
+    LevelMode2Scene();
+    ~LevelMode2Scene() override;
+    bool init() override;
+
+    void restartAction() override;
+    LevelLogic* getGameLogic() override;
+    void didStep(int stepCount, direction dir) override;
+    void doUndo() override;
+    void nextLevelAction() override;
+
+    LevelMode2Logic* getGoldLogic() { return static_cast<LevelMode2Logic*>(getGameLogic()); }
+
+protected:
+    engine::Scene* sceneForNextLevel(LevelDataModel* level) override;
+
+    std::unique_ptr<LevelMode2Logic> goldLogic;
+};

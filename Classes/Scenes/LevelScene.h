@@ -1,0 +1,125 @@
+#pragma once
+// The classic play screen: one level from its first move to the win, then
+// the win alert with its offers. The gold screen derives from it.
+#include <memory>
+#include <string>
+
+#include "Board/Board.h"
+#include "Board/MRGesture.h"
+#include "Rules/LevelDataModel.h"
+#include "Rules/LevelLogic.h"
+#include "Rules/PuzzleTypes.h"
+#include "Rules/UndoLogic.h"
+#include "Scenes/LevelCenterView.h"
+#include "Scenes/LevelHeader.h"
+#include "Widgets/Page.h"
+
+class AletView;
+
+class LevelScene : public Page {
+public:
+    // The screen takes the record over and deletes it with itself (also when
+    // the set-up fails). A record made by a catalogue keeps the catalogue's
+    // document alive on its own.
+    static LevelScene* createWithLevelData(LevelDataModel* levelData);
+    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
+    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
+
+    LevelScene();
+    ~LevelScene() override;
+    bool init() override;
+    void onExit() override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    void topLeftButtonAction(engine::Ref* sender) override;
+    LevelHeader* getHeader() override;
+    LevelCenterView* getCenterView() override;
+
+    virtual void restartAction();
+    virtual LevelLogic* getGameLogic();
+    virtual void didStep(int stepCount, direction dir);
+    virtual void doUndo();
+    virtual void nextLevelAction();
+    virtual void loadIntertitialBanner();
+    virtual void showIntertitialBanner();
+    virtual void loadBanner();
+    virtual void hideBanner();
+    virtual void logAnalytics(const std::string& name);
+
+    void swipe(direction dir);
+    void showDidWihAlert();
+    void goMainMenuAction();
+    void playHardModeAction();
+    void rateGameAction();
+
+    UndoLogic* getUndoLogic();
+    Board* getGameBoard();
+    LevelDataModel* getLevelData() const { return levelData.get(); }
+    GAME_MODE getGameMode() const { return gameMode; }
+    bool getIsComposePlay() const { return isComposePlay; }
+    // The alerts on screen, null when none.
+    AletView* getWinAlert() const;
+    AletView* getPauseAlert() const;
+
+    static constexpr float kWinAlertDelay = 0.65f;
+    static constexpr int kWinAlertTag = 4;
+    static constexpr int kPauseAlertTag = 3;
+    static constexpr uint8_t kUndoDimmedOpacity = 125;
+    static constexpr uint8_t kUndoFullOpacity = 255;
+    static constexpr int kMenuStackLevel = 2;
+    static constexpr int kInterstitialDrawMax = 100;
+    static constexpr int kInterstitialShownAtMost = 50;
+    static constexpr int kInterstitialExemptLastIndex = 3;
+    static constexpr int kFirstGoldOffer = 10;
+    static constexpr int kLaterGoldOffers = 20;
+    static constexpr int kRateOffers = 20;
+
+protected:
+    // Constructs a screen of type T for the record, sets the test-play flag,
+    // then runs its set-up; null (and the record deleted) when it fails.
+    template <class T>
+    static T* createScreen(LevelDataModel* level, bool composePlay) {
+        T* screen = new T();
+        screen->levelData.reset(level);
+        screen->isComposePlay = composePlay;
+        if (!screen->init()) {
+            delete screen;
+            return nullptr;
+        }
+        screen->autorelease();
+        return screen;
+    }
+    static engine::Scene* wrapInScene(LevelScene* screen);
+
+    // Steps of the set-up that both modes share: back button, Undo dimmed,
+    // title, board, Restart and Undo bound.
+    void setUpCommon();
+    // A saved win: progress, banner and the interstitial draw.
+    void saveWin(const std::string& progressKey, bool exemptFromInterstitial);
+    // The end of a step that was not a win's only effect: the direction goes
+    // into the undo history.
+    void recordStep(direction dir);
+    // The shared first steps of a restart: fresh board, step count 0, the
+    // step handling on it, empty history.
+    void restartBoard(LevelLogic* logic);
+    // Takes one step back when the rules are idle; dims Undo when the history
+    // runs empty.
+    void undoWith(LevelLogic* logic);
+    void setUndoEnabled(bool enabled);
+    // The replacement of this screen by the level after it in `file`'s
+    // catalogue, or the pop back with "New levels are coming soon".
+    void goToNextLevel(const std::string& file, GAME_MODE mode);
+    virtual engine::Scene* sceneForNextLevel(LevelDataModel* level);
+    // The win's offer counters; which offers fell due.
+    void offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue);
+    AletView* addAlert(int type, int tag, bool dismissOnTap);
+
+    std::unique_ptr<LevelLogic> gameLogic;
+    std::unique_ptr<UndoLogic> undoLogic;
+    bool isComposePlay = false;
+    std::unique_ptr<LevelDataModel> levelData;
+    Board* gameBoard = nullptr;  // child of the center view
+    std::unique_ptr<MRGesture> gesture;
+    LevelHeader* header = nullptr;            // child
+    LevelCenterView* centerView = nullptr;    // child
+    GAME_MODE gameMode = GAME_MODE_CLASSIC;
+};

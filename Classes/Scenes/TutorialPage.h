@@ -1,0 +1,79 @@
+#pragma once
+// The classic tutorial: two guided boards played with the classic rules; only
+// the asked-for move is accepted and an arrow shows it.
+#include <memory>
+#include <string>
+
+#include "Board/Board.h"
+#include "Board/MRGesture.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "Rules/LevelDataModel.h"
+#include "Rules/LevelLogic.h"
+#include "Scenes/LevelCenterView.h"
+#include "Scenes/LevelHeader.h"
+#include "Widgets/Page.h"
+#include "scene/Label.h"
+
+class TutorialPage : public Page {
+public:
+    static TutorialPage* createWithNumber(int n);
+    static engine::Scene* createTutorial(int n);
+
+    TutorialPage();
+    ~TutorialPage() override;
+    bool init() override;
+    LevelHeader* getHeader() override;
+    LevelCenterView* getCenterView() override;
+
+    virtual void didStep(int stepCount, direction dir);
+    virtual void swipe(direction dir);
+    virtual void nextTutorial();
+    virtual void finishedTutorial();
+    virtual std::string getTutorialLevelsFileName();
+    // The rules object; the gold tutorial returns its gold rules.
+    virtual LevelLogic* getGameLogic();
+
+    Board* getGameBoard();
+    engine::Label* getCenterLabel();
+    int getTutorialNumber() const { return tutorialNumber; }
+
+    static constexpr float kAlertDelay = 0.65f;
+    static constexpr float kHintFontSize = 50;
+
+protected:
+    template <class T>
+    static T* createNumbered(int n) {
+        T* page = new T();
+        page->tutorialNumber = n;
+        if (!page->init()) {
+            delete page;
+            return nullptr;
+        }
+        page->autorelease();
+        return page;
+    }
+    static engine::Scene* wrapInScene(TutorialPage* page);
+
+    // The asked-for direction of `table` at the step count; DIRECTION_NONE
+    // when any is accepted.
+    static direction guidedDirection(const direction (*table)[4], int rows, int number, int stepCount);
+    void hideArrowAt(tilePosition p);
+    TrelvoTile* showArrowAt(tilePosition p, direction d);
+    // 0.65 s after a win: Well done (Continue -> nextTutorial) or Tutorial
+    // completed (Continue -> finishedTutorial).
+    void scheduleAlert(bool last);
+    // The replacement of this screen, once: a second Continue tap before the
+    // new screen entered does nothing.
+    void replaceWith(engine::Scene* scene);
+
+    engine::Label* hintLabel = nullptr;  // child of the strip
+    Board* gameBoard = nullptr;          // child of the center view
+    std::unique_ptr<MRGesture> gesture;
+    std::unique_ptr<LevelLogic> gameLogic;
+    LevelHeader* header = nullptr;          // child
+    LevelCenterView* centerView = nullptr;  // child
+    int tutorialNumber = 0;
+    // The board data refers into these.
+    std::unique_ptr<LevelsDataModel> tutorialLevels;
+    std::unique_ptr<LevelDataModel> tutorialRecord;
+};

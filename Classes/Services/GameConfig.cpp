@@ -1,0 +1,56 @@
+#include "Services/GameConfig.h"
+
+#include <rapidjson/document.h>
+
+#include "base/Log.h"
+#include "services/Files.h"
+
+namespace {
+GameConfig& values() {
+    static GameConfig config;
+    return config;
+}
+
+// Replaces `into` by the member's text when the member is a non-empty string.
+void take(const rapidjson::Value& doc, const char* name, std::string& into) {
+    auto it = doc.FindMember(name);
+    if (it != doc.MemberEnd() && it->value.IsString() && it->value.GetStringLength() > 0)
+        into.assign(it->value.GetString(), it->value.GetStringLength());
+}
+}  // namespace
+
+GameConfig& GameConfig::get() { return values(); }
+
+void GameConfig::resetForTests() { values() = GameConfig(); }
+
+bool GameConfig::load(const std::string& resourceName) {
+    engine::Files* files = engine::Files::getInstance();
+    const std::string path = files->fullPathForFilename(resourceName);
+    const std::string text = path.empty() ? std::string() : files->getStringFromFile(resourceName);
+    rapidjson::Document doc;
+    std::string problem;
+    if (path.empty()) {
+        problem = "not found";
+    } else if (doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError()) {
+        problem = "does not parse";
+    } else if (!doc.IsObject()) {
+        problem = "is not a JSON object";
+    }
+    if (!problem.empty()) {
+        engine::Log::writef("Config: %s %s; starting with the built-in settings", resourceName.c_str(),
+                            problem.c_str());
+        return false;
+    }
+    GameConfig& config = values();
+    take(doc, "storeAppIdentifier", config.storeAppIdentifier);
+    take(doc, "socialPageUrl", config.socialPageUrl);
+    take(doc, "shareLink", config.shareLink);
+    take(doc, "hostActivityClassPath", config.hostActivityClassPath);
+    return true;
+}
+
+std::string GameConfig::storeLink() const { return "market://details?id=" + storeAppIdentifier; }
+
+std::string GameConfig::shareText() const {
+    return "Check out this awesome game: \"Quenbo - number puzzle game\", " + shareLink;
+}
