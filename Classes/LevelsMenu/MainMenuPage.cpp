@@ -1,0 +1,80 @@
+#include "LevelsMenu/MainMenuPage.h"
+
+#include "LevelsMenu/LevelsMode2Page.h"
+#include "LevelsMenu/LevelsPage.h"
+#include "Scenes/TutorialMode2Page.h"
+#include "Scenes/TutorialPage.h"
+#include "Services/GameConfig.h"
+#include "Services/NativeHelper.h"
+#include "scene/Director.h"
+#include "services/Platform.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+MainMenuPage* MainMenuPage::create() { return createAutoreleased<MainMenuPage>(); }
+
+Scene* MainMenuPage::createScene() {
+    Scene* scene = Scene::create();
+    if (MainMenuPage* page = create()) scene->addChild(page);
+    return scene;
+}
+
+bool MainMenuPage::init() {
+    if (!Page::init()) return false;
+    getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
+    return true;
+}
+
+MainMenuHeader* MainMenuPage::getHeader() {
+    if (!header) {
+        header = MainMenuHeader::create();
+        header->setPosition(getHeaderPoint());
+    }
+    return header;
+}
+
+MainMenuCenterView* MainMenuPage::getCenterView() {
+    if (!centerView) {
+        Rect rect = getCenterViewRect();
+        centerView = MainMenuCenterView::createWithRect(rect);
+        centerView->setAnchorPoint(Vec2(0, 0));
+        centerView->setPosition(getCenterViewPoint());
+    }
+    return centerView;
+}
+
+void MainMenuPage::didSelectMenuItemWithTag(int tag) {
+    Settings* settings = Settings::getInstance();
+    auto push = [this](Scene* scene) {
+        if (scene) Director::getInstance()->pushScene(scene);
+    };
+    switch (tag) {
+        case MainMenuCenterView::kClassicTag:
+            // A second tap before the pushed screen entered must not push again.
+            if (!isTopScreen()) return;
+            if (!settings->getBoolForKey("tutorial"))
+                push(TutorialPage::createTutorial(0));
+            else
+                push(LevelsPage::createScene());
+            break;
+        case MainMenuCenterView::kGoldTag:
+            if (!isTopScreen()) return;
+            if (!settings->getBoolForKey("tutorialMode2"))
+                push(TutorialMode2Page::createTutorial(0));
+            else
+                push(LevelsMode2Page::createScene());
+            break;
+        case MainMenuCenterView::kRateTag:
+            // Set first: the play screens stop offering to rate even when the
+            // store cannot be opened.
+            settings->setBoolForKey("offerRateGame", true);
+            Platform::openURL(GameConfig::get().storeLink());
+            break;
+        case MainMenuCenterView::kShareTag:
+            NativeHelper::shareUniversal(GameConfig::get().shareText());
+            break;
+        default:
+            break;
+    }
+}
