@@ -12,6 +12,7 @@
 #include "Composer/LevelComposeData.h"
 #include "FuzzSupport.h"
 #include "Rules/LevelDataModel.h"
+#include "base/Json.h"
 #include "base/Ref.h"
 #include "services/Settings.h"
 
@@ -30,7 +31,7 @@ struct SavedBoard {
 SavedBoard& savedBoard() {
     static SavedBoard* s = [] {
         auto* made = new SavedBoard;
-        made->document.Parse(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})");
+        engine::parseJson(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})", made->document);
         made->record = std::make_unique<LevelDataModel>(made->document);
         made->record->getBoardData()->halfHeightLimit = false;
         made->record->getBoardData()->setParentSize({300, 300});

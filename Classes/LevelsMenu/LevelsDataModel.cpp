@@ -3,9 +3,8 @@
 #include <limits>
 #include <utility>
 
-#include <rapidjson/error/en.h>
-
 #include "LevelsMenu/UserScoreModel.h"
+#include "base/Json.h"
 #include "base/Log.h"
 
 namespace {
@@ -47,9 +46,9 @@ std::string LevelsDataModel::getProgressKeyForMode(GAME_MODE mode) {
 }
 
 bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document& into) {
-    into.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (into.HasParseError()) {
-        engine::Log::writef("GetParseError %s\n", rapidjson::GetParseError_En(into.GetParseError()));
+    std::string error;
+    if (!engine::parseJson(text, into, &error)) {
+        engine::Log::writef("GetParseError %s\n", error.c_str());
         into.SetArray();
         return false;
     }

@@ -1,10 +1,12 @@
 #include "services/Files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "base/Log.h"
 
@@ -40,7 +42,56 @@ bool climbsOut(const std::string& name) {
     return false;
 }
 
+const char* typeName(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO";
+    if (S_ISSOCK(mode)) return "is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+    return "is not a regular file";
+}
+
 }  // namespace
+
+FileRead readRegularFile(const std::string& path, std::string& out, std::string* reason) {
+    auto fail = [&](FileRead result, const std::string& why) {
+        if (reason) *reason = why;
+        return result;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        return fail(code == ENOENT ? FileRead::missing : FileRead::failed, strerror(code));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(FileRead::failed, strerror(code));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(FileRead::notRegular, typeName(st.st_mode));
+    }
+    std::string text;
+    if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(FileRead::failed, strerror(code));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(text);
+    if (reason) reason->clear();
+    return FileRead::ok;
+}
 
 Files* Files::getInstance() {
     if (!gFiles) gFiles = std::make_unique<Files>();
@@ -74,18 +125,11 @@ bool Files::isFileExist(const std::string& name) const { return !fullPathForFile
 bool Files::readFile(const std::string& name, std::string& out) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::writef("Files: cannot open %s", path.c_str());
+    std::string reason;
+    if (readRegularFile(path, out, &reason) != FileRead::ok) {
+        Log::writef("Files: cannot read %s: %s", path.c_str(), reason.c_str());
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        Log::writef("Files: cannot read %s", path.c_str());
-        return false;
-    }
-    out = std::move(ss).str();
     return true;
 }
 

@@ -4,6 +4,14 @@
 
 namespace engine {
 
+enum class FileRead { ok, missing, notRegular, failed };
+
+// Reads the whole of a regular file. The file is opened without blocking
+// and its type checked on the open descriptor, so a FIFO never hangs the
+// reader and a folder is never read as an empty file. On failure `reason`
+// (when given) says why, as "is a directory" or strerror's text.
+FileRead readRegularFile(const std::string& path, std::string& out, std::string* reason = nullptr);
+
 // Resource lookup: each search path (relative to the resource root, or
 // absolute) is tried in order, then the resource root itself.
 class Files {

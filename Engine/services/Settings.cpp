@@ -11,12 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <dirent.h>
+#include <limits.h>
+#include <sys/file.h>
+
 #include <climits>
 #include <filesystem>
 
 #include "backends/sdl/SdlPaths.h"
+#include "base/Json.h"
 #include "base/Log.h"
+#include "services/Files.h"
 
 // The store is a JSON object: booleans, 32-bit integers and strings, one
 // member per key. The whole object is rewritten on every set.
@@ -50,26 +55,79 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Reads the whole file. Returns false with errno set on failure.
-bool readWhole(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
+// The file a path names once every symbolic link on the way is followed, so
+// a save replaces the file the link points to and never the link itself.
+// A link to a missing file names that file: the first save creates it.
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) return current;
+        target.resize(static_cast<size_t>(n));
+        if (target.empty()) return current;
+        current = target[0] == '/' ? target : folderOf(current) + "/" + target;
     }
-    ::close(fd);
+    Log::writef("Settings: %s is a loop of symbolic links", path.c_str());
+    return current;
+}
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempRandom = 6;  // the XXXXXX of mkostemp
+
+bool isTempNameOf(const std::string& name, const std::string& store) {
+    const std::string prefix = store + kTempInfix;
+    if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
     return true;
+}
+
+// Removes temporary files that killed writers left beside the store. A
+// writer holds a lock on its temporary file until the rename, so a file
+// that can be locked has no writer any more.
+void removeStaleTemps(const std::string& file) {
+    const std::string folder = folderOf(file);
+    const std::string store = baseName(file);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTempNameOf(name, store)) continue;
+        const std::string full = folder + "/" + name;
+        const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(full.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev &&
+            ::unlink(full.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    if (removed) Log::writef("Settings: removed %d temporary file(s) of interrupted saves beside %s", removed, file.c_str());
+}
+
+const char* typeName(const Settings::Value& v) {
+    if (std::holds_alternative<bool>(v)) return "a bool";
+    if (std::holds_alternative<int>(v)) return "an integer";
+    if (std::holds_alternative<std::string>(v)) return "a string";
+    const rapidjson::Document& d = *std::get<Settings::Foreign>(v);
+    if (d.IsNull()) return "null";
+    if (d.IsArray()) return "an array";
+    if (d.IsObject()) return "an object";
+    return "a number outside the integers";
 }
 
 // Moves `path` to the first free "<path>.corrupt-N" without ever replacing an
@@ -121,34 +179,35 @@ std::string Settings::defaultPath() {
     return folder + "settings.json";
 }
 
-Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
+Settings::Settings(std::string path) : path_(std::move(path)) {
+    const std::string file = getFilePath();
+    removeStaleTemps(file);
+    load(file);
+}
 
-void Settings::load() {
+std::string Settings::getFilePath() const { return followLinks(path_); }
+
+void Settings::load(const std::string& file) {
     values_.clear();
-    std::string text;
-    if (!readWhole(path_, text)) {
-        if (errno == ENOENT) return;  // first run
-        Log::writef("Settings: cannot read %s: %s", path_.c_str(), errnoText().c_str());
-        // Keep whatever is there out of harm's way: the next set would replace it.
-        movedAside_ = moveAside(path_);
-        writable_ = !movedAside_.empty();
-        return;
+    std::string text, problem;
+    switch (readRegularFile(file, text, &problem)) {
+        case FileRead::ok: break;
+        case FileRead::missing: return;  // first run
+        case FileRead::notRegular:
+        case FileRead::failed:
+            problem = "cannot read it: " + problem;
+            break;
     }
 
-    std::string problem;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (text.find('\0') != std::string::npos) {
-        // The parser would take a raw NUL for the end of the text; the store never writes one.
-        problem = "a NUL byte at offset " + std::to_string(text.find('\0'));
-    } else if (doc.HasParseError()) {
-        problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
-                  std::to_string(doc.GetErrorOffset());
+    if (!problem.empty()) {
+        // Keep whatever is there out of harm's way: the next set would replace it.
+    } else if (!parseJson(text, doc, &problem)) {
     } else if (!doc.IsObject()) {
         problem = "the top level is not an object";
     } else {
         // Indexes rather than iterators: RapidJSON's iterator comparison is ambiguous in C++20.
-        for (rapidjson::SizeType i = 0; i < doc.MemberCount() && problem.empty(); ++i) {
+        for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
             const auto& member = *(doc.MemberBegin() + i);
             std::string key(member.name.GetString(), member.name.GetStringLength());
             const auto& v = member.value;
@@ -159,17 +218,20 @@ void Settings::load() {
             } else if (v.IsString()) {
                 values_[key] = std::string(v.GetString(), v.GetStringLength());
             } else {
-                problem = "the value of \"" + key + "\" is not a bool, an integer or a string";
+                // Not ours to judge or to drop: kept, and written back as it was.
+                auto foreign = std::make_shared<rapidjson::Document>();
+                foreign->CopyFrom(v, foreign->GetAllocator());
+                values_[key] = Foreign(std::move(foreign));
             }
         }
+        return;
     }
-    if (problem.empty()) return;
 
     values_.clear();
-    movedAside_ = moveAside(path_);
+    movedAside_ = moveAside(file);
     writable_ = !movedAside_.empty();
-    Log::writef("Settings: %s is unreadable (%s); moved to %s, starting with an empty store", path_.c_str(),
-                problem.c_str(), movedAside_.empty() ? "(nowhere)" : movedAside_.c_str());
+    Log::writef("Settings: %s is unreadable (%s); moved to %s, starting with an empty store", file.c_str(),
+                problem.c_str(), movedAside_.empty() ? "(nowhere, it stays as it is)" : movedAside_.c_str());
 }
 
 bool Settings::save() {
@@ -188,30 +250,45 @@ bool Settings::save() {
             writer.Bool(*b);
         } else if (auto i = std::get_if<int>(&value)) {
             writer.Int(*i);
+        } else if (auto s = std::get_if<std::string>(&value)) {
+            writer.String(s->data(), static_cast<rapidjson::SizeType>(s->size()));
         } else {
-            const auto& s = std::get<std::string>(value);
-            writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+            // Recursive, but the parser bounds the depth.
+            std::get<Foreign>(value)->Accept(writer);
         }
     }
     writer.EndObject();
     std::string text(buffer.GetString(), buffer.GetSize());
     text += '\n';
 
-    const std::string folder = folderOf(path_);
+    // Through a symbolic link: the temporary file goes beside the real file,
+    // so the rename stays within one file system and the link stays a link.
+    const std::string file = getFilePath();
+    const std::string folder = folderOf(file);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
 
-    // A unique temporary name, so two processes never write into the same file.
-    std::string tmpl = path_ + ".tmp-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // A unique temporary name, so two processes never write into the same
+    // file, locked until the rename so that no start-up takes it for stale.
+    int fd = -1;
+    std::string tmp;
+    for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+        std::string tmpl = file + kTempInfix + std::string(kTempRandom, 'X');
+        fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        if (fd < 0) break;
+        tmp = tmpl;
+        struct stat held, named;
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &held) != 0 || ::lstat(tmp.c_str(), &named) != 0 ||
+            held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+            // Removed as stale between its creation and the lock: take another.
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0) {
-        Log::writef("Settings: cannot create a temporary file next to %s: %s", path_.c_str(),
-                    errnoText().c_str());
+        Log::writef("Settings: cannot create a temporary file next to %s: %s", file.c_str(), errnoText().c_str());
         return false;
     }
-    const std::string tmp(name.data());
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     int saved = errno;
@@ -225,8 +302,8 @@ bool Settings::save() {
         ::unlink(tmp.c_str());
         return false;
     }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        Log::writef("Settings: cannot replace %s: %s", path_.c_str(), errnoText().c_str());
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        Log::writef("Settings: cannot replace %s: %s", file.c_str(), errnoText().c_str());
         ::unlink(tmp.c_str());
         return false;
     }
@@ -241,52 +318,51 @@ bool Settings::save() {
     return true;
 }
 
-bool Settings::getBoolForKey(const std::string& key, bool fallback) const {
+template <typename T>
+const T* Settings::find(const std::string& key, const char* wanted) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const Value& v = it->second;
-    if (auto b = std::get_if<bool>(&v)) return *b;
-    if (auto i = std::get_if<int>(&v)) return *i != 0;
-    return std::get<std::string>(v) == "true";
+    if (it == values_.end()) return nullptr;
+    if (auto v = std::get_if<T>(&it->second)) return v;
+    if (warned_.insert(key).second) {
+        Log::writef("Settings: \"%s\" holds %s, not %s; read as absent", key.c_str(), typeName(it->second), wanted);
+    }
+    return nullptr;
+}
+
+bool Settings::getBoolForKey(const std::string& key, bool fallback) const {
+    const bool* v = find<bool>(key, "a bool");
+    return v ? *v : fallback;
 }
 
 int Settings::getIntegerForKey(const std::string& key, int fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const Value& v = it->second;
-    if (auto i = std::get_if<int>(&v)) return *i;
-    if (auto b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-    const auto& s = std::get<std::string>(v);
-    int parsed = 0;
-    auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), parsed);
-    if (err != std::errc() || end != s.data() + s.size() || s.empty()) return fallback;
-    return parsed;
+    const int* v = find<int>(key, "an integer");
+    return v ? *v : fallback;
 }
 
 std::string Settings::getStringForKey(const std::string& key, const std::string& fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const Value& v = it->second;
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    if (auto b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-    return std::to_string(std::get<int>(v));
+    const std::string* v = find<std::string>(key, "a string");
+    return v ? *v : fallback;
 }
 
 bool Settings::setBoolForKey(const std::string& key, bool value) {
     values_[key] = value;
+    warned_.erase(key);
     return save();
 }
 
 bool Settings::setIntegerForKey(const std::string& key, int value) {
     values_[key] = value;
+    warned_.erase(key);
     return save();
 }
 
 bool Settings::setStringForKey(const std::string& key, const std::string& value) {
     values_[key] = value;
+    warned_.erase(key);
     return save();
 }
 
+// True for a value of any type, read as absent or not.
 bool Settings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 bool Settings::deleteValueForKey(const std::string& key) {

@@ -4,10 +4,19 @@
 // fsynced, renamed over the store, and the folder fsynced. A store that
 // cannot be parsed is moved aside (never overwritten) and logged, and the
 // game starts with an empty store. Absent keys read false, 0 and "".
+//
+// A key is read only as the type it holds: any other read gets the fallback
+// (logged once per key). Values the store never writes (null, fractions,
+// arrays, ...) read as absent too, and are written back as they were until
+// a set replaces them. A store that is a symbolic link is saved through the
+// link, in the folder of the file it points to.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
+
+#include <rapidjson/document.h>
 
 namespace engine {
 
@@ -33,19 +42,26 @@ public:
     bool deleteValueForKey(const std::string& key);
 
     const std::string& getPath() const { return path_; }
+    // The file the store lives in: the path with every symbolic link followed.
+    std::string getFilePath() const;
     // Where a corrupt store was moved, "" when none was.
     const std::string& getMovedAsidePath() const { return movedAside_; }
 
-    using Value = std::variant<bool, int, std::string>;
+    // A value of a type the store never writes, kept to be written back.
+    using Foreign = std::shared_ptr<const rapidjson::Document>;
+    using Value = std::variant<bool, int, std::string, Foreign>;
     explicit Settings(std::string path);
 
 private:
-    void load();
+    void load(const std::string& file);
     bool save();
+    template <typename T>
+    const T* find(const std::string& key, const char* wanted) const;
     std::string path_;
     std::string movedAside_;
     bool writable_ = true;  // false when an unreadable store could not be moved aside
     std::map<std::string, Value> values_;
+    mutable std::set<std::string> warned_;  // keys whose wrong type was logged
 };
 
 }  // namespace engine

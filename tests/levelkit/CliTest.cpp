@@ -7,8 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "Cli.h"
 #include "Generator.h"
@@ -114,6 +119,70 @@ TEST_F(LevelkitCli, VerifyNamesTheFileAndRecordOfEachFault) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     }
     EXPECT_EQ(cli({"verify", (dir_ / "missing.json").string()}).code, 1);
+}
+
+// Files an attacker or a damaged disk could hand to levelkit: each ends in
+// exit 1 and the real reason, never a crash, a hang or undefined behaviour.
+// A designer's tool refuses what the game would have to guess at: invalid
+// UTF-8 and repeated keys.
+TEST_F(LevelkitCli, HostileFilesAreRefusedWithTheirReason) {
+    using namespace std::string_literals;
+    const std::string board = "\"contents\":[2,2,2,2,1,2,2,2,2]";
+    auto record = [&](const std::string& members) { return "[{\"number\":1," + board + members + "}]"; };
+    struct Case {
+        std::string name;
+        std::string text;  // the file's bytes
+        std::string message;
+        bool onlyVerify = false;  // a fault of the proof, not of the reading
+    };
+    const std::vector<Case> cases = {
+        {"open.json", std::string(1000000, '['), "Nested deeper than 256 levels. at offset 256"},
+        {"deep.json", record(",\"x\":" + std::string(300, '[') + std::string(300, ']')), "Nested deeper than 256 levels."},
+        {"ymin.json", record(",\"initialSelected\":{\"x\":1,\"y\":-2147483648}"), "the start cell lies outside the board"},
+        {"xmax.json", record(",\"initialSelected\":{\"x\":2147483647,\"y\":0}"), "the start cell lies outside the board"},
+        {"ybig.json", record(",\"initialSelected\":{\"x\":1,\"y\":4294967296}"), "must be integers"},
+        {"huge.json", "[{\"number\":1,\"contents\":[1e300,2,2,2,1,2,2,2,2]}]", "contents[0]"},
+        {"toobig.json", "[{\"number\":1,\"contents\":[1e400,2,2,2,1,2,2,2,2]}]", "Number too big"},
+        {"numbermin.json",
+         "[{\"number\":-2147483648," + board + ",\"initialSelected\":{\"x\":1,\"y\":0},\"par\":1,\"solution\":\"D\"}]",
+         "\"number\" is -2147483648, expected 1", true},
+        {"parmax.json", record(",\"initialSelected\":{\"x\":1,\"y\":0},\"par\":2147483647,\"solution\":\"D\""),
+         "\"par\" is 2147483647 but the fewest moves are 1", true},
+        {"nul.json", record("") + "\0[]"s, "A NUL byte is not allowed in JSON text."},
+        {"nulstring.json", "[{\"number\":1,\"solution\":\"D\0\"}]"s, "A NUL byte is not allowed in JSON text."},
+        {"utf8.json", record(",\"solution\":\"\xff\"}"), "Invalid encoding in string."},
+        {"dupe.json", "[{\"number\":1," + board + "," + board + "}]", "Duplicate key \"contents\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir_ / c.name, std::ios::binary) << c.text;
+        const std::string path = (dir_ / c.name).string();
+        for (const std::string command : {"verify", "solve", "grade"}) {
+            if (c.onlyVerify && command != "verify") continue;
+            const CliRun r = cli({command, path});
+            EXPECT_EQ(r.code, 1) << command;
+            EXPECT_NE(r.err.find(path + ": "), std::string::npos) << command << ": " << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << command << ": " << r.err;
+        }
+    }
+
+    // Not files: a FIFO without a writer must not block, a folder is no empty document.
+    const std::string fifo = (dir_ / "levels.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(dir_ / "folder.json");
+    for (const auto& [path, reason] : std::vector<std::pair<std::string, std::string>>{
+             {fifo, "cannot read: is a FIFO"}, {(dir_ / "folder.json").string(), "cannot read: is a directory"}}) {
+        SCOPED_TRACE(path);
+        auto run = std::async(std::launch::async, [&, p = path] { return cli({"verify", p}); });
+        if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the blocked reader go, so the failure is reported instead of hanging.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "verify blocked";
+        }
+        const CliRun r = run.get();
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(path + ": " + reason), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(LevelkitCli, VerifyAcceptsProvenLevelsAndStopsAtTheFirstBadFile) {

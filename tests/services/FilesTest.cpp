@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "testing/TempDir.h"
 #include "base/Log.h"
@@ -107,6 +114,67 @@ TEST_F(FilesTest, WholeFilesAreReadByteForByte) {
     EXPECT_FALSE(files->readFile("missing.txt", out));
     EXPECT_EQ(out, "stale");
     EXPECT_EQ(files->getStringFromFile("missing.txt"), "");
+}
+
+// What is not a regular file is refused at once with its real reason: a FIFO
+// without a writer must not block the reader, a folder is not an empty file.
+TEST_F(FilesTest, OnlyRegularFilesAreRead) {
+    TempDir d;
+    const std::string fifo = d.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string socketPath = d.file("sock");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+    socketPath.copy(addr.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string file = d.write("plain.txt", "plain");
+    const std::string link = d.file("link");
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    const std::string dangling = d.file("dangling");
+    ASSERT_EQ(::symlink(d.file("nowhere").c_str(), dangling.c_str()), 0);
+    const std::string locked = d.write("locked.txt", "secret");
+    ::chmod(locked.c_str(), 0);
+    const bool root = ::geteuid() == 0;  // root reads a file of mode 0 all the same
+
+    struct Case {
+        std::string path;
+        engine::FileRead result;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {file, engine::FileRead::ok, ""},
+        {link, engine::FileRead::ok, ""},  // a link to a file reads the file
+        {d.path(), engine::FileRead::notRegular, "is a directory"},
+        {fifo, engine::FileRead::notRegular, "is a FIFO"},
+        {socketPath, engine::FileRead::failed, "No such device or address"},  // open() refuses sockets
+        {"/dev/null", engine::FileRead::notRegular, "is a device"},
+        {d.file("missing"), engine::FileRead::missing, "No such file or directory"},
+        {dangling, engine::FileRead::missing, "No such file or directory"},
+        {file + "/below", engine::FileRead::failed, "Not a directory"},
+        {locked, root ? engine::FileRead::ok : engine::FileRead::failed, root ? "" : "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string out = "stale", reason = "stale";
+        // A hang would never come back; give it a few seconds.
+        auto read = std::async(std::launch::async, [&] { return engine::readRegularFile(c.path, out, &reason); });
+        ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(read.get(), c.result);
+        EXPECT_EQ(reason, c.reason);
+        if (c.result != engine::FileRead::ok) {
+            EXPECT_EQ(out, "stale");
+        }
+    }
+    ::close(sock);
+
+    // Through the search paths the same reasons reach the log.
+    files->setResourceRoot(d.path());
+    std::string out;
+    EXPECT_FALSE(files->readFile("fifo", out));
+    EXPECT_FALSE(files->readFile("sock", out));
+    EXPECT_EQ(files->getStringFromFile("plain.txt"), "plain");
 }
 
 TEST_F(FilesTest, ResetForgetsRootAndSearchPaths) {

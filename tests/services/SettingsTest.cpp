@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <thread>
 
 #include "testing/TempDir.h"
+#include "base/Json.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "services/Settings.h"
@@ -80,23 +84,45 @@ TEST_F(SettingsTest, EverySetIsOnDiskWhenItReturns) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
 }
 
-TEST_F(SettingsTest, ValuesOfAnotherTypeConvertSensibly) {
+// A key read as another type than it holds reads as absent, logged once per
+// key, and keeps its value: a damaged or foreign value is never converted
+// into something the game would act on.
+TEST_F(SettingsTest, AKeyIsReadOnlyAsTheTypeItHolds) {
     Settings s(path());
     s.setBoolForKey("b", true);
-    s.setIntegerForKey("zero", 0);
     s.setIntegerForKey("n", 42);
-    s.setStringForKey("digits", "-15");
     s.setStringForKey("word", "true");
-    s.setStringForKey("junk", "12abc");
-    EXPECT_EQ(s.getIntegerForKey("b"), 1);
-    EXPECT_EQ(s.getStringForKey("b"), "true");
-    EXPECT_FALSE(s.getBoolForKey("zero"));
-    EXPECT_TRUE(s.getBoolForKey("n"));
-    EXPECT_EQ(s.getStringForKey("n"), "42");
-    EXPECT_EQ(s.getIntegerForKey("digits"), -15);
-    EXPECT_TRUE(s.getBoolForKey("word"));
-    EXPECT_FALSE(s.getBoolForKey("digits"));
-    EXPECT_EQ(s.getIntegerForKey("junk", 5), 5);
+    s.setStringForKey("digits", "-15");
+    struct Read {
+        std::string key;
+        std::optional<bool> asBool;  // nullopt: reads the fallback
+        std::optional<int> asInt;
+        std::optional<std::string> asString;
+    };
+    const std::vector<Read> reads = {
+        {"b", true, {}, {}},
+        {"n", {}, 42, {}},
+        {"word", {}, {}, "true"},
+        {"digits", {}, {}, "-15"},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.key);
+        Log::clear();
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(s.getBoolForKey(r.key, false), r.asBool.value_or(false));
+            EXPECT_EQ(s.getBoolForKey(r.key, true), r.asBool.value_or(true));
+            EXPECT_EQ(s.getIntegerForKey(r.key, -7), r.asInt.value_or(-7));
+            EXPECT_EQ(s.getStringForKey(r.key, "dflt"), r.asString.value_or("dflt"));
+        }
+        EXPECT_EQ(Log::count("\"" + r.key + "\" holds"), 1u);
+        EXPECT_TRUE(s.hasKey(r.key));
+    }
+    // A set of the wanted type replaces the value, and a new mismatch is logged again.
+    ASSERT_TRUE(s.setIntegerForKey("word", 3));
+    EXPECT_EQ(s.getIntegerForKey("word"), 3);
+    Log::clear();
+    EXPECT_EQ(s.getStringForKey("word"), "");
+    EXPECT_EQ(Log::count("\"word\" holds an integer, not a string"), 1u);
 }
 
 TEST_F(SettingsTest, TheInstanceIsTheStoreLastOpened) {
@@ -171,18 +197,21 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndLogged) {
 // Files that do not hold a store: each is moved aside with its bytes intact,
 // logged, and the game starts empty.
 TEST_F(SettingsTest, AnUnreadableStoreIsMovedAsideNeverOverwritten) {
+    const std::string deepOpen(1000000, '[');
+    const std::string deepBalanced = "{\"lpass\": \"0\", \"x\": " + std::string(300, '[') + std::string(300, ']') + "}";
     const std::vector<std::string> corrupt = {
         "",
         "{\"lpass\": \"0,1,2\"",          // cut short
         "not json at all",
         "[\"lpass\", \"0,1\"]",           // not an object
-        "{\"lpass\": \"0,1\", \"x\": 1.5}",  // a value the store never writes
-        "{\"a\": null}",
-        "{\"big\": 4294967296}",
         std::string("{\"lpass\": \"0\"}\0garbage", 22),
+        std::string("{\"lpass\": \"0\0\"}", 15),  // a raw NUL inside a string
+        "{\"lpass\": \"0\", \"big\": 1e400}",  // beyond any double
+        "{\"lpass\": \"0\", \"x\": " + deepOpen,
+        deepBalanced,                         // deeper than any reader allows
     };
     for (const auto& bytes : corrupt) {
-        SCOPED_TRACE(::testing::PrintToString(bytes));
+        SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 60)));
         TempDir d;
         const std::string p = d.write("settings.json", bytes);
         Log::clear();
@@ -196,6 +225,164 @@ TEST_F(SettingsTest, AnUnreadableStoreIsMovedAsideNeverOverwritten) {
         EXPECT_EQ(readBytes(s.getMovedAsidePath()), bytes);
         EXPECT_EQ(Settings(p).getStringForKey("lpass"), "5");
     }
+}
+
+// What the store never writes, but a parser can read, stays readable: the
+// other keys are kept, odd values read as absent and are written back as
+// they were, so a later save loses nothing.
+TEST_F(SettingsTest, OddButWellFormedStoresKeepEveryKey) {
+    struct Case {
+        std::string bytes;
+        std::string lpass;  // what "lpass" reads as a string
+        bool sounds;        // what "Sounds" reads as a bool (fallback false)
+    };
+    const std::string nested = std::string(200, '[') + "1" + std::string(200, ']');
+    const std::vector<Case> cases = {
+        {"{\"lpass\": 5, \"Sounds\": true}", "", true},                 // wrong types
+        {"{\"lpass\": \"0,1\", \"Sounds\": \"true\"}", "0,1", false},
+        {"{\"lpass\": \"0,1\", \"x\": 1.5, \"a\": null, \"o\": {\"k\": [1, \"v\"]}}", "0,1", false},
+        {"{\"lpass\": \"0\", \"big\": 4294967296, \"low\": -2147483649, \"huge\": 123456789012345678901234567890}", "0", false},
+        {"{\"lpass\": \"0\", \"min\": -2147483648, \"max\": 2147483647}", "0", false},
+        {"{\"lpass\": \"0\", \"deep\": " + nested + "}", "0", false},
+        {"{\"lpass\": \"\xff\xfe\", \"\xc3\": \"bad key\", \"Sounds\": true}", "\xff\xfe", true},  // invalid UTF-8
+        {"{\"lpass\": \"first\", \"Sounds\": false, \"lpass\": \"last\", \"Sounds\": true}", "last", true},  // duplicates: the last wins
+        {"{\"lpass\": \"nul \\u0000 escaped\"}", std::string("nul \0 escaped", 13), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 80)));
+        TempDir d;
+        const std::string p = d.write("settings.json", c.bytes);
+        Log::clear();
+        rapidjson::Document before;
+        ASSERT_TRUE(engine::parseJson(c.bytes, before));
+        {
+            Settings s(p);
+            EXPECT_TRUE(s.getMovedAsidePath().empty());
+            EXPECT_EQ(s.getStringForKey("lpass"), c.lpass);
+            EXPECT_EQ(s.getBoolForKey("Sounds"), c.sounds);
+            ASSERT_TRUE(s.setIntegerForKey("another", 1));
+        }
+        // Every key of the file is still there, with the value it had.
+        rapidjson::Document after;
+        ASSERT_TRUE(engine::parseJson(readBytes(p), after));
+        for (auto m = before.MemberBegin(); m != before.MemberEnd(); ++m) {
+            SCOPED_TRACE(m->name.GetString());
+            ASSERT_TRUE(after.HasMember(m->name));
+            EXPECT_TRUE(after[m->name] == m->value);
+        }
+        EXPECT_EQ(after["another"].GetInt(), 1);
+        EXPECT_EQ(d.entries(), std::vector<std::string>{"settings.json"});
+    }
+}
+
+// Not a file at all: read without blocking, moved aside, and the log says where to.
+TEST_F(SettingsTest, AStoreThatIsNoRegularFileIsMovedAsideAndSaidWhere) {
+    for (const std::string kind : {"directory", "fifo"}) {
+        SCOPED_TRACE(kind);
+        TempDir d;
+        const std::string p = d.file("settings.json");
+        if (kind == "directory") {
+            d.write("settings.json/inside", "kept");
+        } else {
+            ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        }
+        Log::clear();
+        Settings s(p);  // a FIFO without a writer would block a plain open for ever
+        ASSERT_FALSE(s.getMovedAsidePath().empty());
+        EXPECT_EQ(Log::count("moved to " + s.getMovedAsidePath()), 1u);
+        EXPECT_TRUE(Log::contains(kind == "directory" ? "is a directory" : "is a FIFO"));
+        if (kind == "directory") {
+            EXPECT_EQ(readBytes(s.getMovedAsidePath() + "/inside"), "kept");
+        }
+        ASSERT_TRUE(s.setBoolForKey("Sounds", true));
+        EXPECT_TRUE(Settings(p).getBoolForKey("Sounds"));
+    }
+}
+
+// A store kept behind a symbolic link (dotfiles in a synced folder) is
+// saved into the file the link points to; the link stays a link.
+TEST_F(SettingsTest, AStoreBehindSymbolicLinksIsSavedThroughThem) {
+    struct Case {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> target, made in order
+        std::string store;                                       // the path the game opens
+        std::string file;                                        // where the bytes must land
+    };
+    const std::vector<Case> cases = {
+        {"absolute", {{"home/settings.json", "@/synced/settings.json"}}, "home/settings.json", "synced/settings.json"},
+        {"relative", {{"home/settings.json", "../synced/settings.json"}}, "home/settings.json", "synced/settings.json"},
+        {"chain", {{"home/settings.json", "middle.json"}, {"home/middle.json", "../synced/settings.json"}},
+         "home/settings.json", "synced/settings.json"},
+        {"dangling", {{"home/settings.json", "../synced/new.json"}}, "home/settings.json", "synced/new.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        d.write("home/other", "");
+        d.write("synced/other", "");
+        if (c.name != "dangling") d.write(c.file, "{\"lpass\": \"0,1\"}");
+        for (const auto& [link, target] : c.links) {
+            const std::string to = target[0] == '@' ? d.path() + target.substr(1) : target;
+            ASSERT_EQ(::symlink(to.c_str(), d.file(link).c_str()), 0);
+        }
+        {
+            Settings s(d.file(c.store));
+            EXPECT_EQ(s.getStringForKey("lpass"), c.name == "dangling" ? "" : "0,1");
+            EXPECT_EQ(s.getFilePath().substr(s.getFilePath().size() - c.file.size()), c.file);
+            ASSERT_TRUE(s.setStringForKey("lpass", "0,1,2"));
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(d.file(c.store)));
+        EXPECT_EQ(Settings(d.file(c.store)).getStringForKey("lpass"), "0,1,2");
+        EXPECT_EQ(Settings(d.file(c.file)).getStringForKey("lpass"), "0,1,2");
+        // No temporary file beside the link or the file.
+        for (const std::string folder : {"home", "synced"}) {
+            for (const auto& e : std::filesystem::directory_iterator(d.file(folder)))
+                EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+        }
+    }
+
+    // A corrupt file behind the link is moved aside beside itself; the link stays.
+    TempDir d;
+    const std::string file = d.write("synced/settings.json", "broken");
+    ASSERT_EQ(::symlink(file.c_str(), d.file("settings.json").c_str()), 0);
+    Settings s(d.file("settings.json"));
+    EXPECT_EQ(s.getMovedAsidePath(), file + ".corrupt-1");
+    EXPECT_EQ(readBytes(file + ".corrupt-1"), "broken");
+    ASSERT_TRUE(s.setBoolForKey("Sounds", true));
+    EXPECT_TRUE(std::filesystem::is_symlink(d.file("settings.json")));
+    EXPECT_TRUE(Settings(file).getBoolForKey("Sounds"));
+}
+
+// Temporary files of saves that were killed are removed at start, and only
+// those: a save still in progress holds a lock on its own, and look-alikes
+// of other stores, folders and links are not ours.
+TEST_F(SettingsTest, StaleTemporaryFilesOfTheStoreAreRemovedAtStart) {
+    dir.write("settings.json", "{\"lpass\": \"0\"}");
+    const std::vector<std::string> stale = {"settings.json.tmp-a1B2c3", "settings.json.tmp-XXXXXX"};
+    const std::vector<std::string> kept = {
+        "settings.json.tmp-abc",          // not a name mkostemp makes
+        "settings.json.tmp-abcdefg",
+        "settings.json.tmp-ab.def",
+        "other.json.tmp-a1B2c3",          // another store's
+        "settings.json.corrupt-1",
+        "settings.json.tmp-inuse1",       // locked by a live writer
+    };
+    for (const auto& n : stale) dir.write(n, "{\"half");
+    for (const auto& n : kept) dir.write(n, "x");
+    std::filesystem::create_directory(dir.file("settings.json.tmp-folder"));
+    ASSERT_EQ(::symlink(dir.file("other.json.tmp-a1B2c3").c_str(), dir.file("settings.json.tmp-link01").c_str()), 0);
+    const int live = ::open(dir.file("settings.json.tmp-inuse1").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    Settings s(path());
+    EXPECT_EQ(s.getStringForKey("lpass"), "0");
+    ::close(live);
+    for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(n))) << n;
+    for (const auto& n : kept) EXPECT_EQ(readBytes(dir.file(n)), "x") << n;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("settings.json.tmp-folder")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.json.tmp-link01")));
+    EXPECT_EQ(Log::count("removed 2 temporary file(s)"), 1u);
 }
 
 TEST_F(SettingsTest, ASecondCorruptStoreDoesNotReplaceTheFirstOneMovedAside) {
@@ -281,8 +468,7 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
 
         std::string text = readBytes(path());
         rapidjson::Document doc;
-        doc.Parse(text.data(), text.size());
-        ASSERT_FALSE(doc.HasParseError()) << "the store does not parse after the kill";
+        ASSERT_TRUE(engine::parseJson(text, doc)) << "the store does not parse after the kill";
         ASSERT_TRUE(doc.IsObject());
 
         Settings s(path());
@@ -304,10 +490,9 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
     }
     // The writer got a write in before most kills, so they landed among writes.
     EXPECT_GE(runsWithProgress, 15);
-    // Leftover temporary files of killed writers never replace the store.
-    for (const auto& name : dir.entries()) {
-        EXPECT_TRUE(name == "settings.json" || name.rfind("settings.json.tmp-", 0) == 0) << name;
-    }
+    // Leftover temporary files of killed writers never replace the store,
+    // and each start removes them.
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <rapidjson/error/en.h>
+#include "base/Json.h"
 
 namespace levelkit {
 
@@ -25,21 +24,56 @@ std::string recordName(int index, const Level& level) {
     return s;
 }
 
-bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& levels, std::string& error) {
-    levels.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+namespace {
+
+// The whole file, or false with the reason. Opened without blocking and
+// checked on the open descriptor: a FIFO must not hang the tool, and a
+// folder is not an empty document.
+bool readLevelFile(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    struct stat st;
+    std::string problem;
+    if (::fstat(fd, &st) != 0) problem = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) problem = "is a directory";
+    else if (S_ISFIFO(st.st_mode)) problem = "is a FIFO";
+    else if (!S_ISREG(st.st_mode)) problem = "is not a regular file";
+    if (!problem.empty()) {
+        error = path + ": cannot read: " + problem;
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": cannot read: " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& levels, std::string& error) {
+    levels.clear();
+    std::string text;
+    if (!readLevelFile(path, text, error)) return false;
+    // A designer's file: odd bytes and repeated keys are faults to mend, not to guess at.
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        error = path + ": not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(doc.GetParseError());
+    std::string why;
+    if (!engine::parseJson(text, doc, &why, {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true})) {
+        error = path + ": not valid JSON: " + why;
         return false;
     }
     if (!doc.IsArray()) {

@@ -149,8 +149,11 @@ std::string parseLevel(const rapidjson::Value& object, Mode mode, Level& out) {
         if (!sel.IsObject()) return "\"initialSelected\" is not an object";
         if (!sel.HasMember("x") || !sel.HasMember("y")) return "\"initialSelected\" lacks \"x\" or \"y\"";
         if (!sel["x"].IsInt() || !sel["y"].IsInt()) return "\"initialSelected\" \"x\" and \"y\" must be integers";
-        startCol = sel["x"].GetInt();
-        startRow = out.side - 1 - sel["y"].GetInt();
+        // Compared before any arithmetic: a y of INT_MIN would overflow side - 1 - y.
+        const int x = sel["x"].GetInt(), y = sel["y"].GetInt();
+        if (x < 0 || y < 0 || x >= out.side || y >= out.side) return "the start cell lies outside the board";
+        startCol = x;
+        startRow = out.side - 1 - y;
     }
     if (startRow < 0 || startCol < 0 || startRow >= out.side || startCol >= out.side)
         return "the start cell lies outside the board";
