@@ -128,8 +128,17 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
         return;
     }
 
+    // A level appended to text that does not read as a list would be lost
+    // without a word: refuse instead, and leave the designer's text alone.
     const std::string stored = getAllLevelsString();
-    const int count = classic ? getTotalNumberOfLevels() : 0;
+    rapidjson::Document current;
+    if (!parseJsonText("[" + stored + "]", current)) {
+        engine::Log::writef("Composed level not saved: the levels under \"%s\" do not parse, so it could never be "
+                            "read back",
+                            filePath.c_str());
+        return;
+    }
+    const int count = classic ? static_cast<int>(current.Size()) : 0;
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(values->getNumberOfTiles());
     const int rows = values->getNumberOfRows();
     const int columns = values->getNumberOfColumns();
@@ -192,7 +201,14 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
     w.EndObject();
 
     const std::string record(buffer.GetString(), buffer.GetSize());
-    const std::string text = stored.empty() ? record : stored + "," + record;
+    // Blank text reads as an empty list; a comma after it would not read at all.
+    const std::string text = current.Empty() ? record : stored + "," + record;
+    rapidjson::Document check;
+    if (!parseJsonText("[" + text + "]", check) || check.Size() != current.Size() + 1) {
+        engine::Log::writef("Composed level not saved: the levels under \"%s\" would not read back with it",
+                            filePath.c_str());
+        return;
+    }
     if (!engine::Settings::getInstance()->setStringForKey(filePath, text)) {
         engine::Log::writef("Composed level not saved: could not write \"%s\"", filePath.c_str());
     }

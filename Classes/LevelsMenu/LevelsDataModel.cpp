@@ -46,8 +46,10 @@ std::string LevelsDataModel::getProgressKeyForMode(GAME_MODE mode) {
 }
 
 bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document& into) {
+    // Level data is only ever walked with explicit stacks, so any depth a
+    // stored text holds stays readable.
     std::string error;
-    if (!engine::parseJson(text, into, &error)) {
+    if (!engine::parseJson(text, into, &error, {.maxDepth = 0})) {
         engine::Log::writef("GetParseError %s\n", error.c_str());
         into.SetArray();
         return false;

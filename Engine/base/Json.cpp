@@ -30,12 +30,16 @@ public:
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
     bool StartObject() {
         if (!enter()) return false;
-        if (keys_.size() < depth_) keys_.resize(depth_);
-        keys_[depth_ - 1].clear();
+        openObjects_.push_back(objectsSeen_++);
         return doc_.StartObject();
     }
     bool Key(const char* s, rapidjson::SizeType n, bool copy) {
-        if (!keys_[depth_ - 1].emplace(s, n).second) {
+        // One set for the whole text: each key is prefixed with its object's
+        // ordinal, so the memory follows the text's size, not its depth.
+        const uint64_t object = openObjects_.back();
+        std::string entry(reinterpret_cast<const char*>(&object), sizeof object);
+        entry.append(s, n);
+        if (!keys_.insert(std::move(entry)).second) {
             if (rules_.refuseDuplicateKeys) {
                 problem_ = "Duplicate key \"" + std::string(s, n) + "\".";
                 return false;
@@ -46,6 +50,7 @@ public:
     }
     bool EndObject(rapidjson::SizeType members) {
         --depth_;
+        openObjects_.pop_back();
         return doc_.EndObject(members);
     }
     bool StartArray() { return enter() && doc_.StartArray(); }
@@ -59,8 +64,8 @@ public:
 
 private:
     bool enter() {
-        if (++depth_ > kMaxJsonDepth) {
-            problem_ = "Nested deeper than " + std::to_string(kMaxJsonDepth) + " levels.";
+        if (++depth_ > rules_.maxDepth && rules_.maxDepth != 0) {
+            problem_ = "Nested deeper than " + std::to_string(rules_.maxDepth) + " levels.";
             return false;
         }
         return true;
@@ -69,7 +74,9 @@ private:
     rapidjson::Document& doc_;
     const JsonRules& rules_;
     unsigned depth_ = 0;
-    std::vector<std::unordered_set<std::string>> keys_;  // of each open object
+    uint64_t objectsSeen_ = 0;
+    std::vector<uint64_t> openObjects_;
+    std::unordered_set<std::string> keys_;
     std::string problem_;
     bool sawDuplicate_ = false;
 };

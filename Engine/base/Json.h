@@ -1,8 +1,9 @@
 #pragma once
 // The one way the project reads JSON. The parse is iterative (no recursion,
-// whatever the nesting), reads exactly text.size() bytes (a NUL byte is an
-// error, never an early end), and refuses nesting deeper than kMaxJsonDepth,
-// so the recursive walks of RapidJSON (copy, compare, write) stay shallow.
+// whatever the nesting) and reads exactly text.size() bytes (a NUL byte is an
+// error, never an early end). By default it refuses nesting deeper than
+// kMaxJsonDepth, so RapidJSON's recursive walks (copy, compare, write) of
+// what it read stay shallow.
 #include <rapidjson/document.h>
 
 #include <string>
@@ -18,6 +19,8 @@ struct JsonRules {
     // Strict (levelkit): both are refused.
     bool refuseInvalidUtf8 = false;
     bool refuseDuplicateKeys = false;
+    // 0: any depth, for readers that never walk a document recursively.
+    unsigned maxDepth = kMaxJsonDepth;
 };
 
 // Parses text into `into`. On failure returns false, leaves `into` null and,

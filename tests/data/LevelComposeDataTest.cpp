@@ -186,6 +186,58 @@ TEST_F(ComposeTest, UnreadableTextIsNeverRewritten) {
     }
 }
 
+// Whatever bytes the store holds, a save either adds a level that reads back
+// after the others, or leaves the text as it was and says why. A raw NUL
+// once hid every level saved after it.
+TEST_F(ComposeTest, SavingAgreesWithReadingOnEveryStoredText) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int readable;  // levels it reads as; -1 when it does not parse
+    };
+    const std::string one = R"({"contents":[1,1,1,1,1,1,1,1,1]})";
+    const std::vector<Case> cases = {
+        {"", 0},
+        {" \n\t", 0},                              // blank: reads as no level
+        {one, 1},
+        {one + " , " + one + "\n", 2},
+        {one + "\0"s, -1},                          // a raw NUL after the levels
+        {one + "]\0["s, -1},                        // closes the list, then a NUL
+        {"\0"s + one, -1},
+        {R"({"contents":[1,1,1,1,"\u0000",1,1,1,1]})", 1},  // an escaped NUL is text
+        {"{\"name\":\"\xff\xfe\",\"contents\":[]}", 1},      // invalid UTF-8 is kept as bytes
+        {R"({"contents":[1],"contents":[2]})", 1},   // duplicate keys: the last wins
+        {R"({"x":-2147483649,"y":1e308,"z":123456789012345678901234567890})", 1},
+        {std::string(300, '[') + std::string(300, ']'), 1},
+        {one + ",", -1},
+        {std::string(100000, '{'), -1},
+    };
+    BoardFromRecord b(kThree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text.substr(0, 40)));
+        for (const char* key : {kClassic, kGold}) {
+            SCOPED_TRACE(key);
+            settings()->setStringForKey(key, c.text);
+            engine::Log::clear();
+            save(b, key);
+            const std::string after = stored(key);
+            if (c.readable < 0) {
+                EXPECT_EQ(after, c.text);
+                EXPECT_TRUE(engine::Log::contains("Composed level not saved"));
+                continue;
+            }
+            LevelComposeData list(DATA_SOURCE_SETTINGS, key);
+            ASSERT_EQ(list.getTotalNumberOfLevels(), c.readable + 1) << after;
+            list.setFileDataResponse("[" + list.getFileDataResponse() + "]");
+            std::unique_ptr<LevelDataModel> saved(list.getLevelDataAtIndex(c.readable));
+            EXPECT_EQ(saved->getBoardData()->getTileValueForAt(tilePosition(1, 1)), "1");
+            if (c.readable > 0) {
+                EXPECT_EQ(after.compare(0, c.text.size(), c.text), 0);
+            }
+        }
+    }
+}
+
 // The parser reads 2e308 as an infinity, which has no JSON text: rewriting
 // such a list would corrupt every record in it.
 TEST_F(ComposeTest, ListThatCannotBeWrittenBackIsLeftAsItWas) {

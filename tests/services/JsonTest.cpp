@@ -98,6 +98,18 @@ TEST(Json, DuplicateKeysKeepTheLastValue) {
     EXPECT_STREQ(doc["c"][0]["k"].GetString(), "z");
 }
 
+// Readers that never recurse may lift the limit; the parse itself never recurses.
+TEST(Json, TheDepthLimitIsARule) {
+    rapidjson::Document doc;
+    std::string error;
+    const std::string million = nested(1000000);
+    EXPECT_FALSE(engine::parseJson(million, doc, &error));
+    EXPECT_TRUE(engine::parseJson(million, doc, &error, {.maxDepth = 0})) << error;
+    EXPECT_TRUE(doc.IsArray());
+    EXPECT_FALSE(engine::parseJson("[[[1]]]", doc, &error, {.maxDepth = 2}));
+    EXPECT_EQ(error, "Nested deeper than 2 levels. at offset 2");
+}
+
 TEST(Json, ASuccessReplacesWhatTheDocumentHeld) {
     rapidjson::Document doc;
     doc.Parse("[1,");  // a stale error of RapidJSON's own parse
