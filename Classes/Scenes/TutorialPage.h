@@ -1,6 +1,7 @@
 #pragma once
 // The classic tutorial: two guided boards played with the classic rules; only
 // the asked-for move is accepted and an arrow shows it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,17 +55,25 @@ protected:
     }
     static engine::Scene* wrapInScene(TutorialPage* page);
 
-    // The asked-for direction of `table` at the step count; DIRECTION_NONE
-    // when any is accepted.
-    static direction guidedDirection(const direction (*table)[4], int rows, int number, int stepCount);
+    // Rows of asked-for directions by tutorial number: step counts 0 to 3,
+    // then 4 or more; DIRECTION_NONE accepts any.
+    using GuidedRow = direction[5];
+    // The asked-for direction of row `number` at the step count;
+    // DIRECTION_NONE (any) for numbers outside the table.
+    static direction guidedDirection(const GuidedRow* table, int rows, int number, int stepCount);
+    // Set-up steps both modes share: back button, title, hidden Restart,
+    // Undo and sound toggle, the board, the first arrow and the hint label.
+    bool setUpCommon(const std::string& title, tilePosition firstArrow, direction firstArrowDirection);
+    // Hands a guided move to the rules when it is the asked-for one.
+    void guidedSwipe(LevelLogic* logic, const GuidedRow* table, int rows, direction dir);
     void hideArrowAt(tilePosition p);
     TrelvoTile* showArrowAt(tilePosition p, direction d);
     // 0.65 s after a win: Well done (Continue -> nextTutorial) or Tutorial
     // completed (Continue -> finishedTutorial).
     void scheduleAlert(bool last);
     // The replacement of this screen, once: a second Continue tap before the
-    // new screen entered does nothing.
-    void replaceWith(engine::Scene* scene);
+    // new screen entered does nothing (and builds no screen).
+    void replaceWith(const std::function<engine::Scene*()>& makeScene);
 
     engine::Label* hintLabel = nullptr;  // child of the strip
     Board* gameBoard = nullptr;          // child of the center view

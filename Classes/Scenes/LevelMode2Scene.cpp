@@ -1,0 +1,73 @@
+#include "Scenes/LevelMode2Scene.h"
+
+#include <cstdio>
+
+#include "Services/AudioManager.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+LevelMode2Scene::LevelMode2Scene() { gameMode = GAME_MODE_GOLD; }
+
+LevelMode2Scene::~LevelMode2Scene() = default;
+
+LevelMode2Scene* LevelMode2Scene::createWithLevelData(LevelDataModel* level) {
+    return createScreen<LevelMode2Scene>(level, false);
+}
+
+Scene* LevelMode2Scene::LevelSceneWithData(LevelDataModel* level) { return wrapInScene(createWithLevelData(level)); }
+
+Scene* LevelMode2Scene::LevelComnposeSceneWithData(LevelDataModel* level) {
+    return wrapInScene(createScreen<LevelMode2Scene>(level, true));
+}
+
+bool LevelMode2Scene::init() {
+    // The classic set-up would mark highest tiles: only the frame's runs.
+    if (!levelData || !Page::init()) return false;
+    if (!getGameBoard()) return false;
+    setUpCommon();
+    getGoldLogic()->excludeBrickTiles();
+    Settings::getInstance()->setBoolForKey("hardModeDidPlayed", true);
+    if (!isComposePlay) {
+        char name[64];
+        std::snprintf(name, sizeof name, "logGoldModeChapterEvent_%i", levelData->getChapterNumber());
+        logAnalytics(name);
+    }
+    loadIntertitialBanner();
+    return true;
+}
+
+LevelLogic* LevelMode2Scene::getGameLogic() {
+    if (!goldLogic)
+        goldLogic = std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+    return goldLogic.get();
+}
+
+void LevelMode2Scene::didStep(int, direction dir) {
+    LevelMode2Logic* logic = getGoldLogic();
+    if (logic->didwin()) {
+        AudioManager::getInstance()->playSound(Audio::finalSound);
+        if (!isComposePlay) saveWin("lpass_mode2", false);
+        LevelCenterViewTop* strip = getCenterView()->getTopView();
+        strip->getRestartButton()->setVisible(false);
+        strip->getUndoButton()->setVisible(false);
+        logic->doWinActionForAllTiles();
+        logic->moveBoardUp();
+        showDidWihAlert();
+    }
+    logic->excludeBrickTiles();
+    recordStep(dir);
+}
+
+void LevelMode2Scene::restartAction() {
+    LevelMode2Logic* logic = getGoldLogic();
+    if (logic->isBusy()) return;  // as the classic screen
+    restartBoard(logic);
+    logic->excludeBrickTiles();
+}
+
+void LevelMode2Scene::doUndo() { undoWith(getGoldLogic()); }
+
+void LevelMode2Scene::nextLevelAction() { goToNextLevel("levels_mode2.json", GAME_MODE_GOLD); }
+
+Scene* LevelMode2Scene::sceneForNextLevel(LevelDataModel* level) { return LevelSceneWithData(level); }

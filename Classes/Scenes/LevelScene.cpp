@@ -1,0 +1,337 @@
+#include "Scenes/LevelScene.h"
+
+#include <cstdio>
+
+#include "LevelsMenu/LevelsDataModel.h"
+#include "LevelsMenu/LevelsMode2Page.h"
+#include "LevelsMenu/UserScoreModel.h"
+#include "Scenes/AletView.h"
+#include "Scenes/LevelMode2Scene.h"
+#include "Scenes/TutorialMode2Page.h"
+#include "Services/AudioManager.h"
+#include "Services/GameConfig.h"
+#include "Services/LevelToRootHelper.h"
+#include "Services/SharedData.h"
+#include "actions/Action.h"
+#include "base/Random.h"
+#include "scene/Director.h"
+#include "services/Platform.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+std::string withNumber(const char* format, int a, int b = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+LevelScene::LevelScene() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setSwipeCallBack([this](direction d) { swipe(d); });
+}
+
+LevelScene::~LevelScene() = default;
+
+LevelScene* LevelScene::createWithLevelData(LevelDataModel* level) { return createScreen<LevelScene>(level, false); }
+
+Scene* LevelScene::wrapInScene(LevelScene* screen) {
+    Scene* scene = Scene::create();
+    if (scene && screen) scene->addChild(screen);
+    return scene;
+}
+
+Scene* LevelScene::LevelSceneWithData(LevelDataModel* level) { return wrapInScene(createWithLevelData(level)); }
+
+Scene* LevelScene::LevelComnposeSceneWithData(LevelDataModel* level) {
+    return wrapInScene(createScreen<LevelScene>(level, true));
+}
+
+bool LevelScene::init() {
+    if (!levelData || !Page::init()) return false;
+    if (!getGameBoard()) return false;
+    setUpCommon();
+    getGameLogic()->excludeHighestTiles(true);
+    getHeader()->getSoundsToggle()->setVisible(true);
+    if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
+    loadIntertitialBanner();
+    return true;
+}
+
+void LevelScene::setUpCommon() {
+    getPageBackButton()->setVisible(true);
+    setUndoEnabled(false);
+    getHeader()->getLeftTitleLabel()->setString(
+        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
+    getCenterView()->addChild(getGameBoard());
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
+    strip->getUndoButton()->setTouchDownCallback([this](Ref*) { doUndo(); });
+}
+
+LevelHeader* LevelScene::getHeader() {
+    if (!header) {
+        header = LevelHeader::create();
+        header->setPosition(getHeaderPoint());
+        Page::header = header;
+    }
+    return header;
+}
+
+LevelCenterView* LevelScene::getCenterView() {
+    if (!centerView) {
+        Rect r = getCenterViewRect();
+        centerView = LevelCenterView::createWithRect(r);
+        centerView->setAnchorPoint(Vec2(0, 0));
+        centerView->setTextureRect(r);
+        centerView->setPosition(getCenterViewPoint());
+        Page::centerView = centerView;
+    }
+    return centerView;
+}
+
+Board* LevelScene::getGameBoard() {
+    if (!gameBoard && levelData) {
+        BoardData* data = levelData->getBoardData();
+        if (!data) return nullptr;
+        LevelCenterView* view = getCenterView();
+        data->halfHeightLimit = false;
+        data->setParentSize(view->getBoardView()->getContentSize());
+        gameBoard = Board::createWithBoardData(data);
+        if (!gameBoard) return nullptr;
+        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Size s = view->getContentSize();
+        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+    }
+    return gameBoard;
+}
+
+LevelLogic* LevelScene::getGameLogic() {
+    if (!gameLogic)
+        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+    return gameLogic.get();
+}
+
+UndoLogic* LevelScene::getUndoLogic() {
+    if (!undoLogic) undoLogic = std::make_unique<UndoLogic>();
+    return undoLogic.get();
+}
+
+void LevelScene::swipe(direction dir) { getGameLogic()->swipe(dir); }
+
+void LevelScene::didStep(int, direction dir) {
+    LevelLogic* logic = getGameLogic();
+    if (logic->didwin()) {
+        AudioManager::getInstance()->playSound(Audio::finalSound);
+        if (!isComposePlay) saveWin("lpass", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
+        LevelCenterViewTop* strip = getCenterView()->getTopView();
+        strip->getRestartButton()->setVisible(false);
+        strip->getUndoButton()->setVisible(false);
+        logic->doWinActionForAllTiles();
+        showDidWihAlert();
+    }
+    logic->excludeHighestTiles(true);
+    recordStep(dir);
+}
+
+void LevelScene::saveWin(const std::string& progressKey, bool exemptFromInterstitial) {
+    {
+        UserScoreModel score(DATA_SOURCE_SETTINGS, progressKey);
+        score.saveLevelWithId(levelData->getLevelIndex());
+    }
+    loadBanner();
+    if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
+        showIntertitialBanner();
+}
+
+void LevelScene::recordStep(direction dir) {
+    if (dir == DIRECTION_NONE) return;
+    getUndoLogic()->didStepWithDirection(dir);
+    setUndoEnabled(true);
+}
+
+void LevelScene::setUndoEnabled(bool enabled) {
+    MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+    undo->getContentSprite()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedOpacity);
+    undo->setActive(enabled);
+}
+
+void LevelScene::restartAction() {
+    LevelLogic* logic = getGameLogic();
+    // A restart in mid-move would send the border after the old tile.
+    if (logic->isBusy()) return;
+    restartBoard(logic);
+    logic->excludeHighestTiles(true);
+}
+
+void LevelScene::restartBoard(LevelLogic* logic) {
+    getGameBoard()->setBoardData(levelData->getBoardData());
+    logic->stepCount = 0;
+    didStep(0, DIRECTION_NONE);
+    getUndoLogic()->eraseAllSteps();
+    setUndoEnabled(false);
+}
+
+void LevelScene::doUndo() { undoWith(getGameLogic()); }
+
+void LevelScene::undoWith(LevelLogic* logic) {
+    if (logic->isBusy()) return;
+    logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
+    if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
+}
+
+void LevelScene::showDidWihAlert() {
+    auto show = [this] {
+        bool gold = false, rate = false;
+        offerBookkeeping(gold, rate);
+        int type = ALERT_LEVEL_COMPLETED;
+        if (gold && gameMode == GAME_MODE_CLASSIC)
+            type = ALERT_GOLD_MODE_OFFER;
+        else if (rate && (gameMode == GAME_MODE_CLASSIC || gameMode == GAME_MODE_GOLD))
+            type = ALERT_RATE_OFFER;
+        AletView* alert = addAlert(type, kWinAlertTag, false);
+        if (!alert) return;
+        alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
+        MRButton* next = alert->getRightButton();
+        next->setTouchDownCallback([this](Ref*) { nextLevelAction(); });
+        if (type == ALERT_GOLD_MODE_OFFER)
+            alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { playHardModeAction(); });
+        else if (type == ALERT_RATE_OFFER)
+            alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { rateGameAction(); });
+        else if (isComposePlay) {
+            next->setVisible(false);
+            next->setOpacity(0);
+        }
+    };
+    runAction(Sequence::create(DelayTime::create(kWinAlertDelay), CallFunc::create(show)));
+}
+
+void LevelScene::offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue) {
+    Settings* s = Settings::getInstance();
+    goldOfferDue = rateOfferDue = false;
+    if (!s) return;
+    if (!s->getBoolForKey("hardModeDidPlayed")) {
+        int n = s->getIntegerForKey("numOfPassedLevelsKey") + 1;
+        if (!s->getBoolForKey("firstHardModeOffer")) {
+            if (n == kFirstGoldOffer) {
+                n = 0;
+                goldOfferDue = true;
+                s->setBoolForKey("firstHardModeOffer", true);
+            }
+        } else if (n == kLaterGoldOffers) {
+            n = 0;
+            goldOfferDue = true;
+        }
+        s->setIntegerForKey("numOfPassedLevelsKey", n);
+    }
+    if (!s->getBoolForKey("offerRateGame")) {
+        int m = s->getIntegerForKey("offerGameCounter") + 1;
+        if (m == kRateOffers) {
+            m = 0;
+            rateOfferDue = true;
+        }
+        s->setIntegerForKey("offerGameCounter", m);
+    }
+}
+
+AletView* LevelScene::addAlert(int type, int tag, bool dismissOnTap) {
+    Size size = getBoundingBox().size;
+    AletView* alert = AletView::createWitRectAndType(Rect(0, 0, size.width, size.height), type);
+    if (!alert) return nullptr;
+    alert->dismissOnTap = dismissOnTap;
+    addChild(alert, 0, tag);
+    alert->setPosition(size.width / 2, size.height / 2);
+    return alert;
+}
+
+AletView* LevelScene::getWinAlert() const { return dynamic_cast<AletView*>(getChildByTag(kWinAlertTag)); }
+
+AletView* LevelScene::getPauseAlert() const { return dynamic_cast<AletView*>(getChildByTag(kPauseAlertTag)); }
+
+void LevelScene::nextLevelAction() { goToNextLevel("levels.json", GAME_MODE_CLASSIC); }
+
+Scene* LevelScene::sceneForNextLevel(LevelDataModel* level) { return LevelSceneWithData(level); }
+
+void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
+    // A second tap before the new screen entered must not replace it again.
+    if (!isTopScreen()) return;
+    // Only needed to find the record: the record keeps its document alive.
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, file);
+    catalogue.loadData();
+    const int index = levelData->getLevelIndex();
+    LevelDataModel* next = nullptr;
+    if (catalogue.allLevelsPassed(mode)) {
+        next = catalogue.getLevelDataAtIndex(0);
+        next->setLevelsCount(catalogue.getNumberOfLevels());
+        next->setLevelIndex(0);
+    } else if (catalogue.isLastLevelInAllChapters(index)) {
+        SharedData::getInstance()->showNewLevelsComing = true;
+        goBackButtonAction();
+        return;
+    } else {
+        next = catalogue.getNextLevelDataAfter(index, mode);
+    }
+    Director::getInstance()->replaceScene(sceneForNextLevel(next));
+}
+
+void LevelScene::goMainMenuAction() { Director::getInstance()->popToSceneStackLevel(kMenuStackLevel); }
+
+void LevelScene::playHardModeAction() {
+    if (!isTopScreen()) return;
+    Director* director = Director::getInstance();
+    director->popToRootScene();
+    director->pushScene(LevelsMode2Page::createScene());
+    if (!Settings::getInstance()->getBoolForKey("tutorialMode2")) {
+        director->pushScene(TutorialMode2Page::createTutorial(0));
+        return;
+    }
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels_mode2.json");
+    catalogue.loadData();
+    LevelDataModel* first = catalogue.getLevelDataAtIndex(0);
+    first->setLevelsCount(catalogue.getNumberOfLevels());
+    first->setLevelIndex(0);
+    director->pushScene(LevelMode2Scene::LevelSceneWithData(first));
+}
+
+void LevelScene::rateGameAction() {
+    Settings::getInstance()->setBoolForKey("offerRateGame", true);
+    Platform::openURL(GameConfig::get().storeLink());
+}
+
+void LevelScene::topLeftButtonAction(Ref*) { Director::getInstance()->popScene(); }
+
+void LevelScene::onExit() {
+    Page::onExit();
+    hideBanner();
+}
+
+void LevelScene::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::BACK) return;
+    if (getChildByTag(kWinAlertTag)) {
+        if (isTopScreen()) Director::getInstance()->popScene();
+        return;
+    }
+    if (AletView* pause = getPauseAlert()) {
+        pause->selfDestruct();
+        return;
+    }
+    AletView* alert = addAlert(ALERT_GAME_PAUSED, kPauseAlertTag, true);
+    if (!alert) return;
+    alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
+    alert->getRightButton()->setTouchDownCallback([alert](Ref*) {
+        // The removal would free the button whose tap is still being handled.
+        alert->retain();
+        alert->selfDestruct();
+        alert->autorelease();
+    });
+}
+
+void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }
+void LevelScene::showIntertitialBanner() { LevelToRootHelper::showIntertitial(); }
+void LevelScene::loadBanner() { LevelToRootHelper::showMopub(); }
+void LevelScene::hideBanner() { LevelToRootHelper::hideMopub(); }
+void LevelScene::logAnalytics(const std::string& name) { LevelToRootHelper::logScreen(name); }

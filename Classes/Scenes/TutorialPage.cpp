@@ -1,0 +1,210 @@
+#include "Scenes/TutorialPage.h"
+
+#include <iterator>
+
+#include "LevelsMenu/LevelsPage.h"
+#include "Scenes/AletView.h"
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
+#include "actions/Action.h"
+#include "scene/Director.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr direction R = DIRECTION_RIGHT, L = DIRECTION_LEFT, U = DIRECTION_UP, D = DIRECTION_DOWN,
+                    ANY = DIRECTION_NONE;
+
+const direction kGuidedMoves[][5] = {
+    {R, R, R, R, R},
+    {R, D, L, U, ANY},
+};
+
+struct ArrowStep {
+    int number, stepCount;
+    tilePosition hide, show;
+    direction pointing;
+};
+
+const ArrowStep kArrowSteps[] = {
+    {0, 1, {2, 0}, {2, 1}, R},
+    {1, 1, {2, 0}, {2, 1}, D},
+    {1, 2, {2, 1}, {1, 1}, L},
+    {1, 3, {1, 1}, {1, 0}, U},
+};
+
+}  // namespace
+
+TutorialPage::TutorialPage() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setSwipeCallBack([this](direction d) { swipe(d); });
+}
+
+TutorialPage::~TutorialPage() = default;
+
+TutorialPage* TutorialPage::createWithNumber(int n) { return createNumbered<TutorialPage>(n); }
+
+Scene* TutorialPage::wrapInScene(TutorialPage* page) {
+    Scene* scene = Scene::create();
+    if (scene && page) scene->addChild(page);
+    return scene;
+}
+
+Scene* TutorialPage::createTutorial(int n) { return wrapInScene(createWithNumber(n)); }
+
+bool TutorialPage::init() {
+    const char* title = tutorialNumber == 0 ? "TUTORIAL 1/2" : tutorialNumber == 1 ? "TUTORIAL 2/2" : nullptr;
+    if (!setUpCommon(title ? title : "", {2, 0}, DIRECTION_RIGHT)) return false;
+    getGameLogic()->excludeHighestTiles(true);
+    return true;
+}
+
+bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow, direction firstArrowDirection) {
+    if (!Page::init()) return false;
+    getPageBackButton()->setVisible(true);
+    if (!title.empty()) getHeader()->getLeftTitleLabel()->setString(title);
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    strip->getRestartButton()->setVisible(false);
+    strip->getUndoButton()->setVisible(false);
+    getHeader()->getSoundsToggle()->setVisible(false);
+    if (!getGameBoard()) return false;
+    getCenterView()->addChild(getGameBoard());
+    showArrowAt(firstArrow, firstArrowDirection);
+    Label* hint = getCenterLabel();
+    strip->addChild(hint);
+    hint->setPosition(getCenterView()->getContentSize().width / 2, strip->getContentSize().height / 2);
+    return true;
+}
+
+LevelHeader* TutorialPage::getHeader() {
+    if (!header) {
+        header = LevelHeader::create();
+        header->setPosition(getHeaderPoint());
+        Page::header = header;
+    }
+    return header;
+}
+
+LevelCenterView* TutorialPage::getCenterView() {
+    if (!centerView) {
+        Rect r = getCenterViewRect();
+        centerView = LevelCenterView::createWithRect(r);
+        centerView->setAnchorPoint(Vec2(0, 0));
+        centerView->setTextureRect(r);
+        centerView->setPosition(getCenterViewPoint());
+        Page::centerView = centerView;
+    }
+    return centerView;
+}
+
+Label* TutorialPage::getCenterLabel() {
+    if (!hintLabel) {
+        hintLabel = Label::createWithTTF("All numbers must match", "fonts/hamburg-demibold.ttf",
+                                         MRSpaceDirector::getInstance()->getScaledFontSize(kHintFontSize));
+        hintLabel->setColor(Color3B(255, 255, 255));
+    }
+    return hintLabel;
+}
+
+Board* TutorialPage::getGameBoard() {
+    if (!gameBoard) {
+        tutorialLevels = std::make_unique<LevelsDataModel>(DATA_SOURCE_FILE, getTutorialLevelsFileName());
+        tutorialLevels->loadData();
+        tutorialRecord.reset(tutorialLevels->getLevelDataAtIndex(tutorialNumber));
+        BoardData* data = tutorialRecord->getBoardData();
+        if (!data) return nullptr;
+        LevelCenterView* view = getCenterView();
+        data->halfHeightLimit = false;
+        data->setParentSize(view->getBoardView()->getContentSize());
+        gameBoard = Board::createWithBoardData(data);
+        if (!gameBoard) return nullptr;
+        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Size s = view->getContentSize();
+        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+    }
+    return gameBoard;
+}
+
+LevelLogic* TutorialPage::getGameLogic() {
+    if (!gameLogic)
+        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+    return gameLogic.get();
+}
+
+std::string TutorialPage::getTutorialLevelsFileName() { return "tutorials.json"; }
+
+direction TutorialPage::guidedDirection(const GuidedRow* table, int rows, int number, int stepCount) {
+    if (number < 0 || number >= rows || stepCount < 0) return DIRECTION_NONE;
+    return table[number][stepCount < 4 ? stepCount : 4];
+}
+
+void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int rows, direction dir) {
+    const direction asked = guidedDirection(table, rows, tutorialNumber, logic->stepCount);
+    if (asked != DIRECTION_NONE && dir != asked) return;
+    logic->swipe(dir);
+}
+
+void TutorialPage::swipe(direction dir) {
+    guidedSwipe(getGameLogic(), kGuidedMoves, static_cast<int>(std::size(kGuidedMoves)), dir);
+}
+
+void TutorialPage::hideArrowAt(tilePosition p) {
+    if (TrelvoTile* tile = getGameBoard()->getTileAt(p)) tile->getTutorialArrow()->setVisible(false);
+}
+
+TrelvoTile* TutorialPage::showArrowAt(tilePosition p, direction d) {
+    TrelvoTile* tile = getGameBoard()->getTileAt(p);
+    if (tile) tile->showTutorialArrow(d);
+    return tile;
+}
+
+void TutorialPage::didStep(int stepCount, direction) {
+    for (const ArrowStep& a : kArrowSteps) {
+        if (a.number != tutorialNumber || a.stepCount != stepCount) continue;
+        hideArrowAt(a.hide);
+        showArrowAt(a.show, a.pointing);
+    }
+    LevelLogic* logic = getGameLogic();
+    logic->excludeHighestTiles(true);
+    if (!logic->didwin()) return;
+    AudioManager::getInstance()->playSound(Audio::finalSound);
+    logic->doWinActionForAllTiles();
+    getCenterLabel()->setVisible(false);
+    for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(1, 0)}) hideArrowAt(p);
+    if (tutorialNumber == 1) Settings::getInstance()->setBoolForKey("tutorial", true);
+    scheduleAlert(tutorialNumber != 0);
+}
+
+void TutorialPage::scheduleAlert(bool last) {
+    auto show = [this, last] {
+        Size size = getBoundingBox().size;
+        AletView* alert = AletView::createWitRectAndType(Rect(0, 0, size.width, size.height),
+                                                         last ? ALERT_TUTORIAL_COMPLETED : ALERT_WELL_DONE);
+        if (!alert) return;
+        alert->dismissOnTap = false;
+        addChild(alert);
+        alert->setPosition(size.width / 2, size.height / 2);
+        alert->getRightButton()->setTouchDownCallback([this, last](Ref*) {
+            if (last)
+                finishedTutorial();
+            else
+                nextTutorial();
+        });
+    };
+    runAction(Sequence::create(DelayTime::create(kAlertDelay), CallFunc::create(show)));
+}
+
+void TutorialPage::replaceWith(const std::function<Scene*()>& makeScene) {
+    if (!isTopScreen()) return;
+    Director::getInstance()->replaceScene(makeScene());
+}
+
+void TutorialPage::nextTutorial() {
+    replaceWith([] { return createTutorial(1); });
+}
+
+void TutorialPage::finishedTutorial() {
+    replaceWith([] { return LevelsPage::createScene(); });
+}

@@ -1,0 +1,219 @@
+// The five guided tutorials: the only accepted moves, the arrows, the hints,
+// the keys they set and where their alerts lead.
+#include "LevelsMenu/LevelsMode2Page.h"
+#include "LevelsMenu/LevelsPage.h"
+#include "PlayFixture.h"
+#include "Scenes/TutorialMode2Page.h"
+#include "Scenes/TutorialPage.h"
+#include "services/Audio.h"
+
+using namespace engine;
+using namespace screens_test;
+
+namespace {
+
+struct Arrow {
+    tilePosition at;
+    float rotation;  // right 0, down 90, left 180, up -90
+    const char* text;
+};
+
+struct TutorialCase {
+    GAME_MODE mode;
+    int number;
+    const char* title;
+    const char* hint;
+    const char* moves;          // the guided sequence, R L U D
+    std::vector<Arrow> arrows;  // the one arrow shown before each move
+};
+
+const Arrow kR20{{2, 0}, 0, "+1"};
+
+const TutorialCase kTutorials[] = {
+    {GAME_MODE_CLASSIC, 0, "TUTORIAL 1/2", "All numbers must match", "RR", {kR20, {{2, 1}, 0, "+1"}}},
+    {GAME_MODE_CLASSIC, 1, "TUTORIAL 2/2", "All numbers must match", "RDLU",
+     {kR20, {{2, 1}, 90, "+1"}, {{1, 1}, 180, "+1"}, {{1, 0}, -90, "+1"}}},
+    {GAME_MODE_GOLD, 0, "TUTORIAL 1/3", "All numbers must match", "RR", {kR20, {{2, 1}, 0, "-1"}}},
+    {GAME_MODE_GOLD, 1, "TUTORIAL 2/3", "Equal light & dark tiles become gold", "RRDD",
+     {kR20, {{2, 1}, 0, "-1"}, {{2, 2}, 90, "+1"}, {{1, 2}, 90, "-1"}}},
+    {GAME_MODE_GOLD, 2, "TUTORIAL 3/3", "You cannot pass gold tiles", "URR",
+     {{{1, 0}, -90, "+1"}, {{2, 0}, 0, "+1"}, {{2, 1}, 0, "+1"}}},
+};
+
+std::string nameOf(const TutorialCase& c) {
+    return std::string(c.mode == GAME_MODE_GOLD ? "gold" : "classic") + "_tutorial_" + std::to_string(c.number);
+}
+
+class TutorialTest : public PlayTest {
+protected:
+    TutorialPage* open(const TutorialCase& c) {
+        harness->runScene(Page::createScene());
+        director()->pushScene(c.mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(c.number)
+                                                       : TutorialPage::createTutorial(c.number));
+        harness->frame();
+        return top<TutorialPage>();
+    }
+    // The visible arrows on the board: sprites that carry the "+1" label.
+    static std::vector<Node*> visibleArrows(Board* board) {
+        std::vector<Node*> out;
+        for (Node* c : board->getChildren()) {
+            if (dynamic_cast<TrelvoTile*>(c) || !c->isVisible()) continue;
+            if (dynamic_cast<Label*>(c->getChildByTag(TrelvoTile::kHintLabelTag))) out.push_back(c);
+        }
+        return out;
+    }
+    void expectArrow(TutorialPage* page, const Arrow& a) {
+        Board* board = page->getGameBoard();
+        std::vector<Node*> shown = visibleArrows(board);
+        ASSERT_EQ(shown.size(), 1u);
+        Sprite* arrow = board->getTileAt(a.at)->getTutorialArrow();
+        EXPECT_EQ(shown[0], arrow) << "arrow at (" << a.at.row << ", " << a.at.column << ")";
+        EXPECT_FLOAT_EQ(arrow->getRotation(), a.rotation);
+        EXPECT_EQ(static_cast<Label*>(arrow->getChildByTag(TrelvoTile::kHintLabelTag))->getString(), a.text);
+    }
+    std::vector<int> values(TutorialPage* page) {
+        std::vector<int> out;
+        for (TrelvoTile* t : page->getGameBoard()->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
+        return out;
+    }
+    void expectKeys(bool classicDone, bool goldDone) {
+        EXPECT_EQ(settings()->getBoolForKey("tutorial"), classicDone);
+        EXPECT_EQ(settings()->getBoolForKey("tutorialMode2"), goldDone);
+        EXPECT_EQ(settings()->getBoolForKey("hardModeDidPlayed"), goldDone);
+    }
+};
+
+TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
+    for (const TutorialCase& c : kTutorials) {
+        SCOPED_TRACE(nameOf(c));
+        boot();
+        AudioManager::getInstance()->setSoundsEnable(true);
+        TutorialPage* page = open(c);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->getHeader()->getLeftTitleLabel()->getString(), c.title);
+        EXPECT_EQ(page->getCenterLabel()->getString(), c.hint);
+        EXPECT_FALSE(page->getHeader()->getSoundsToggle()->isVisible());
+        EXPECT_FALSE(page->getCenterView()->getTopView()->getRestartButton()->isVisible());
+        EXPECT_FALSE(page->getCenterView()->getTopView()->getUndoButton()->isVisible());
+        EXPECT_TRUE(page->getPageBackButton()->isVisible());
+        const std::string moves = c.moves;
+        for (std::size_t k = 0; k < moves.size(); ++k) {
+            SCOPED_TRACE("before move " + std::to_string(k + 1));
+            expectArrow(page, c.arrows[k]);
+            const direction asked = directionOf(moves[k]);
+            for (direction wrong : {DIRECTION_RIGHT, DIRECTION_LEFT, DIRECTION_UP, DIRECTION_DOWN}) {
+                if (wrong == asked) continue;
+                const std::vector<int> before = values(page);
+                const std::size_t sounds = harness->sounds().size();
+                swipeDir(wrong);
+                harness->advance(0.25);
+                EXPECT_EQ(page->getGameLogic()->stepCount, static_cast<int>(k)) << "wrong direction " << wrong;
+                EXPECT_EQ(values(page), before);
+                EXPECT_EQ(harness->sounds().size(), sounds) << "a dropped move makes no sound";
+            }
+            expectKeys(false, false);
+            swipeDir(asked);
+            harness->advance(0.25);
+            ASSERT_EQ(page->getGameLogic()->stepCount, static_cast<int>(k + 1))
+                << "the shipped board does not take the guided move " << moves[k];
+        }
+        // The win sound, and the rules busy for good (the win clears the
+        // active flag, so the gold win test cannot be asked again).
+        ASSERT_TRUE(harness->playedEffect("Sounds/final_sound.ogg")) << "the shipped board is not won by " << moves;
+        EXPECT_TRUE(page->getGameLogic()->isBusy());
+        EXPECT_TRUE(visibleArrows(page->getGameBoard()).empty());
+        EXPECT_FALSE(page->getCenterLabel()->isVisible());
+        const bool last = c.number == (c.mode == GAME_MODE_GOLD ? 2 : 1);
+        expectKeys(c.mode == GAME_MODE_CLASSIC && last, c.mode == GAME_MODE_GOLD && last);
+        // Nothing to undo, save or advertise.
+        EXPECT_FALSE(settings()->hasKey("lpass"));
+        EXPECT_FALSE(settings()->hasKey("lpass_mode2"));
+        EXPECT_TRUE(harness->hostCalls().empty());
+
+        harness->advance(TutorialPage::kAlertDelay + 0.05);
+        EXPECT_TRUE(showsText(page, last ? "Tutorial completed!" : "Well done!"));
+        MRButton* cont = buttonWithText(page, "Continue");
+        ASSERT_NE(cont, nullptr);
+        EXPECT_EQ(buttonWithText(page, "Menu"), nullptr);
+        // Continue twice before the new screen entered: one replacement.
+        if (last)
+            page->finishedTutorial();
+        else
+            page->nextTutorial();
+        Scene* next = director()->getTopScene();
+        tapNode(cont);
+        EXPECT_EQ(director()->getSceneCount(), 2u);
+        EXPECT_NE(director()->getRunningScene(), nullptr);
+        EXPECT_EQ(director()->getRunningScene(), next);
+        if (!last) {
+            ASSERT_NE(top<TutorialPage>(), nullptr);
+            EXPECT_EQ(top<TutorialPage>()->getTutorialNumber(), c.number + 1);
+            EXPECT_EQ(top<TutorialMode2Page>() != nullptr, c.mode == GAME_MODE_GOLD);
+        } else if (c.mode == GAME_MODE_GOLD) {
+            EXPECT_NE(top<LevelsMode2Page>(), nullptr);
+        } else {
+            EXPECT_NE(top<LevelsPage>(), nullptr);
+            EXPECT_EQ(top<LevelsMode2Page>(), nullptr);
+        }
+    }
+}
+
+TEST_F(TutorialTest, LeavingBeforeTheLastWinSetsNoKey) {
+    for (const TutorialCase& c : kTutorials) {
+        SCOPED_TRACE(nameOf(c));
+        boot();
+        TutorialPage* page = open(c);
+        ASSERT_NE(page, nullptr);
+        page->swipe(directionOf(c.moves[0]));
+        harness->advance(0.25);
+        EXPECT_EQ(page->getGameLogic()->stepCount, 1);
+        if (c.number == 0) {
+            tapNode(page->getPageBackButton());
+        } else {
+            harness->backKey();
+        }
+        EXPECT_EQ(director()->getSceneCount(), 1u);
+        expectKeys(false, false);
+    }
+}
+
+TEST_F(TutorialTest, NoBricksBeforeTheFirstMove) {
+    const TutorialCase& c = kTutorials[4];
+    TutorialPage* page = open(c);
+    ASSERT_NE(page, nullptr);
+    for (TrelvoTile* t : page->getGameBoard()->getTilesInCellOrder()) EXPECT_FALSE(t->isBrick());
+    // After the first move the light 2 meets the dark 2s: the step turns them gold.
+    page->swipe(DIRECTION_UP);
+    harness->advance(0.25);
+    EXPECT_TRUE(page->getGameBoard()->getTileAt({2, 0})->isBrick());
+}
+
+TEST_F(TutorialTest, Screenshots) {
+    const Size frames[] = {{540, 960}, {1080, 1920}, {768, 1024}};
+    for (Size f : frames) {
+        for (const TutorialCase& c : kTutorials) {
+            reboot(f, true);
+            TutorialPage* page = open(c);
+            ASSERT_NE(page, nullptr);
+            const std::string size = std::to_string(int(f.width)) + "x" + std::to_string(int(f.height));
+            const std::string moves = c.moves;
+            for (std::size_t k = 0; k <= moves.size(); ++k) {
+                harness->advance(0.5);  // the arrow has faded in
+                const std::string name = nameOf(c) + "_step" + std::to_string(k) + "_" + size;
+                SCOPED_TRACE(name);
+                expectTextsInside(page, name);
+                shot(name);
+                if (k < moves.size()) {
+                    page->swipe(directionOf(moves[k]));
+                    harness->advance(0.25);
+                }
+            }
+            harness->advance(1.5);
+            const std::string name = nameOf(c) + "_alert_" + size;
+            expectTextsInside(page, name);
+            shot(name);
+        }
+    }
+}
+
+}  // namespace
