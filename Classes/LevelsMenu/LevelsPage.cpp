@@ -14,6 +14,18 @@
 
 using namespace engine;
 
+namespace {
+// Font sizes follow the size class, not the frame, so on some frames a text
+// is wider or taller than its place: shrink it to fit, never enlarge it.
+void fitLabel(Label* label, float maxWidth, float maxHeight) {
+    Size s = label->getContentSize();
+    float scale = label->getScaleX();
+    if (s.width * scale > maxWidth && s.width > 0) scale = maxWidth / s.width;
+    if (s.height * scale > maxHeight && s.height > 0) scale = maxHeight / s.height;
+    label->setScale(scale);
+}
+}  // namespace
+
 LevelsPage* LevelsPage::create() { return createAutoreleased<LevelsPage>(); }
 
 Scene* LevelsPage::createScene() {
@@ -69,6 +81,9 @@ LevelsDataModel* LevelsPage::getLevelsData() {
 void LevelsPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     if (type != DATA_RESPONSE_SUCCESS) return;
     LevelsDataModel* catalogue = getLevelsData();
+    // Text that loaded but holds no level (it did not parse, or is empty)
+    // leaves the strip empty, as a missing file does.
+    if (catalogue->getNumberOfLevels() == 0) return;
     UserScoreModel score(DATA_SOURCE_SETTINGS, LevelsDataModel::getProgressKeyForMode(getPageGameMode()));
     LevelsCenterViewTop* pager = getCenterView()->getTopView();
     const int levels = catalogue->getNumberOfLevels();
@@ -152,6 +167,10 @@ void LevelsPage::showLockedChapterWithNumberOfLevelsNeeded(int levelsNeeded, int
         std::snprintf(text, sizeof text, "Complete %i levels more", levelsNeeded);
         band->setString(text);
     }
+    const float panelHeight = alert->getCenterView()->getContentSize().height;
+    const float bandHeight = alert->getCenterBottomView()->getContentSize().height;
+    fitLabel(alert->getCenterLabel(), 0.9f * s.width, 0.55f * panelHeight);
+    fitLabel(band, 0.9f * s.width, 0.8f * bandHeight);
     alert->dismissOnTap = true;
 }
 

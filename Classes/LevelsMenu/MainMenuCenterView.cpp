@@ -20,8 +20,16 @@ MainMenuCenterView* MainMenuCenterView::createWithRect(const Rect& rect) {
     if (!v) return nullptr;
     v->setTextureRect(rect);
     v->getPlayButton();
-    if (MRButton* rate = v->getRateButton()) v->addChild(rate);
-    if (MRButton* share = v->getShareButton()) v->addChild(share);
+    // They do nothing and the board covers them but for a strip of the rate
+    // button with half its label, so they stay in the tree unseen.
+    if (MRButton* rate = v->getRateButton()) {
+        v->addChild(rate);
+        rate->setVisible(false);
+    }
+    if (MRButton* share = v->getShareButton()) {
+        v->addChild(share);
+        share->setVisible(false);
+    }
     v->addMainButtons();
     return v;
 }
