@@ -6,6 +6,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -123,10 +124,13 @@ const char* typeName(const Settings::Value& v) {
     if (std::holds_alternative<bool>(v)) return "a bool";
     if (std::holds_alternative<int>(v)) return "an integer";
     if (std::holds_alternative<std::string>(v)) return "a string";
-    const rapidjson::Document& d = *std::get<Settings::Foreign>(v);
-    if (d.IsNull()) return "null";
-    if (d.IsArray()) return "an array";
-    if (d.IsObject()) return "an object";
+    return std::get<Settings::Foreign>(v).kind;
+}
+
+const char* kindOf(const rapidjson::Value& v) {
+    if (v.IsNull()) return "null";
+    if (v.IsArray()) return "an array";
+    if (v.IsObject()) return "an object";
     return "a number outside the integers";
 }
 
@@ -218,13 +222,19 @@ void Settings::load(const std::string& file) {
             } else if (v.IsString()) {
                 values_[key] = std::string(v.GetString(), v.GetStringLength());
             } else {
-                // Not ours to judge or to drop: kept, and written back as it was.
-                auto foreign = std::make_shared<rapidjson::Document>();
-                foreign->CopyFrom(v, foreign->GetAllocator());
-                values_[key] = Foreign(std::move(foreign));
+                // Not ours to judge or to drop: kept, and written back as it
+                // was. Recursive, but the parser bounds the depth.
+                rapidjson::StringBuffer json;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(json);
+                if (!v.Accept(writer)) {
+                    // Written back it would break the store (an infinity has no JSON text).
+                    problem = "the value of \"" + key + "\" cannot be written back";
+                    break;
+                }
+                values_[key] = Foreign{std::string(json.GetString(), json.GetSize()), kindOf(v)};
             }
         }
-        return;
+        if (problem.empty()) return;
     }
 
     values_.clear();
@@ -253,8 +263,9 @@ bool Settings::save() {
         } else if (auto s = std::get_if<std::string>(&value)) {
             writer.String(s->data(), static_cast<rapidjson::SizeType>(s->size()));
         } else {
-            // Recursive, but the parser bounds the depth.
-            std::get<Foreign>(value)->Accept(writer);
+            const auto& json = std::get<Foreign>(value).json;
+            // The type only matters to the writer for keys and the root.
+            writer.RawValue(json.data(), json.size(), rapidjson::kNullType);
         }
     }
     writer.EndObject();

@@ -16,8 +16,6 @@
 #include <string>
 #include <variant>
 
-#include <rapidjson/document.h>
-
 namespace engine {
 
 class Settings {
@@ -47,8 +45,12 @@ public:
     // Where a corrupt store was moved, "" when none was.
     const std::string& getMovedAsidePath() const { return movedAside_; }
 
-    // A value of a type the store never writes, kept to be written back.
-    using Foreign = std::shared_ptr<const rapidjson::Document>;
+    // A value of a type the store never writes, kept as its JSON text to be
+    // written back.
+    struct Foreign {
+        std::string json;
+        const char* kind;  // "an array", "null", ...
+    };
     using Value = std::variant<bool, int, std::string, Foreign>;
     explicit Settings(std::string path);
 

@@ -207,6 +207,7 @@ TEST_F(SettingsTest, AnUnreadableStoreIsMovedAsideNeverOverwritten) {
         std::string("{\"lpass\": \"0\"}\0garbage", 22),
         std::string("{\"lpass\": \"0\0\"}", 15),  // a raw NUL inside a string
         "{\"lpass\": \"0\", \"big\": 1e400}",  // beyond any double
+        "{\"lpass\": \"0\", \"inf\": [2e308]}",  // read as an infinity, which has no JSON text to write back
         "{\"lpass\": \"0\", \"x\": " + deepOpen,
         deepBalanced,                         // deeper than any reader allows
     };
