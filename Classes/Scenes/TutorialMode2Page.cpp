@@ -52,9 +52,10 @@ bool TutorialMode2Page::init() {
     Label* hint = getCenterLabel();
     if (tutorialNumber == 1) {
         hint->setString("Equal light & dark tiles become gold");
-        hint->setScale(0.8f);
+        fitHintLabel(0.8f);
     } else if (tutorialNumber == 2) {
         hint->setString("You cannot pass gold tiles");
+        fitHintLabel(1);
     }
     return true;
 }

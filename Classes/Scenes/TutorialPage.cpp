@@ -28,6 +28,9 @@ struct ArrowStep {
     direction pointing;
 };
 
+// Of the screen's width, the most a text may take.
+constexpr float kTextWidthShare = 0.92f;
+
 const ArrowStep kArrowSteps[] = {
     {0, 1, {2, 0}, {2, 1}, R},
     {1, 1, {2, 0}, {2, 1}, D},
@@ -75,7 +78,17 @@ bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow
     Label* hint = getCenterLabel();
     strip->addChild(hint);
     hint->setPosition(getCenterView()->getContentSize().width / 2, strip->getContentSize().height / 2);
+    fitHintLabel(1);
     return true;
+}
+
+void TutorialPage::fitLabelToWidth(Label* label, float width, float scale) {
+    const float w = label->getContentSize().width;
+    label->setScale(w * scale > width && w > 0 ? width / w : scale);
+}
+
+void TutorialPage::fitHintLabel(float scale) {
+    fitLabelToWidth(getCenterLabel(), getCenterView()->getContentSize().width * kTextWidthShare, scale);
 }
 
 LevelHeader* TutorialPage::getHeader() {
@@ -184,6 +197,7 @@ void TutorialPage::scheduleAlert(bool last) {
                                                          last ? ALERT_TUTORIAL_COMPLETED : ALERT_WELL_DONE);
         if (!alert) return;
         alert->dismissOnTap = false;
+        fitLabelToWidth(alert->getCenterLabel(), size.width * kTextWidthShare, alert->getCenterLabel()->getScale());
         addChild(alert);
         alert->setPosition(size.width / 2, size.height / 2);
         alert->getRightButton()->setTouchDownCallback([this, last](Ref*) {
