@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "base/Json.h"
 #include "base/Log.h"
 #include "services/Files.h"
 
@@ -31,8 +32,8 @@ bool GameConfig::load(const std::string& resourceName) {
     std::string problem;
     if (path.empty()) {
         problem = "not found";
-    } else if (doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError()) {
-        problem = "does not parse";
+    } else if (!engine::parseJson(text, doc, &problem)) {
+        problem = "does not parse (" + problem + ")";
     } else if (!doc.IsObject()) {
         problem = "is not a JSON object";
     }

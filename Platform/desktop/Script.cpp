@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -36,6 +37,21 @@ bool validShotName(const std::string& name) {
     return true;
 }
 
+// A line as quoted back in an error: at most kQuoted bytes, cut on a
+// character boundary, with control bytes shown as '?', so a huge or binary
+// line gives a readable message and never a terminal escape.
+std::string quoted(const std::string& line) {
+    constexpr std::size_t kQuoted = 80;
+    std::size_t end = std::min(line.size(), kQuoted);
+    while (end > 0 && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    std::string out = line.substr(0, end);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    if (end < line.size()) out += "... (" + std::to_string(line.size()) + " bytes)";
+    return out;
+}
+
 // Empty when the tokens make a command; otherwise what is wrong.
 std::string parseLine(const std::vector<std::string>& t, ScriptCommand& c) {
     const std::string& verb = t[0];
@@ -70,7 +86,7 @@ std::string parseLine(const std::vector<std::string>& t, ScriptCommand& c) {
         if (args != 1 || !validShotName(t[1])) return "expected: shot NAME (letters, digits, '_', '-', '.')";
         c.name = t[1];
     } else {
-        return "unknown command '" + verb + "'";
+        return "unknown command '" + quoted(verb) + "'";
     }
     return "";
 }
@@ -96,7 +112,7 @@ ScriptParseResult parseScript(const std::string& text) {
             if (!raw.empty() && raw.back() == '\r') raw.pop_back();
             result.ok = false;
             result.errorLine = number;
-            result.error = "line " + std::to_string(number) + ": " + problem + " (got '" + raw + "')";
+            result.error = "line " + std::to_string(number) + ": " + problem + " (got '" + quoted(raw) + "')";
             result.commands.clear();
             return result;
         }

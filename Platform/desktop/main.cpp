@@ -10,11 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include <rapidjson/document.h>
-
-#include "DesktopApplication.h"
 #include "Script.h"
-#include "Services/NativeHelper.h"
+#include "Services/GameApplication.h"
+#include "Services/GameConfig.h"
 #include "backends/sdl/SdlDesktopHost.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
@@ -136,27 +134,6 @@ std::string resourceRoot() {
         if (fs::is_directory(beside, ec)) return beside.string();
     }
     return QUENBO_RESOURCES_DIR;
-}
-
-// The host activity's class path from Resources/config.json; the game's
-// default when the file does not say.
-std::string hostClassPath() {
-    const std::string text = engine::Files::getInstance()->getStringFromFile("config.json");
-    rapidjson::Document doc;
-    if (!text.empty() && !doc.Parse(text.c_str()).HasParseError() && doc.IsObject()) {
-        const char* key = "hostActivityClassPath";
-        if (doc.HasMember(key) && doc[key].IsString() && doc[key].GetStringLength() > 0) return doc[key].GetString();
-    }
-    engine::Log::write("config.json names no host class path; using the default");
-    return NativeHelper::getHostClassPath();
-}
-
-// The game's initialisation hook, as the platform glue calls it at native
-// start: one line to the log, then the one application object. The game's
-// own application class takes DesktopApplication's place once it exists.
-std::unique_ptr<engine::Application> quenboApplicationInit() {
-    engine::Log::write("main: creating the application");
-    return std::make_unique<DesktopApplication>();
 }
 
 class ScriptRunner {
@@ -293,6 +270,8 @@ int main(int argc, char** argv) {
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
 
+    // The game's hook reads config.json, so the host methods below are
+    // registered under the configured class path.
     std::unique_ptr<engine::Application> app = quenboApplicationInit();
     app->initGLContextAttrs();
 
@@ -310,8 +289,7 @@ int main(int argc, char** argv) {
 
     engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
     {
-        const std::string classPath = hostClassPath();
-        NativeHelper::setHostClassPath(classPath);
+        const std::string& classPath = GameConfig::get().hostActivityClassPath;
         auto registry = std::make_unique<engine::HostRegistry>();
         engine::sdl::registerDesktopHostMethods(*registry, classPath);
         engine::Host::setBackend(std::move(registry));

@@ -1,12 +1,8 @@
 // Runs the built quenbo binary headless with scripts.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,85 +16,22 @@
 #include "scene/Sprite.h"
 #include "testing/Harness.h"
 
-extern char** environ;
+#include "E2eSupport.h"
+#include "../common/GamePoints.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-fs::path outDir(const std::string& name) {
-    fs::path dir = fs::path(QUENBO_TEST_OUTPUT_DIR) / "e2e" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Starts the binary directly (no shell) with `args` and, when given, the
-// environment `env` instead of ours.
-RunResult runQuenbo(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>* env = nullptr) {
-    const std::string binary = std::string(QUENBO_BINARY_DIR) + "/quenbo";
-    const fs::path log = dir / "output.txt";
-    std::vector<std::string> all{binary};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy;
-    std::vector<char*> envp;
-    if (env) {
-        envCopy = *env;
-        for (auto& e : envCopy) envp.push_back(e.data());
-        envp.push_back(nullptr);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    RunResult run;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env ? envp.data() : environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        run.output = "cannot start " + binary;
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.output = slurp(log);
-    return run;
-}
-
-fs::path writeScript(const fs::path& dir, const std::string& text) {
-    fs::path p = dir / "script.txt";
-    std::ofstream(p) << text;
-    return p;
-}
-
-std::vector<std::string> headless(const fs::path& dir, const fs::path& script) {
-    return {"--headless", "--size", "270x480", "--seed", "7", "--settings", (dir / "settings.json").string(),
-            "--shots", (dir / "shots").string(), "--script", script.string()};
-}
-
 TEST(QuenboBinary, ScriptWithEveryCommandRunsAndWritesShots) {
     const fs::path dir = outDir("every-command");
+    const std::string classic = gamepoints::measure({270, 480}).classic.str();
     const fs::path script = writeScript(dir,
                                         "# every command once\n"
                                         "wait 0.5\n"
                                         "shot start\n"
-                                        "tap 135 240   # the middle\n"
+                                        "tap " + classic + "   # Classic: the tutorial\n"
                                         "swipe 135 240 right\n"
                                         "swipe 135 240 up 40\n"
                                         "drag 10 10 200 400 0.25\n"
@@ -119,27 +52,49 @@ TEST(QuenboBinary, ScriptWithEveryCommandRunsAndWritesShots) {
     EXPECT_NE(run.output.find("main: "), std::string::npos) << run.output;
     // What the driver did, line by line: 1/60 s frames, the default swipe
     // distance of 0.2 x the width, up toward the top of the window.
-    for (const char* line : {"Script line 2: wait 30 frames", "Script line 4: tap (135, 240)",
+    std::string tapLine = "Script line 4: tap (" + classic + ")";
+    tapLine.replace(tapLine.find(' ', tapLine.find('(')), 1, ", ");
+    for (const std::string& line : std::vector<std::string>{"Script line 2: wait 30 frames", tapLine,
                              "Script line 5: swipe from (135, 240) to (189, 240) in 6 moves",
                              "Script line 6: swipe from (135, 240) to (135, 200) in 6 moves",
                              "Script line 7: drag from (10, 10) to (200, 400) in 15 moves", "Script line 9: back key",
                              "Script line 10: wait 0 frames"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 
-    // The shot is the frame: the empty root scene shows the clear colour.
-    engine::testing::Harness h({.frame = {270, 480}, .pixels = true});
-    engine::Scene* scene = engine::Scene::create();
-    engine::Sprite* picture = engine::Sprite::create((dir / "shots" / "end.png").string());
-    ASSERT_NE(picture, nullptr);
-    picture->setAnchorPoint({0, 0});
-    scene->addChild(picture);
-    h.runScene(scene);
-    auto* r = dynamic_cast<engine::sdl::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
-    ASSERT_NE(r, nullptr);
-    engine::Color4B c = r->readPixel(135, 240);
-    EXPECT_EQ(c.r, 194);
-    EXPECT_EQ(c.g, 192);
-    EXPECT_EQ(c.b, 190);
+    // The back key left the tutorial: the last frame is the menu again, as
+    // the first one was.
+    std::vector<engine::Color4B> frames[2];
+    const char* names[2] = {"start", "end"};
+    for (int i = 0; i < 2; ++i) {
+        engine::testing::Harness h({.frame = {270, 480}, .pixels = true});
+        engine::Scene* scene = engine::Scene::create();
+        engine::Sprite* picture = engine::Sprite::create((dir / "shots" / (std::string(names[i]) + ".png")).string());
+        ASSERT_NE(picture, nullptr);
+        picture->setAnchorPoint({0, 0});
+        scene->addChild(picture);
+        h.runScene(scene);
+        auto* r = dynamic_cast<engine::sdl::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
+        ASSERT_NE(r, nullptr);
+        for (int y = 10; y < 480; y += 40)
+            for (int x = 10; x < 270; x += 40) frames[i].push_back(r->readPixel(x, y));
+    }
+    std::set<unsigned> colours;
+    for (std::size_t k = 0; k < frames[0].size(); ++k) {
+        const engine::Color4B a = frames[0][k], b = frames[1][k];
+        EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "probe " << k;
+        colours.insert((a.r << 16) | (a.g << 8) | a.b);
+    }
+    EXPECT_GE(colours.size(), 4u) << "the menu is drawn, not an empty frame";
+}
+
+// The back key on the root screen closes the game, as on a phone: the run
+// ends there with success, and nothing after it runs.
+TEST(QuenboBinary, BackKeyOnTheMainMenuEndsTheGame) {
+    const fs::path dir = outDir("back-on-menu");
+    const fs::path script = writeScript(dir, "wait 0.2\nback\nwait 0.2\nshot after\n");
+    RunResult run = runQuenbo(headless(dir, script), dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(fs::exists(dir / "shots" / "after.png")) << run.output;
 }
 
 TEST(QuenboBinary, MalformedLineExitsTwoNamingItsLine) {

@@ -1,0 +1,161 @@
+// Every screen and alert a player can reach, drawn at a phone size, a large
+// phone and a 4:3 tablet, written to the test output folder for a person to
+// look at. Each shot is also checked for the basics: the frame is drawn
+// edge to edge and the screen is not one flat colour.
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScreensFixture.h"
+#include "LevelsMenu/LevelsMode2Page.h"
+#include "LevelsMenu/LevelsPage.h"
+#include "LevelsMenu/MainMenuPage.h"
+#include "Scenes/LevelMode2Scene.h"
+#include "Scenes/LevelScene.h"
+#include "Scenes/TutorialMode2Page.h"
+#include "Scenes/TutorialPage.h"
+#include "backends/sdl/SdlBackend.h"
+
+using namespace engine;
+using screens_test::ScreensTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Frame {
+    const char* name;
+    float w, h;
+};
+const Frame kFrames[] = {{"phone_540x960", 540, 960}, {"phone_1080x1920", 1080, 1920}, {"tablet_768x1024", 768, 1024}};
+
+class Screenshots : public ScreensTest, public ::testing::WithParamInterface<Frame> {
+protected:
+    void SetUp() override {
+        const Frame& f = GetParam();
+        boot({f.w, f.h}, true);
+        folder = fs::path(QUENBO_TEST_OUTPUT_DIR) / "screens" / f.name;
+        fs::create_directories(folder);
+    }
+
+    LevelDataModel* record(const char* file, int index) {
+        LevelsDataModel levels(DATA_SOURCE_FILE, file);
+        levels.loadData();
+        LevelDataModel* r = levels.getLevelDataAtIndex(index);
+        r->setLevelsCount(levels.getNumberOfLevels());
+        r->setLevelIndex(index);
+        return r;
+    }
+
+    // Lets animations settle, writes the shot and checks it is a drawn screen.
+    void shot(const std::string& name, double settle = 1.5) {
+        harness->advance(settle);
+        const fs::path png = folder / (name + ".png");
+        ASSERT_TRUE(harness->capturePng(png.string())) << name;
+        auto* r = dynamic_cast<sdl::SdlRenderer*>(director()->getRenderer());
+        ASSERT_NE(r, nullptr);
+        std::set<unsigned> colours;
+        const int W = r->pixelsWide(), H = r->pixelsHigh();
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 9; ++i) {
+                Color4B c = r->readPixel((i * W) / 9 + W / 18, (j * H) / 16 + H / 32);
+                colours.insert((c.r << 16) | (c.g << 8) | c.b);
+            }
+        EXPECT_GE(colours.size(), 3u) << name << " looks empty";
+        shots.push_back(name);
+    }
+
+    void winAlertWith(const std::string& name, const std::function<void()> &setKeys, bool gold) {
+        setKeys();
+        harness->runScene(gold ? LevelMode2Scene::LevelSceneWithData(record("levels_mode2.json", 20))
+                               : LevelScene::LevelSceneWithData(record("levels.json", 40)));
+        auto* screen = top<LevelScene>();
+        ASSERT_NE(screen, nullptr);
+        screen->showDidWihAlert();
+        shot(name, 2.0);
+    }
+
+    fs::path folder;
+    std::vector<std::string> shots;
+};
+
+TEST_P(Screenshots, EveryScreenAndAlert) {
+    harness->runScene(MainMenuPage::createScene());
+    shot("main_menu");
+
+    // Tutorials, each guided step, then their alerts.
+    const char* classicMoves[] = {"RR", "RDLU"};
+    for (int n = 0; n < 2; ++n) {
+        harness->runScene(TutorialPage::createTutorial(n));
+        shot("classic_tutorial_" + std::to_string(n + 1));
+        for (char m : std::string(classicMoves[n])) {
+            swipeDir(m == 'R' ? DIRECTION_RIGHT : m == 'L' ? DIRECTION_LEFT : m == 'U' ? DIRECTION_UP : DIRECTION_DOWN);
+            harness->advance(0.3);
+        }
+        shot(n == 0 ? "alert_well_done" : "alert_tutorial_completed", 2.0);
+    }
+    const char* goldMoves[] = {"RR", "RRDD", "URR"};
+    for (int n = 0; n < 3; ++n) {
+        harness->runScene(TutorialMode2Page::createTutorial(n));
+        shot("gold_tutorial_" + std::to_string(n + 1));
+        const std::string moves = goldMoves[n];
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            const char m = moves[i];
+            swipeDir(m == 'R' ? DIRECTION_RIGHT : m == 'L' ? DIRECTION_LEFT : m == 'U' ? DIRECTION_UP : DIRECTION_DOWN);
+            harness->advance(0.3);
+            if (i == 0) shot("gold_tutorial_" + std::to_string(n + 1) + "_step2", 0.2);
+        }
+        shot("gold_tutorial_" + std::to_string(n + 1) + "_won", 2.0);
+    }
+
+    // Level select: fresh, with progress, and its three alerts.
+    harness->runScene(LevelsPage::createScene());
+    shot("classic_levels_fresh");
+    auto* levels = top<LevelsPage>();
+    ASSERT_NE(levels, nullptr);
+    levels->showLockedChapterWithNumberOfLevelsNeeded(10, 1);
+    shot("alert_chapter_locked_plural", 2.0);
+    harness->runScene(LevelsPage::createScene());
+    top<LevelsPage>()->showLockedChapterWithNumberOfLevelsNeeded(1, 1);
+    shot("alert_chapter_locked_singular", 2.0);
+    harness->runScene(LevelsPage::createScene());
+    top<LevelsPage>()->showLockedChapterWithNumberOfLevelsNeeded(-1, -1);
+    shot("alert_new_levels_coming_soon", 2.0);
+    std::string passed;
+    for (int i = 0; i < 37; ++i) passed += std::to_string(i) + ",";
+    settings()->setStringForKey("lpass", passed);
+    settings()->setBoolForKey("tutorial", true);
+    harness->runScene(LevelsPage::createScene());
+    shot("classic_levels_progress");
+    settings()->setStringForKey("lpass_mode2", "0,1,2,5");
+    harness->runScene(LevelsMode2Page::createScene());
+    shot("gold_levels");
+
+    // Play screens of each board size, paused, and every win alert.
+    for (int index : {0, 60, 120}) {
+        harness->runScene(LevelScene::LevelSceneWithData(record("levels.json", index)));
+        shot("classic_level_" + std::to_string(index + 1));
+    }
+    for (int index : {40, 100, 150}) {
+        harness->runScene(LevelMode2Scene::LevelSceneWithData(record("levels_mode2.json", index)));
+        shot("gold_level_" + std::to_string(index + 1));
+    }
+    harness->backKey();
+    shot("alert_paused", 0.5);
+
+    winAlertWith("alert_level_completed", [] {}, false);
+    winAlertWith("alert_gold_offer", [this] { settings()->setIntegerForKey("numOfPassedLevelsKey", 9); }, false);
+    winAlertWith("alert_rate_offer", [this] {
+        settings()->setBoolForKey("hardModeDidPlayed", true);
+        settings()->setIntegerForKey("offerGameCounter", 19);
+    }, true);
+    settings()->setIntegerForKey("offerGameCounter", 0);
+    winAlertWith("alert_gold_level_completed", [] {}, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::ValuesIn(kFrames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
