@@ -295,6 +295,9 @@ bool SdlHost::step(double dt) {
     while (SDL_PollEvent(&e)) impl_->handle(e);
     if (impl_->quit) return false;
     if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
+    // The back key on the root screen ends the stack: the app closes, as a
+    // phone's does, instead of leaving an empty window.
+    if (Director::getInstance()->hasEnded()) impl_->quit = true;
     return !impl_->quit;
 }
 

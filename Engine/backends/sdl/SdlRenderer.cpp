@@ -253,8 +253,11 @@ void SdlRenderer::drawQuad(const QuadCommand& q) {
     if (r.size.width <= 0 || r.size.height <= 0) r = Rect(0, 0, static_cast<float>(tw), static_cast<float>(th));
     // The texture rectangle is in image pixels, origin at the image's top
     // left; node space has its origin at the bottom left.
-    const float u0 = r.getMinX() / tw, u1 = r.getMaxX() / tw;
-    const float vTop = r.getMinY() / th, vBottom = r.getMaxY() / th;
+    // Clamped: a rectangle scaled from points back to pixels can end a
+    // rounding error past the edge, and SDL then refuses the whole batch.
+    auto unit = [](float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; };
+    const float u0 = unit(r.getMinX() / tw), u1 = unit(r.getMaxX() / tw);
+    const float vTop = unit(r.getMinY() / th), vBottom = unit(r.getMaxY() / th);
     s.queueQuad(tex, q.size, q.transform, q.color, u0, vBottom, u1, vTop);
 }
 
