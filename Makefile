@@ -42,7 +42,9 @@ test-asan: deps
 	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
 
 # A few seconds of each fuzz target (clang, sanitizers) as a smoke test.
-test-fuzz: deps
+test-# Twice the 90 s in which fuzz_compose once found a lost level, for every target.
+FUZZ_SECONDS ?= 180
+fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
 	fuzz/run 5
@@ -56,7 +58,7 @@ bench: configure
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@if [ -x fuzz/run ]; then fuzz/run 60; else echo "no fuzz targets yet"; fi
+	@if [ -x fuzz/run ]; then fuzz/run $(FUZZ_SECONDS); else echo "no fuzz targets yet"; fi
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 // Composed-store text: any bytes as the stored composed levels. Counting,
-// listing, deleting and saving must agree, and text that does not parse
-// must never be rewritten.
+// listing, deleting and saving must agree, text that does not parse must
+// never be rewritten, and a saved level always reads back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -82,7 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LevelComposeData(DATA_SOURCE_SETTINGS, kKey).deleteLevelAtindex(index);
     const std::string afterDelete = settings->getStringForKey(kKey);
     if (!parses) {
+        // Text that does not read as a list is never rewritten, and a level
+        // saved onto it would be lost: the save is refused with a log line.
         check(afterDelete == text);
+        engine::Log::clear();
+        LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithBoard(savedBoard().board);
+        check(settings->getStringForKey(kKey) == text);
+        check(engine::Log::contains("Composed level not saved"));
         return 0;
     }
     bool stillParses = false;
