@@ -102,7 +102,7 @@ void BM_PeakMemoryPlayingFiveByFive(benchmark::State& state) {
     const gamepoints::GamePoints p = gamepoints::measure({540, 960});
     {
         std::ofstream script(dir / "script.txt");
-        script << "tap " << p.classic.str() << "\nwait 0.5\ntap " << p.firstCell.str() << "\nwait 0.5\n"
+        script << "wait 0.2\ntap " << p.classic.str() << "\nwait 0.5\ntap " << p.firstCell.str() << "\nwait 0.5\n"
                << gamepoints::swipesFor(solution, p) << "wait 1.6\nshot won\n";
     }
     const std::string binary = std::string(QUENBO_BINARY_DIR) + "/quenbo";
