@@ -46,7 +46,7 @@ MainMenuCenterView* MainMenuPage::getCenterView() {
 
 void MainMenuPage::didSelectMenuItemWithTag(int tag) {
     Settings* settings = Settings::getInstance();
-    auto push = [this](Scene* scene) {
+    auto push = [](Scene* scene) {
         if (scene) Director::getInstance()->pushScene(scene);
     };
     switch (tag) {
