@@ -122,6 +122,9 @@ void LevelsPage::topRightButtonAction(Ref*) {
     LevelsCenterViewTop* pager = getCenterView()->getTopView();
     pager->numberOfPages = 0;
     pager->numberOfLevels = 0;
+    // Emptied, a selected later page would read as a chapter without levels
+    // and raise "New levels are coming soon"; the reload picks the page anew.
+    pager->selectedPage = 0;
     pager->reloadData();
     getLevelsData()->loadData();
 }

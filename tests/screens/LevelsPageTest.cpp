@@ -166,6 +166,23 @@ TEST_F(LevelsPageTest, NewLevelsComingShowsOnceAfterTheFlagIsSet) {
     EXPECT_EQ(page->getLockedChapterAlert(), nullptr);
 }
 
+TEST_F(LevelsPageTest, ReloadRefillsThePagerWithoutAnAlert) {
+    bootWithCatalogues(Catalogue::of(40), Catalogue::of(40));
+    passFirst("lpass", 12);
+    ASSERT_NE(open(kClassic), nullptr);
+    ASSERT_EQ(pager()->selectedPage, 0);
+    tapNode(pageButton(page, 1));
+    ASSERT_EQ(pager()->selectedPage, 1);
+
+    page->topRightButtonAction(nullptr);
+    harness->frame();
+    EXPECT_EQ(page->getLockedChapterAlert(), nullptr);
+    EXPECT_EQ(pager()->numberOfPages, 3);
+    EXPECT_EQ(pager()->getButtonsHolder()->getChildren().size(), 4u);
+    EXPECT_EQ(borderedPage(), pager()->selectedPage);
+    EXPECT_EQ(levelButton(page, 1)->getTag(), 16 * pager()->selectedPage);
+}
+
 class LockedAlertFit : public LevelsPageTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(LockedAlertFit, TextsStayInsideTheirBands) {
