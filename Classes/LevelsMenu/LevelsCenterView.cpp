@@ -68,7 +68,8 @@ bool LevelsCenterView::didSelectPageAtIndex(int page) {
         return true;
     }
     if (!lockedChapterCallback) return false;
-    const int levelsNeeded = data->isChapterLevelsCommingSoon(page) ? -1 : data->getNumberOfLevelsToUnlockThisBoard();
+    const int levelsNeeded =
+        data->isChapterLevelsCommingSoon(page) ? -1 : data->getNumberOfLevelsToUnlockThisBoard();
     lockedChapterCallback(levelsNeeded, page);
     return false;
 }

@@ -31,7 +31,9 @@ LevelsDataModel* LevelsMode2Page::getLevelsData() {
 }
 
 // The progress key and pager follow the page's mode.
-void LevelsMode2Page::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) { LevelsPage::dataDidCallBackWithType(type); }
+void LevelsMode2Page::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
+    LevelsPage::dataDidCallBackWithType(type);
+}
 
 void LevelsMode2Page::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;

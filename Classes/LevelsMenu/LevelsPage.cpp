@@ -60,8 +60,9 @@ LevelsCenterView* LevelsPage::makeCenterView(GAME_MODE mode) {
     view->setAnchorPoint(Vec2(0, 0));
     view->setPosition(getCenterViewPoint());
     view->getLevelsBoard()->setLevelSelectedCallback([this](int id) { didSelectLevelAtid(id); });
-    view->setLockedChapterCallback(
-        [this](int levelsNeeded, int page) { showLockedChapterWithNumberOfLevelsNeeded(levelsNeeded, page); });
+    view->setLockedChapterCallback([this](int levelsNeeded, int page) {
+        showLockedChapterWithNumberOfLevelsNeeded(levelsNeeded, page);
+    });
     return view;
 }
 
@@ -73,7 +74,8 @@ LevelsCenterView* LevelsPage::getCenterView() {
 LevelsDataModel* LevelsPage::getLevelsData() {
     if (!levelsData) {
         levelsData = std::make_unique<LevelsDataModel>(
-            [this](DATA_RESPONSE_TYPES type) { dataDidCallBackWithType(type); }, DATA_SOURCE_FILE, "levels.json");
+            [this](DATA_RESPONSE_TYPES type) { dataDidCallBackWithType(type); }, DATA_SOURCE_FILE,
+            "levels.json");
     }
     return levelsData.get();
 }

@@ -31,7 +31,8 @@ struct Mode {
     const std::type_info& tutorial;
 };
 const Mode kClassic{GAME_MODE_CLASSIC, "lpass", "TileHighest.png", typeid(LevelScene), typeid(TutorialPage)};
-const Mode kGold{GAME_MODE_GOLD, "lpass_mode2", "TileGold.png", typeid(LevelMode2Scene), typeid(TutorialMode2Page)};
+const Mode kGold{GAME_MODE_GOLD, "lpass_mode2", "TileGold.png", typeid(LevelMode2Scene),
+                 typeid(TutorialMode2Page)};
 
 class LevelsPageTest : public menus_test::MenusTest {
 protected:
@@ -45,7 +46,8 @@ protected:
         int shown = -1;
         for (int p = 0; p < pager()->numberOfPages; ++p) {
             MRButton* b = pageButton(page, p);
-            Node* border = b ? b->getContentSprite()->getChildByTag(LevelsCenterViewTop::kBorderTag) : nullptr;
+            Node* border =
+                b ? b->getContentSprite()->getChildByTag(LevelsCenterViewTop::kBorderTag) : nullptr;
             if (border && border->isVisible()) shown = p;
         }
         return shown;
@@ -55,8 +57,8 @@ protected:
         return p ? typeid(*p) : typeid(void);
     }
     void registerShare() {
-        harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
-                                       nullptr);
+        harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
+                                       NativeHelper::kStringArg, nullptr);
     }
     LevelsPage* page = nullptr;
 };
@@ -110,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LockedCase{40, 9, 1, "Chapter 2 is locked", "Complete 1 level more", {}},
                       LockedCase{40, 13, 2, "Chapter 3 is locked", "Complete 7 levels more", {}},
                       LockedCase{32, 0, 2, "", "New levels are coming soon", {"Share", "Facebook", "Rate"}},
-                      LockedCase{32, 32, 2, "", "New levels are coming soon", {"Share", "Facebook", "Rate"}}));
+                      LockedCase{
+                          32, 32, 2, "", "New levels are coming soon", {"Share", "Facebook", "Rate"}}));
 
 TEST_F(LevelsPageTest, ComingSoonButtonsShareVisitAndRateFromTheConfig) {
     bootWithCatalogues(Catalogue::of(32), Catalogue::of(32));
@@ -131,8 +134,8 @@ TEST_F(LevelsPageTest, ComingSoonButtonsShareVisitAndRateFromTheConfig) {
     ASSERT_EQ(harness->hostCalls().size(), 1u);
     EXPECT_EQ(harness->hostCalls()[0].method, "shareUniversal");
     EXPECT_EQ(harness->hostCalls()[0].args, std::vector<std::string>{GameConfig::get().shareText()});
-    EXPECT_EQ(Platform::openedUrls(),
-              (std::vector<std::string>{"https://social.example.org/quenbo", "market://details?id=org.example.soon"}));
+    EXPECT_EQ(Platform::openedUrls(), (std::vector<std::string>{"https://social.example.org/quenbo",
+                                                                "market://details?id=org.example.soon"}));
     // Unlike the main menu's Rate, this one does not end the rate offers.
     EXPECT_FALSE(settings()->getBoolForKey("offerRateGame"));
 }
@@ -217,7 +220,8 @@ TEST_P(LockedAlertFit, TextsStayInsideTheirBands) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, LockedAlertFit, ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
+INSTANTIATE_TEST_SUITE_P(Frames, LockedAlertFit,
+                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
                          menus_test::frameName);
 
 struct OpeningCase {
@@ -405,12 +409,14 @@ TEST_P(LevelsPicture, BothScreensAndTheLockedAlerts) {
         shot(name + "_coming_soon" + suffix());
         AletView* alert = page->getLockedChapterAlert();
         ASSERT_NE(alert, nullptr);
-        expectFill(centerOf(alert->getCenterView()) + Vec2(0, alert->getCenterView()->getContentSize().height * 0.45f),
+        expectFill(centerOf(alert->getCenterView()) +
+                       Vec2(0, alert->getCenterView()->getContentSize().height * 0.45f),
                    Color3B(159, 155, 151), "panel");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, LevelsPicture, ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
+INSTANTIATE_TEST_SUITE_P(Frames, LevelsPicture,
+                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
                          menus_test::frameName);
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <typeinfo>
 
 #include "MenusFixture.h"
-#include "Services/NativeHelper.h"
 #include "Scenes/TutorialMode2Page.h"
 #include "Scenes/TutorialPage.h"
+#include "Services/NativeHelper.h"
 
 using namespace engine;
 
@@ -85,8 +85,8 @@ TEST_F(MainMenuTest, RateSetsTheKeyAndAsksForTheConfiguredStoreLinkEvenWhenOpeni
 
 TEST_F(MainMenuTest, ShareHandsTheConfiguredShareTextToTheHost) {
     GameConfig::get().shareLink = "https://example.org/q";
-    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
-                                   nullptr);
+    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
+                                   NativeHelper::kStringArg, nullptr);
     tapNode(boardButton(MainMenuCenterView::kShareTag));
     ASSERT_EQ(harness->hostCalls().size(), 1u);
     EXPECT_EQ(harness->hostCalls()[0].method, "shareUniversal");
@@ -98,8 +98,8 @@ TEST_F(MainMenuTest, ShareHandsTheConfiguredShareTextToTheHost) {
 }
 
 TEST_F(MainMenuTest, OtherTagsDoNothing) {
-    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
-                                   nullptr);
+    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
+                                   NativeHelper::kStringArg, nullptr);
     for (int tag : {0, 5, -1}) menu->didSelectMenuItemWithTag(tag);
     harness->frame();
     EXPECT_EQ(sceneCount(), 1u);
@@ -109,8 +109,8 @@ TEST_F(MainMenuTest, OtherTagsDoNothing) {
 }
 
 TEST_F(MainMenuTest, CenterViewsOwnShareAndRateButtonsDoNothing) {
-    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
-                                   nullptr);
+    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
+                                   NativeHelper::kStringArg, nullptr);
     MainMenuCenterView* view = menu->getCenterView();
     const Rect board = worldRect(view->getButtonsBoard());
     int tapped = 0;
@@ -176,14 +176,15 @@ TEST_P(MainMenuLayout, BoardButtonsFitWithoutOverlapAndAnswerAtTheirCentres) {
     for (int tag = 1; tag <= 4; ++tag)
         for (int other = 1; other <= 4; ++other) {
             const Vec2 c(rects[other].getMidX(), rects[other].getMidY());
-            EXPECT_EQ(boardButton(tag)->isTouchingButton(c), tag == other) << tag << " at centre of " << other;
+            EXPECT_EQ(boardButton(tag)->isTouchingButton(c), tag == other)
+                << tag << " at centre of " << other;
         }
 
     // The center view's own Share and Rate show nowhere beside the board.
     for (MRButton* b : {view->getRateButton(), view->getShareButton()}) {
         const Rect r = worldRect(b);
-        EXPECT_TRUE(!b->isVisible() || (board.containsPoint(r.origin) &&
-                                        board.containsPoint(Vec2(r.getMaxX(), r.getMaxY()))))
+        EXPECT_TRUE(!b->isVisible() ||
+                    (board.containsPoint(r.origin) && board.containsPoint(Vec2(r.getMaxX(), r.getMaxY()))))
             << b->getLabel()->getString();
     }
 

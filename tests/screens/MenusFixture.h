@@ -14,8 +14,8 @@
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "LevelsMenu/MainMenuPage.h"
-#include "ScreensFixture.h"
 #include "Scenes/AletView.h"
+#include "ScreensFixture.h"
 #include "backends/sdl/SdlBackend.h"
 #include "testing/TempDir.h"
 
@@ -50,7 +50,8 @@ protected:
         resources = std::make_unique<engine::testing::TempDir>("quenbo-menus");
         const fs::path shipped = QUENBO_RESOURCES_DIR;
         for (const auto& e : fs::directory_iterator(shipped))
-            if (e.is_directory()) fs::create_directory_symlink(e.path(), fs::path(resources->path()) / e.path().filename());
+            if (e.is_directory())
+                fs::create_directory_symlink(e.path(), fs::path(resources->path()) / e.path().filename());
         writeCatalogue("levels.json", shipped / "levels.json", classic);
         writeCatalogue("levels_mode2.json", shipped / "levels_mode2.json", gold);
 
