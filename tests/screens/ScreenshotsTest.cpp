@@ -51,7 +51,9 @@ protected:
 
     // Lets animations settle, writes the shot and checks it is a drawn screen.
     void shot(const std::string& name, double settle = 1.5) {
-        harness->advance(settle);
+        // Long frames (the engine's largest step): the same end state, a
+        // third of the software-drawn frames.
+        for (double t = 0; t < settle; t += Director::kMaxDt) harness->frame(Director::kMaxDt);
         const fs::path png = folder / (name + ".png");
         ASSERT_TRUE(harness->capturePng(png.string())) << name;
         auto* r = dynamic_cast<sdl::SdlRenderer*>(director()->getRenderer());
@@ -146,7 +148,11 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     shot("alert_paused", 0.5);
 
     winAlertWith("alert_level_completed", [] {}, false);
-    winAlertWith("alert_gold_offer", [this] { settings()->setIntegerForKey("numOfPassedLevelsKey", 9); }, false);
+    winAlertWith("alert_gold_offer", [this] {
+        // The gold screens above set it; the offer is for players who never played gold.
+        settings()->setBoolForKey("hardModeDidPlayed", false);
+        settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
+    }, false);
     winAlertWith("alert_rate_offer", [this] {
         settings()->setBoolForKey("hardModeDidPlayed", true);
         settings()->setIntegerForKey("offerGameCounter", 19);
