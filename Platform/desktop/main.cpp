@@ -216,13 +216,12 @@ private:
     std::string shots_;
 };
 
+// Only a regular file: a FIFO would block the start, a folder read as empty.
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    std::string reason;
+    if (engine::readRegularFile(path, out, &reason) == engine::FileRead::ok) return true;
+    std::fprintf(stderr, "quenbo: %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 }  // namespace
