@@ -410,6 +410,9 @@ TEST_F(LevelSceneTest, Screenshots) {
                                      std::to_string(int(f.height));
             SCOPED_TRACE(name);
             reboot(f, true);
+            // Coarse frames: only the settled picture is shot, and each frame
+            // is drawn in software at full size.
+            director()->setAnimationInterval(Director::kMaxDt);
             const std::string alert = s.alert;
             if (alert == "gold") settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
             if (alert == "rate") settings()->setIntegerForKey("offerGameCounter", 19);

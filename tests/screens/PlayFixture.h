@@ -109,11 +109,14 @@ protected:
         ASSERT_FALSE(moves.empty());
         for (std::size_t i = 0; i < moves.size(); ++i) {
             if (i + 1 == moves.size()) beforeLast();
+            const int before = screen->getGameLogic()->stepCount;
             screen->swipe(directionOf(moves[i]));
-            harness->advance(0.2);
+            // Until the move reports its step, at any frame rate.
+            for (int f = 0; f < 60 && screen->getGameLogic()->stepCount == before; ++f) harness->frame();
+            ASSERT_EQ(screen->getGameLogic()->stepCount, before + 1) << "move " << i + 1 << " of " << moves;
         }
     }
-    void waitForWinAlert() { harness->advance(LevelScene::kWinAlertDelay + 0.05); }
+    void waitForWinAlert() { harness->advance(LevelScene::kWinAlertDelay + 0.1); }
 
     // "gold", "rate" or "plain" for the offer band of a win alert.
     static std::string alertKind(AletView* alert) {

@@ -193,6 +193,9 @@ TEST_F(TutorialTest, Screenshots) {
     for (Size f : frames) {
         for (const TutorialCase& c : kTutorials) {
             reboot(f, true);
+            // Coarse frames: only the settled picture is shot, and each frame
+            // is drawn in software at full size.
+            director()->setAnimationInterval(Director::kMaxDt);
             TutorialPage* page = open(c);
             ASSERT_NE(page, nullptr);
             const std::string size = std::to_string(int(f.width)) + "x" + std::to_string(int(f.height));
