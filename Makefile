@@ -42,9 +42,7 @@ test-asan: deps
 	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
 
 # A few seconds of each fuzz target (clang, sanitizers) as a smoke test.
-test-# Twice the 90 s in which fuzz_compose once found a lost level, for every target.
-FUZZ_SECONDS ?= 180
-fuzz: deps
+test-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
 	fuzz/run 5
@@ -55,6 +53,8 @@ bench: configure
 		if [ -x $$b ]; then $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; fi; \
 	done
 
+# Twice the 90 s in which fuzz_compose once found a lost level, for every target.
+FUZZ_SECONDS ?= 180
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)

@@ -18,6 +18,8 @@
 #include "backends/sdl/TtfFontMetrics.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Ref.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
 #include "services/Files.h"
@@ -305,7 +307,10 @@ int main(int argc, char** argv) {
     } else {
         host->run();
     }
+    // Everything the game made goes before the host and its renderer do.
     engine::Director::reset();
+    engine::AutoreleasePool::getInstance().clear();
+    engine::Texture::clearCache();
     host.reset();
     app.reset();
     engine::Label::setFontMetrics(nullptr);
