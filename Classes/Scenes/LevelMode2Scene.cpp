@@ -15,7 +15,9 @@ LevelMode2Scene* LevelMode2Scene::createWithLevelData(LevelDataModel* level) {
     return createScreen<LevelMode2Scene>(level, false);
 }
 
-Scene* LevelMode2Scene::LevelSceneWithData(LevelDataModel* level) { return wrapInScene(createWithLevelData(level)); }
+Scene* LevelMode2Scene::LevelSceneWithData(LevelDataModel* level) {
+    return wrapInScene(createWithLevelData(level));
+}
 
 Scene* LevelMode2Scene::LevelComnposeSceneWithData(LevelDataModel* level) {
     return wrapInScene(createScreen<LevelMode2Scene>(level, true));
@@ -39,7 +41,8 @@ bool LevelMode2Scene::init() {
 
 LevelLogic* LevelMode2Scene::getGameLogic() {
     if (!goldLogic)
-        goldLogic = std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        goldLogic =
+            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return goldLogic.get();
 }
 

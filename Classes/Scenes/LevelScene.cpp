@@ -37,7 +37,9 @@ LevelScene::LevelScene() {
 
 LevelScene::~LevelScene() = default;
 
-LevelScene* LevelScene::createWithLevelData(LevelDataModel* level) { return createScreen<LevelScene>(level, false); }
+LevelScene* LevelScene::createWithLevelData(LevelDataModel* level) {
+    return createScreen<LevelScene>(level, false);
+}
 
 Scene* LevelScene::wrapInScene(LevelScene* screen) {
     Scene* scene = Scene::create();
@@ -45,7 +47,9 @@ Scene* LevelScene::wrapInScene(LevelScene* screen) {
     return scene;
 }
 
-Scene* LevelScene::LevelSceneWithData(LevelDataModel* level) { return wrapInScene(createWithLevelData(level)); }
+Scene* LevelScene::LevelSceneWithData(LevelDataModel* level) {
+    return wrapInScene(createWithLevelData(level));
+}
 
 Scene* LevelScene::LevelComnposeSceneWithData(LevelDataModel* level) {
     return wrapInScene(createScreen<LevelScene>(level, true));
@@ -112,7 +116,8 @@ Board* LevelScene::getGameBoard() {
 
 LevelLogic* LevelScene::getGameLogic() {
     if (!gameLogic)
-        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        gameLogic =
+            std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return gameLogic.get();
 }
 

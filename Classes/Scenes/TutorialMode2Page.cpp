@@ -26,8 +26,8 @@ struct ArrowStep {
 };
 
 const ArrowStep kArrowSteps[] = {
-    {0, 1, {2, 0}, {2, 1}, R, true},  {1, 1, {2, 0}, {2, 1}, R, true},  {1, 2, {2, 1}, {2, 2}, D, false},
-    {1, 3, {2, 2}, {1, 2}, D, true},  {2, 1, {1, 0}, {2, 0}, R, false}, {2, 2, {2, 0}, {2, 1}, R, false},
+    {0, 1, {2, 0}, {2, 1}, R, true}, {1, 1, {2, 0}, {2, 1}, R, true},  {1, 2, {2, 1}, {2, 2}, D, false},
+    {1, 3, {2, 2}, {1, 2}, D, true}, {2, 1, {1, 0}, {2, 0}, R, false}, {2, 2, {2, 0}, {2, 1}, R, false},
 };
 
 const char* const kTitles[] = {"TUTORIAL 1/3", "TUTORIAL 2/3", "TUTORIAL 3/3"};
@@ -45,7 +45,8 @@ Scene* TutorialMode2Page::createTutorial(int n) { return wrapInScene(createWithN
 bool TutorialMode2Page::init() {
     const bool known = tutorialNumber >= 0 && tutorialNumber < 3;
     const tilePosition first = tutorialNumber == 2 ? tilePosition(1, 0) : tilePosition(2, 0);
-    if (!setUpCommon(known ? kTitles[tutorialNumber] : "", first, tutorialNumber == 2 ? DIRECTION_UP : DIRECTION_RIGHT))
+    if (!setUpCommon(known ? kTitles[tutorialNumber] : "", first,
+                     tutorialNumber == 2 ? DIRECTION_UP : DIRECTION_RIGHT))
         return false;
     // The bricks of the start position wait for the first move's step.
     getGoldLogic()->stepCount = 0;
@@ -64,7 +65,8 @@ std::string TutorialMode2Page::getTutorialLevelsFileName() { return "tutorials_m
 
 LevelLogic* TutorialMode2Page::getGameLogic() {
     if (!goldLogic)
-        goldLogic = std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        goldLogic =
+            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return goldLogic.get();
 }
 
@@ -80,7 +82,8 @@ void TutorialMode2Page::didStep(int stepCount, direction) {
         hideArrowAt(a.hide);
         TrelvoTile* tile = showArrowAt(a.show, a.pointing);
         if (tile && a.minusOne)
-            if (auto* label = dynamic_cast<Label*>(tile->getTutorialArrow()->getChildByTag(TrelvoTile::kHintLabelTag)))
+            if (auto* label =
+                    dynamic_cast<Label*>(tile->getTutorialArrow()->getChildByTag(TrelvoTile::kHintLabelTag)))
                 label->setString("-1");
     }
     LevelMode2Logic* logic = getGoldLogic();

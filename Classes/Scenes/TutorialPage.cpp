@@ -64,7 +64,8 @@ bool TutorialPage::init() {
     return true;
 }
 
-bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow, direction firstArrowDirection) {
+bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow,
+                               direction firstArrowDirection) {
     if (!Page::init()) return false;
     getPageBackButton()->setVisible(true);
     if (!title.empty()) getHeader()->getLeftTitleLabel()->setString(title);
@@ -142,7 +143,8 @@ Board* TutorialPage::getGameBoard() {
 
 LevelLogic* TutorialPage::getGameLogic() {
     if (!gameLogic)
-        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        gameLogic =
+            std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return gameLogic.get();
 }
 
@@ -197,7 +199,8 @@ void TutorialPage::scheduleAlert(bool last) {
                                                          last ? ALERT_TUTORIAL_COMPLETED : ALERT_WELL_DONE);
         if (!alert) return;
         alert->dismissOnTap = false;
-        fitLabelToWidth(alert->getCenterLabel(), size.width * kTextWidthShare, alert->getCenterLabel()->getScale());
+        fitLabelToWidth(alert->getCenterLabel(), size.width * kTextWidthShare,
+                        alert->getCenterLabel()->getScale());
         addChild(alert);
         alert->setPosition(size.width / 2, size.height / 2);
         alert->getRightButton()->setTouchDownCallback([this, last](Ref*) {

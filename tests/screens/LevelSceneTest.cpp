@@ -27,12 +27,48 @@ struct OfferCase {
 TEST_F(LevelSceneTest, OfferBookkeepingOnOneWin) {
     const OfferCase cases[] = {
         {"tenth win: first gold offer", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 9}}, {}, "gold", 0, 1},
-        {"tenth win after the first offer", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 9}}, {{"firstHardModeOffer", true}}, "plain", 10, 1},
-        {"twentieth after the first offer", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 19}}, {{"firstHardModeOffer", true}}, "gold", 0, 1},
-        {"gold and rate due together", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 9}, {"offerGameCounter", 19}}, {}, "gold", 0, 0},
-        {"rate due", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 3}, {"offerGameCounter", 19}}, {}, "rate", 4, 0},
-        {"rate link used stops the counter", GAME_MODE_CLASSIC, {{"offerGameCounter", 19}}, {{"offerRateGame", true}}, "plain", 1, 19},
-        {"gold mode played stops the gold counter", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 9}}, {{"hardModeDidPlayed", true}}, "plain", 9, 1},
+        {"tenth win after the first offer",
+         GAME_MODE_CLASSIC,
+         {{"numOfPassedLevelsKey", 9}},
+         {{"firstHardModeOffer", true}},
+         "plain",
+         10,
+         1},
+        {"twentieth after the first offer",
+         GAME_MODE_CLASSIC,
+         {{"numOfPassedLevelsKey", 19}},
+         {{"firstHardModeOffer", true}},
+         "gold",
+         0,
+         1},
+        {"gold and rate due together",
+         GAME_MODE_CLASSIC,
+         {{"numOfPassedLevelsKey", 9}, {"offerGameCounter", 19}},
+         {},
+         "gold",
+         0,
+         0},
+        {"rate due",
+         GAME_MODE_CLASSIC,
+         {{"numOfPassedLevelsKey", 3}, {"offerGameCounter", 19}},
+         {},
+         "rate",
+         4,
+         0},
+        {"rate link used stops the counter",
+         GAME_MODE_CLASSIC,
+         {{"offerGameCounter", 19}},
+         {{"offerRateGame", true}},
+         "plain",
+         1,
+         19},
+        {"gold mode played stops the gold counter",
+         GAME_MODE_CLASSIC,
+         {{"numOfPassedLevelsKey", 9}},
+         {{"hardModeDidPlayed", true}},
+         "plain",
+         9,
+         1},
         {"gold win never offers gold", GAME_MODE_GOLD, {{"numOfPassedLevelsKey", 9}}, {}, "plain", 9, 1},
         {"gold win offers rating", GAME_MODE_GOLD, {{"offerGameCounter", 19}}, {}, "rate", 0, 0},
     };
@@ -76,8 +112,9 @@ TEST_F(LevelSceneTest, WinSavesProgressAndDrawsForAnInterstitial) {
         int index;
         bool drawShows, interstitial;
     } cases[] = {
-        {GAME_MODE_CLASSIC, 0, true, false}, {GAME_MODE_CLASSIC, 3, true, false}, {GAME_MODE_CLASSIC, 4, true, true},
-        {GAME_MODE_CLASSIC, 4, false, false}, {GAME_MODE_GOLD, 0, true, true},     {GAME_MODE_GOLD, 1, false, false},
+        {GAME_MODE_CLASSIC, 0, true, false}, {GAME_MODE_CLASSIC, 3, true, false},
+        {GAME_MODE_CLASSIC, 4, true, true},  {GAME_MODE_CLASSIC, 4, false, false},
+        {GAME_MODE_GOLD, 0, true, true},     {GAME_MODE_GOLD, 1, false, false},
         {GAME_MODE_GOLD, 2, true, true},
     };
     for (const Case& c : cases) {
@@ -188,7 +225,8 @@ TEST_F(LevelSceneTest, PauseMenuAndWinMenuPopToTheLevelSelect) {
 // The values of the board, row by row from the bottom.
 std::vector<int> valuesOf(LevelScene* screen) {
     std::vector<int> out;
-    for (TrelvoTile* t : screen->getGameBoard()->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
+    for (TrelvoTile* t : screen->getGameBoard()->getTilesInCellOrder())
+        out.push_back(t ? t->getValueInt() : -99);
     return out;
 }
 
@@ -379,7 +417,9 @@ TEST_F(LevelSceneTest, TheTitleNamesChapterAndLevel) {
         GAME_MODE mode;
         int index;
         const char* title;
-    } cases[] = {{GAME_MODE_CLASSIC, 0, "Level 1-1"}, {GAME_MODE_CLASSIC, 17, "Level 2-2"}, {GAME_MODE_GOLD, 159, "Level 10-16"}};
+    } cases[] = {{GAME_MODE_CLASSIC, 0, "Level 1-1"},
+                 {GAME_MODE_CLASSIC, 17, "Level 2-2"},
+                 {GAME_MODE_GOLD, 159, "Level 10-16"}};
     for (const Case& c : cases) {
         boot();
         LevelScene* screen = pushLevel(c.mode, c.index);
@@ -398,10 +438,14 @@ TEST_F(LevelSceneTest, Screenshots) {
         int index;
         const char* alert;  // "", "pause", "plain", "gold", "rate"
     } shots[] = {
-        {"classic_rest", GAME_MODE_CLASSIC, 40, ""},    {"gold_rest", GAME_MODE_GOLD, 40, ""},
-        {"classic_paused", GAME_MODE_CLASSIC, 40, "pause"}, {"gold_paused", GAME_MODE_GOLD, 40, "pause"},
-        {"classic_won", GAME_MODE_CLASSIC, 5, "plain"}, {"classic_gold_offer", GAME_MODE_CLASSIC, 5, "gold"},
-        {"classic_rate_offer", GAME_MODE_CLASSIC, 5, "rate"}, {"gold_won", GAME_MODE_GOLD, 5, "plain"},
+        {"classic_rest", GAME_MODE_CLASSIC, 40, ""},
+        {"gold_rest", GAME_MODE_GOLD, 40, ""},
+        {"classic_paused", GAME_MODE_CLASSIC, 40, "pause"},
+        {"gold_paused", GAME_MODE_GOLD, 40, "pause"},
+        {"classic_won", GAME_MODE_CLASSIC, 5, "plain"},
+        {"classic_gold_offer", GAME_MODE_CLASSIC, 5, "gold"},
+        {"classic_rate_offer", GAME_MODE_CLASSIC, 5, "rate"},
+        {"gold_won", GAME_MODE_GOLD, 5, "plain"},
         {"gold_rate_offer", GAME_MODE_GOLD, 5, "rate"},
     };
     for (Size f : frames) {

@@ -32,7 +32,8 @@ protected:
     void registerHost() {
         const std::string cls = NativeHelper::getHostClassPath();
         for (const char* m : {"preloadIntertitialAds", "displayMopub", "hideMopub", "showIntertitialAds"})
-            harness->host().registerMethod(cls, m, NativeHelper::kNoArgs, [](const std::vector<std::string>&) {});
+            harness->host().registerMethod(cls, m, NativeHelper::kNoArgs,
+                                           [](const std::vector<std::string>&) {});
         harness->host().registerMethod(cls, "logScreen", NativeHelper::kStringArg,
                                        [](const std::vector<std::string>&) {});
     }
@@ -68,11 +69,16 @@ protected:
     }
     static direction directionOf(char c) {
         switch (c) {
-            case 'R': return DIRECTION_RIGHT;
-            case 'L': return DIRECTION_LEFT;
-            case 'U': return DIRECTION_UP;
-            case 'D': return DIRECTION_DOWN;
-            default: return DIRECTION_NONE;
+            case 'R':
+                return DIRECTION_RIGHT;
+            case 'L':
+                return DIRECTION_LEFT;
+            case 'U':
+                return DIRECTION_UP;
+            case 'D':
+                return DIRECTION_DOWN;
+            default:
+                return DIRECTION_NONE;
         }
     }
 
@@ -94,7 +100,8 @@ protected:
         LevelDataModel* r = record(mode, index);
         engine::Scene* s;
         if (mode == GAME_MODE_GOLD)
-            s = composePlay ? LevelMode2Scene::LevelComnposeSceneWithData(r) : LevelMode2Scene::LevelSceneWithData(r);
+            s = composePlay ? LevelMode2Scene::LevelComnposeSceneWithData(r)
+                            : LevelMode2Scene::LevelSceneWithData(r);
         else
             s = composePlay ? LevelScene::LevelComnposeSceneWithData(r) : LevelScene::LevelSceneWithData(r);
         director()->pushScene(s);
@@ -104,7 +111,8 @@ protected:
     // Every move of the screen's "solution", each played to its end. Before
     // the last one, `beforeLast` runs (a seed for the interstitial draw).
     template <class F = void (*)()>
-    void solve(LevelScene* screen, F beforeLast = [] {}) {
+    void solve(
+        LevelScene* screen, F beforeLast = [] {}) {
         const std::string moves = solutionOf(screen->getLevelData());
         ASSERT_FALSE(moves.empty());
         for (std::size_t i = 0; i < moves.size(); ++i) {

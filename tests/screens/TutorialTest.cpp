@@ -31,17 +31,30 @@ const Arrow kR20{{2, 0}, 0, "+1"};
 
 const TutorialCase kTutorials[] = {
     {GAME_MODE_CLASSIC, 0, "TUTORIAL 1/2", "All numbers must match", "RR", {kR20, {{2, 1}, 0, "+1"}}},
-    {GAME_MODE_CLASSIC, 1, "TUTORIAL 2/2", "All numbers must match", "RDLU",
+    {GAME_MODE_CLASSIC,
+     1,
+     "TUTORIAL 2/2",
+     "All numbers must match",
+     "RDLU",
      {kR20, {{2, 1}, 90, "+1"}, {{1, 1}, 180, "+1"}, {{1, 0}, -90, "+1"}}},
     {GAME_MODE_GOLD, 0, "TUTORIAL 1/3", "All numbers must match", "RR", {kR20, {{2, 1}, 0, "-1"}}},
-    {GAME_MODE_GOLD, 1, "TUTORIAL 2/3", "Equal light & dark tiles become gold", "RRDD",
+    {GAME_MODE_GOLD,
+     1,
+     "TUTORIAL 2/3",
+     "Equal light & dark tiles become gold",
+     "RRDD",
      {kR20, {{2, 1}, 0, "-1"}, {{2, 2}, 90, "+1"}, {{1, 2}, 90, "-1"}}},
-    {GAME_MODE_GOLD, 2, "TUTORIAL 3/3", "You cannot pass gold tiles", "URR",
+    {GAME_MODE_GOLD,
+     2,
+     "TUTORIAL 3/3",
+     "You cannot pass gold tiles",
+     "URR",
      {{{1, 0}, -90, "+1"}, {{2, 0}, 0, "+1"}, {{2, 1}, 0, "+1"}}},
 };
 
 std::string nameOf(const TutorialCase& c) {
-    return std::string(c.mode == GAME_MODE_GOLD ? "gold" : "classic") + "_tutorial_" + std::to_string(c.number);
+    return std::string(c.mode == GAME_MODE_GOLD ? "gold" : "classic") + "_tutorial_" +
+           std::to_string(c.number);
 }
 
 class TutorialTest : public PlayTest {
@@ -73,7 +86,8 @@ protected:
     }
     std::vector<int> values(TutorialPage* page) {
         std::vector<int> out;
-        for (TrelvoTile* t : page->getGameBoard()->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
+        for (TrelvoTile* t : page->getGameBoard()->getTilesInCellOrder())
+            out.push_back(t ? t->getValueInt() : -99);
         return out;
     }
     void expectKeys(bool classicDone, bool goldDone) {
@@ -107,7 +121,8 @@ TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
                 const std::size_t sounds = harness->sounds().size();
                 swipeDir(wrong);
                 harness->advance(0.25);
-                EXPECT_EQ(page->getGameLogic()->stepCount, static_cast<int>(k)) << "wrong direction " << wrong;
+                EXPECT_EQ(page->getGameLogic()->stepCount, static_cast<int>(k))
+                    << "wrong direction " << wrong;
                 EXPECT_EQ(values(page), before);
                 EXPECT_EQ(harness->sounds().size(), sounds) << "a dropped move makes no sound";
             }
@@ -119,7 +134,8 @@ TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
         }
         // The win sound, and the rules busy for good (the win clears the
         // active flag, so the gold win test cannot be asked again).
-        ASSERT_TRUE(harness->playedEffect("Sounds/final_sound.ogg")) << "the shipped board is not won by " << moves;
+        ASSERT_TRUE(harness->playedEffect("Sounds/final_sound.ogg"))
+            << "the shipped board is not won by " << moves;
         EXPECT_TRUE(page->getGameLogic()->isBusy());
         EXPECT_TRUE(visibleArrows(page->getGameBoard()).empty());
         EXPECT_FALSE(page->getCenterLabel()->isVisible());
