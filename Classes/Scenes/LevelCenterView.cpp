@@ -10,6 +10,15 @@ LevelCenterView* LevelCenterView::createWithRect(const Rect& rect) {
     return v;
 }
 
+LevelCenterView* LevelCenterView::createForPage(const Rect& rect, const Vec2& point) {
+    LevelCenterView* v = createWithRect(rect);
+    if (!v) return nullptr;
+    v->setAnchorPoint(Vec2(0, 0));
+    v->setTextureRect(rect);
+    v->setPosition(point);
+    return v;
+}
+
 LevelCenterViewTop* LevelCenterView::getTopView() {
     if (!levelTopView) {
         Size r = getTopViewRect();

@@ -7,6 +7,9 @@
 class LevelCenterView : public CenterView {
 public:
     static LevelCenterView* createWithRect(const engine::Rect& rect);
+    // The play screens' and tutorials' center view: the page's rectangle,
+    // anchored at its lower-left corner, at the page's center-view point.
+    static LevelCenterView* createForPage(const engine::Rect& rect, const engine::Vec2& point);
 
     // Covariant: the play screens reach Restart and Undo through it.
     LevelCenterViewTop* getTopView() override;

@@ -4,6 +4,12 @@ using namespace engine;
 
 LevelHeader* LevelHeader::create() { return createAutoreleased<LevelHeader>(); }
 
+LevelHeader* LevelHeader::createAt(const Vec2& headerPoint) {
+    LevelHeader* h = create();
+    if (h) h->setPosition(headerPoint);
+    return h;
+}
+
 bool LevelHeader::init() {
     if (!LevelsMenuHeader::init()) return false;
     Label* title = getLeftTitleLabel();

@@ -78,23 +78,14 @@ void LevelScene::setUpCommon() {
 }
 
 LevelHeader* LevelScene::getHeader() {
-    if (!header) {
-        header = LevelHeader::create();
-        header->setPosition(getHeaderPoint());
-        Page::header = header;
-    }
+    if (!header) Page::header = header = LevelHeader::createAt(getHeaderPoint());
     return header;
 }
 
 LevelCenterView* LevelScene::getCenterView() {
-    if (!centerView) {
-        Rect r = getCenterViewRect();
-        centerView = LevelCenterView::createWithRect(r);
-        centerView->setAnchorPoint(Vec2(0, 0));
-        centerView->setTextureRect(r);
-        centerView->setPosition(getCenterViewPoint());
-        Page::centerView = centerView;
-    }
+    if (!centerView)
+        Page::centerView = centerView =
+            LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
     return centerView;
 }
 
