@@ -18,3 +18,15 @@ Sprite* MainMenuHeader::getLogo() {
     }
     return logo;
 }
+
+MRButton* MainMenuHeader::getComposerButton() {
+    if (!composerButton) {
+        composerButton = MRButton::createWithImage("MainMenuButton.png");
+        composerButton->setAnchorPoint(Vec2(1.1f, 1.25f));
+        composerButton->setPosition(getContentSize().width, getContentSize().height);
+        composerButton->setLabelString("Compose");
+        composerButton->setTTFFont("fonts/hamburg-demibold.ttf", 40);
+        addChild(composerButton);
+    }
+    return composerButton;
+}

@@ -1,5 +1,6 @@
 #include "LevelsMenu/MainMenuPage.h"
 
+#include "Composer/LevelComposedModeSelect.h"
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "Scenes/TutorialMode2Page.h"
@@ -23,7 +24,14 @@ Scene* MainMenuPage::createScene() {
 bool MainMenuPage::init() {
     if (!Page::init()) return false;
     getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
+    if (GameConfig::get().composerEnabled)
+        getHeader()->getComposerButton()->setTouchDownCallback([this](Ref* sender) { composerAction(sender); });
     return true;
+}
+
+void MainMenuPage::composerAction(Ref*) {
+    if (!isTopScreen()) return;
+    if (Scene* scene = LevelComposedModeSelect::createScene()) Director::getInstance()->pushScene(scene);
 }
 
 MainMenuHeader* MainMenuPage::getHeader() {

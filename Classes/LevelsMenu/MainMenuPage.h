@@ -1,6 +1,6 @@
 #pragma once
 // The first screen and the root of the scene stack: Classic, Gold, Rate and
-// Share.
+// Share; with the composer switched on, "Compose" in the header.
 #include "LevelsMenu/MainMenuCenterView.h"
 #include "LevelsMenu/MainMenuHeader.h"
 #include "Widgets/Page.h"
@@ -15,6 +15,8 @@ public:
     MainMenuCenterView* getCenterView() override;
 
     void didSelectMenuItemWithTag(int tag);
+    // Pushes the composer's mode selection.
+    void composerAction(engine::Ref* sender);
 
 protected:
     MainMenuHeader* header = nullptr;          // child

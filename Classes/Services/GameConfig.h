@@ -10,6 +10,9 @@ struct GameConfig {
     std::string socialPageUrl = "https://www.facebook.com/quenbogame";
     std::string shareLink = "https://play.google.com/store/apps/details?id=org.quenbo.app";
     std::string hostActivityClassPath = "org/quenbo/app/AppActivity";
+    // The level composer's entry in the main menu (quenbo --composer); never
+    // read from config.json, so a shipped build cannot switch it on.
+    bool composerEnabled = false;
 
     // The process-wide values (the defaults until load() read a file).
     static GameConfig& get();

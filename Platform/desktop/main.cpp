@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Script.h"
 #include "Services/GameApplication.h"
@@ -44,9 +46,13 @@ const char* kUsage =
     "  --seed N          seed of the random generator\n"
     "  --shots DIR       folder for the script's shots (default: the working folder)\n"
     "  --script FILE     run the input script FILE, then exit\n"
+    "  --composer        offer the level composer in the main menu\n"
     "  --help            this text\n"
     "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
-    "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n";
+    "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n"
+    "  key NAME   (left right up down w a s d ctrl+z z u r return space escape backspace f11)\n"
+    "Keys: arrows or W A S D swipe, Ctrl+Z or U undo, R restart, Enter or Space the alert's button,\n"
+    "  Escape or Backspace back, F11 full screen.\n";
 
 struct Options {
     bool headless = false;
@@ -56,6 +62,7 @@ struct Options {
     bool seeded = false;
     unsigned long long seed = 0;
     bool help = false;
+    bool composer = false;
 };
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -91,6 +98,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--composer") {
+            o.composer = true;
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             if (!parseSize(value, o.width, o.height)) {
@@ -128,14 +137,33 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-std::string resourceRoot() {
+// The folders the resources may be in, in order: beside the binary, the
+// installed tree (PREFIX/bin/quenbo -> PREFIX/share/quenbo), the source tree
+// the binary was built from.
+std::vector<fs::path> resourceCandidates() {
+    std::vector<fs::path> folders;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        fs::path beside = exe.parent_path() / "Resources";
-        if (fs::is_directory(beside, ec)) return beside.string();
+        folders.push_back(exe.parent_path() / "Resources");
+        folders.push_back(exe.parent_path().parent_path() / "share" / "quenbo");
     }
-    return QUENBO_RESOURCES_DIR;
+    folders.emplace_back(QUENBO_RESOURCES_DIR);
+    return folders;
+}
+
+// A folder counts only when it holds the levels: an empty or foreign
+// folder of that name would give an empty window.
+bool findResourceRoot(std::string& root, std::string& tried) {
+    for (const fs::path& folder : resourceCandidates()) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / "levels.json", ec) && fs::is_directory(folder / "fonts", ec)) {
+            root = folder.string();
+            return true;
+        }
+        tried += "  " + folder.string() + "\n";
+    }
+    return false;
 }
 
 class ScriptRunner {
@@ -172,6 +200,15 @@ public:
                 if (!stroke(c.line, "drag", c.x1, c.y1, c.x2, c.y2, moves)) return kExitOk;
                 break;
             }
+            case ScriptCommand::Kind::Key: {
+                engine::Log::writef("Script line %d: key %s", c.line, c.name.c_str());
+                bool ctrl = false;
+                const engine::sdl::HostKey key = hostKey(c.name, ctrl);
+                host_.injectKey(key, true, ctrl);
+                host_.injectKey(key, false, ctrl);
+                if (!frame()) return kExitOk;
+                break;
+            }
             case ScriptCommand::Kind::Back:
                 engine::Log::writef("Script line %d: back key", c.line);
                 host_.injectKey(engine::sdl::HostKey::Escape, true);
@@ -193,6 +230,20 @@ public:
     }
 
 private:
+    static engine::sdl::HostKey hostKey(const std::string& name, bool& ctrl) {
+        using engine::sdl::HostKey;
+        ctrl = name == "ctrl+z";
+        static const std::pair<const char*, HostKey> keys[] = {
+            {"left", HostKey::Left},   {"right", HostKey::Right},   {"up", HostKey::Up},         {"down", HostKey::Down},
+            {"w", HostKey::W},         {"a", HostKey::A},           {"s", HostKey::S},           {"d", HostKey::D},
+            {"ctrl+z", HostKey::Z},    {"z", HostKey::Z},           {"u", HostKey::U},           {"r", HostKey::R},
+            {"return", HostKey::Return}, {"enter", HostKey::Return}, {"space", HostKey::Space},
+            {"escape", HostKey::Escape}, {"backspace", HostKey::Backspace}, {"f11", HostKey::F11}};
+        for (const auto& [n, k] : keys)
+            if (name == n) return k;
+        return HostKey::Escape;  // the parser accepts only the names above
+    }
+
     bool frame() { return host_.step(engine::Director::getInstance()->getAnimationInterval()); }
     bool frames(long n) {
         for (long i = 0; i < n; ++i)
@@ -266,7 +317,13 @@ int main(int argc, char** argv) {
     engine::Random::seed(options.seeded ? options.seed
                                         : static_cast<unsigned long long>(
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
-    engine::Files::getInstance()->setResourceRoot(resourceRoot());
+    std::string root, tried;
+    if (!findResourceRoot(root, tried)) {
+        std::fprintf(stderr, "quenbo: the game's resources were not found (levels.json and fonts/); looked in:\n%s",
+                     tried.c_str());
+        return kExitFailure;
+    }
+    engine::Files::getInstance()->setResourceRoot(root);
     if (!options.settings.empty()) engine::Settings::open(options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
@@ -274,12 +331,14 @@ int main(int argc, char** argv) {
     // The game's hook reads config.json, so the host methods below are
     // registered under the configured class path.
     std::unique_ptr<engine::Application> app = quenboApplicationInit();
+    GameConfig::get().composerEnabled = options.composer;
     app->initGLContextAttrs();
 
     engine::sdl::HostOptions hostOptions;
     hostOptions.windowSize = engine::Size(static_cast<float>(options.width), static_cast<float>(options.height));
     hostOptions.headless = options.headless;
     hostOptions.fitToDisplay = !options.sized;
+    hostOptions.iconFile = (fs::path(root) / "icons" / "quenbo-64.png").string();
     std::unique_ptr<SdlHost> host = SdlHost::create(hostOptions, app->getPixelFormat(), error);
     if (!host) {
         std::fprintf(stderr, "quenbo: %s\n", error.c_str());

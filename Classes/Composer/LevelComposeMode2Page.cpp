@@ -1,0 +1,160 @@
+#include "Composer/LevelComposeMode2Page.h"
+
+#include <cstdio>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Composer/LevelComposeMode2PlayPage.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "base/Log.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+Scene* LevelComposeMode2Page::createSceneWithNumOfRowsAndColumns(int index) {
+    return wrapInScene(createWitNumOfRowsAndColumns(index));
+}
+
+LevelComposeMode2Page* LevelComposeMode2Page::createWitNumOfRowsAndColumns(int index) {
+    return createWithIndex<LevelComposeMode2Page>(index);
+}
+
+LevelComposeMode2Page::~LevelComposeMode2Page() = default;
+
+std::string LevelComposeMode2Page::IntToString(int n) { return BoardData::IntToString(n); }
+
+bool LevelComposeMode2Page::init() {
+    if (!LevelComposePage::init()) return false;
+    getCenterLabel()->setString("Black and White dev mode");
+    Board* palette = getTileSelectBoard();
+    if (!palette) return false;
+    getFooter()->addChild(palette);
+    getGameLogic()->excludeHighestTiles(false);
+    return true;
+}
+
+Board* LevelComposeMode2Page::getTileSelectBoard() {
+    if (!tileSelectBoard) {
+        LevelsDataModel palettes(DATA_SOURCE_FILE, "composeMode2Select.json");
+        palettes.loadData();
+        if (palettes.getNumberOfLevels() < 1) {
+            Log::write("Composer: composeMode2Select.json has no palette");
+            return nullptr;
+        }
+        paletteRecord.reset(palettes.getLevelDataAtIndex(0));
+        BoardData* data = paletteRecord->getBoardData();
+        if (!data) return nullptr;
+        data->setFixedDimensions(1, 4);
+        data->halfHeightLimit = false;
+        data->setParentSize(getCenterView()->getBoardView()->getContentSize());
+        tileSelectBoard = Board::createWithBoardData(data);
+        if (!tileSelectBoard) return nullptr;
+        tileSelectBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+        const Size f = getFooter()->getContentSize();
+        tileSelectBoard->setPosition(f.width / 2, f.height / 2);
+        for (int c = 0; c < 4; ++c) {
+            TrelvoTile* t = tileSelectBoard->getTileAt(tilePosition(0, c));
+            if (!t) continue;
+            if (t->isDead())
+                t->getValueLabel()->setString("D");
+            else if (t->isBlack())
+                t->getValueLabel()->setString("-");
+        }
+        if (TrelvoTile* chooser = tileSelectBoard->getTileAt(tilePosition(0, kChooserColumn))) {
+            chooser->getValueLabel()->setOpacity(255);
+            chooser->getValueLabel()->setString("A");
+            chooser->setActive(true);
+        }
+        Sprite* border = tileSelectBoard->getActiveTileBorder();
+        TrelvoTile* first = tileSelectBoard->getTileAt(tilePosition(0, 0));
+        if (!border->getParent() && first) {
+            tileSelectBoard->addChild(border, 1);
+            const Size box = border->getBoundingBox().size;
+            if (box.width > 0 && box.height > 0) {
+                border->setScaleX(first->getContentSize().width / box.width * Board::kBorderToTile);
+                border->setScaleY(first->getContentSize().height / box.height * Board::kBorderToTile);
+            }
+        }
+        if (first) border->setPosition(first->getPosition());
+        // The border marks the first tile, so that is the tile that paints.
+        selectedTile = first;
+    }
+    return tileSelectBoard;
+}
+
+bool LevelComposeMode2Page::onTouchBegan(Touch* touch, Event* event) {
+    return LevelComposePage::onTouchBegan(touch, event) ||
+           (tileSelectBoard && tileSelectBoard->isTouchingBoardWithLocation(touch->getLocation()));
+}
+
+void LevelComposeMode2Page::paint(TrelvoTile* tile, TrelvoTile* from) {
+    const bool dead = from->isDead(), dark = !dead && from->isBlack();
+    // The start tile must stay enterable: a dead start cannot be played.
+    if (dead && tile->isActive()) return;
+    tile->setValue(dead ? "d0" : dark ? "b0" : "0");
+    // The kind is the palette tile's, so the look is what "next" saves.
+    if (!dead && !dark) {
+        tile->dead = false;
+        tile->black = false;
+        tile->setAsWhite(true);
+    }
+    tile->setActive(tile->isActive());
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", getTopTile()->getValueInt());
+    tile->getValueLabel()->setString(text);
+}
+
+void LevelComposeMode2Page::onTouchDown(Vec2 location) {
+    if (gameBoard && gameBoard->isTouchingBoardWithLocation(location)) {
+        if (!selectedTile) return;
+        auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
+        if (!tile) return;
+        if (selectedTile->getTilePosition().column == kChooserColumn) {
+            if (!tile->isDead()) moveMarkerTo(tile);
+        } else {
+            paint(tile, selectedTile);
+        }
+        return;
+    }
+    if (!tileSelectBoard) return;
+    auto* tile = dynamic_cast<TrelvoTile*>(tileSelectBoard->getTileWithLocation(location));
+    if (tile) {
+        tileSelectBoard->getActiveTileBorder()->setPosition(tile->getPosition());
+        if (TrelvoTile* active = tileSelectBoard->getActiveTile()) active->setActive(false);
+        tile->setActiveWitAnimated(true);
+    }
+    selectedTile = tile;
+}
+
+void LevelComposeMode2Page::goNext() {
+    if (!isTopScreen() || !gameBoard) return;
+    BoardData* values = gameBoard->getBoardData();
+    const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
+    const int v = getTopTile()->getValueInt();
+    auto doc = std::make_shared<rapidjson::Document>();
+    doc->SetObject();
+    auto& a = doc->GetAllocator();
+    rapidjson::Value contents(rapidjson::kArrayType);
+    for (int r = 0; r < values->getNumberOfRows(); ++r) {
+        for (int c = 0; c < values->getNumberOfColumns(); ++c) {
+            TrelvoTile* t = gameBoard->getTileAt(tilePosition(n - 1 - r, c));
+            // The flags, not the value string: reading a value drops its
+            // prefix, and the flags are what the tile shows.
+            if (t && (t->isDead() || t->isBlack())) {
+                const std::string text = (t->isDead() ? "d" : "b") + IntToString(v);
+                contents.PushBack(rapidjson::Value(text.c_str(), a), a);
+            } else {
+                contents.PushBack(v, a);
+            }
+        }
+    }
+    doc->AddMember("contents", contents, a);
+    writeInitialSelected(*doc);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    doc->Accept(w);
+    Log::writef("save %s", buffer.GetString());
+    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(std::move(doc))))
+        Director::getInstance()->pushScene(scene);
+}

@@ -1,0 +1,55 @@
+#include "Composer/LevelComposeMode2PlayPage.h"
+
+#include "Composer/LevelComposeData.h"
+#include "Composer/LevelComposePlayPage.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+LevelComposeMode2PlayPage* LevelComposeMode2PlayPage::createWithLevelData(LevelDataModel* level) {
+    return createScreen<LevelComposeMode2PlayPage>(level, false);
+}
+
+Scene* LevelComposeMode2PlayPage::LevelSceneWithData(LevelDataModel* level) {
+    LevelComposeMode2PlayPage* page = createWithLevelData(level);
+    return page ? wrapInScene(page) : nullptr;
+}
+
+Scene* LevelComposeMode2PlayPage::LevelComnposeSceneWithData(LevelDataModel* level) {
+    LevelComposeMode2PlayPage* page = createScreen<LevelComposeMode2PlayPage>(level, true);
+    return page ? wrapInScene(page) : nullptr;
+}
+
+bool LevelComposeMode2PlayPage::init() {
+    // The frame's set-up only: the play screen's would form gold, log
+    // analytics and mark the gold mode as played.
+    if (!levelData || !Page::init()) return false;
+    if (!getGameBoard()) return false;
+    getHeader()->getLeftTitleLabel()->setVisible(false);
+    getPageBackButton()->setVisible(true);
+    getCenterView()->addChild(getGameBoard());
+    getGoldLogic()->inverted = true;
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    LevelComposePlayPage::makeSaveButton(strip->getUndoButton());
+    strip->getUndoButton()->setTouchDownCallback([this](Ref*) { saveAction(); });
+    strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
+    return true;
+}
+
+void LevelComposeMode2PlayPage::didStep(int, direction) {}
+
+void LevelComposeMode2PlayPage::restartAction() {
+    LevelMode2Logic* logic = getGoldLogic();
+    if (logic->isBusy()) return;
+    // Not the play screen's restart: that dims Undo, which is Save here.
+    getGameBoard()->setBoardData(levelData->getBoardData());
+    logic->stepCount = 0;
+    didStep(0, DIRECTION_NONE);
+    getUndoLogic()->eraseAllSteps();
+}
+
+void LevelComposeMode2PlayPage::saveAction() {
+    if (!isTopScreen()) return;
+    if (LevelComposePlayPage::saveBoard(getGameBoard(), LevelComposeData::kGoldKey, getHeader()))
+        Director::getInstance()->popToSceneStackLevel(LevelComposePlayPage::kListStackLevel);
+}

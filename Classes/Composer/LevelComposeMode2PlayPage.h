@@ -1,0 +1,18 @@
+#pragma once
+// The gold test play: the gold play screen with the rules' inverted flag
+// (entering a light tile lowers it, a dark one raises it), no gold forming,
+// no win; Save appends the board with the editor's start tile.
+#include "Scenes/LevelMode2Scene.h"
+
+class LevelComposeMode2PlayPage : public LevelMode2Scene {
+public:
+    // Take the record over, as the play screens do.
+    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
+    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
+    static LevelComposeMode2PlayPage* createWithLevelData(LevelDataModel* levelData);
+
+    bool init() override;
+    void restartAction() override;
+    void didStep(int stepCount, direction dir) override;
+    void saveAction();
+};

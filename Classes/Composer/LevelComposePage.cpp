@@ -1,0 +1,299 @@
+#include "Composer/LevelComposePage.h"
+
+#include <cstdio>
+
+#include "Composer/LevelComposePlayPage.h"
+#include "LevelsMenu/LevelsDataModel.h"
+#include "Services/MRSpaceDirector.h"
+#include "base/Log.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+LevelComposePage::LevelComposePage() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setBeginCallback([this](Touch* t, Event* e) { return onTouchBegan(t, e); });
+    gesture->setTouchDownCallback([this](Vec2 p) { onTouchDown(p); });
+}
+
+LevelComposePage::~LevelComposePage() = default;
+
+Scene* LevelComposePage::wrapInScene(Page* page) {
+    Scene* scene = Scene::create();
+    if (scene && page) scene->addChild(page);
+    return scene;
+}
+
+Scene* LevelComposePage::createSceneWithNumOfRowsAndColumns(int index) {
+    return wrapInScene(createWitNumOfRowsAndColumns(index));
+}
+
+LevelComposePage* LevelComposePage::createWitNumOfRowsAndColumns(int index) {
+    return createWithIndex<LevelComposePage>(index);
+}
+
+LevelComposePage* LevelComposePage::create() { return createWitNumOfRowsAndColumns(kDefaultTemplateIndex); }
+
+Scene* LevelComposePage::createScene() { return wrapInScene(create()); }
+
+bool LevelComposePage::init() {
+    if (!Page::init()) return false;
+    if (!getGameBoard()) return false;
+    getPageBackButton()->setVisible(true);
+    LevelHeader* h = getHeader();
+    h->getLeftTitleLabel()->setVisible(false);
+    LevelCenterView* view = getCenterView();
+    view->getTopView()->getRestartButton()->setVisible(false);
+    view->getTopView()->getUndoButton()->setVisible(false);
+    h->getSoundsToggle()->setVisible(false);
+    h->addChild(getTopTile());
+    h->addChild(getMinusButton());
+    h->addChild(getPlusButton());
+    view->addChild(getGameBoard());
+    h->addChild(getNextButton());
+    CenterViewTop* strip = view->getTopView();
+    strip->addChild(getCenterLabel());
+    getCenterLabel()->setPosition(view->getContentSize().width / 2, strip->getContentSize().height / 2);
+    getGameLogic()->excludeHighestTiles(true);
+    return true;
+}
+
+LevelHeader* LevelComposePage::getHeader() {
+    if (!levelHeader) Page::header = levelHeader = LevelHeader::createAt(getHeaderPoint());
+    return levelHeader;
+}
+
+LevelCenterView* LevelComposePage::getCenterView() {
+    if (!levelCenterView) {
+        Page::centerView = levelCenterView = LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
+        levelCenterView->setTextureRect(getCenterViewRect());
+    }
+    return levelCenterView;
+}
+
+Board* LevelComposePage::getGameBoard() {
+    if (!gameBoard) {
+        LevelsDataModel templates(DATA_SOURCE_FILE, "composeTemp.json");
+        templates.loadData();
+        if (templateIndex < 0 || templateIndex >= templates.getNumberOfLevels()) {
+            Log::writef("Composer: composeTemp.json has no template %i", templateIndex);
+            return nullptr;
+        }
+        templateRecord.reset(templates.getLevelDataAtIndex(templateIndex));
+        BoardData* data = templateRecord ? templateRecord->getBoardData() : nullptr;
+        if (!data) return nullptr;
+        LevelCenterView* view = getCenterView();
+        data->halfHeightLimit = false;
+        data->setParentSize(view->getBoardView()->getContentSize());
+        gameBoard = Board::createWithBoardData(data);
+        if (!gameBoard) return nullptr;
+        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Size s = view->getContentSize();
+        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+    }
+    return gameBoard;
+}
+
+LevelLogic* LevelComposePage::getGameLogic() {
+    if (!gameLogic) gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [](int, direction) {});
+    return gameLogic.get();
+}
+
+TrelvoTile* LevelComposePage::getTopTile() {
+    if (!topTile) {
+        const float side = getHeader()->getContentSize().height / 2;
+        topTile = TrelvoTile::createWithRect(Rect(0, 0, side, side));
+        topTile->setValue("0");
+        topTile->markAsHighest(true);
+        topTile->getValueLabel()->setScale(0.6f);
+        const Size h = getHeader()->getContentSize();
+        topTile->setPosition(h.width / 2, h.height / 2);
+    }
+    return topTile;
+}
+
+MRButton* LevelComposePage::makeButton(const char* picture, const char* text, float fontSize) {
+    MRButton* b = MRButton::createWithImage(picture);
+    b->setLabelString(text);
+    b->setTTFFont(kFont, fontSize);
+    return b;
+}
+
+namespace {
+// The border picture of the - and + buttons, centred in their content.
+void addBorder(MRButton* b) {
+    Sprite* border = Sprite::create("LevelsMenuPageButtonBorder.png");
+    if (!border) return;
+    Sprite* content = b->getContentSprite();
+    border->setAnchorPoint(Vec2(0.5f, 0.475f));
+    border->setPosition(content->getContentSize().width / 2, content->getContentSize().height / 2);
+    content->addChild(border, -1);
+}
+}  // namespace
+
+MRButton* LevelComposePage::getMinusButton() {
+    if (!minusButton) {
+        minusButton = makeButton("LevelsMenuPageButtonUnSelected.png", "-", 50);
+        addBorder(minusButton);
+        const Size h = getHeader()->getContentSize();
+        minusButton->setPosition(h.width / 2 - getTopTile()->getContentSize().width, h.height / 2);
+        minusButton->setTouchDownCallback([this](Ref*) { minusButtonAction(); });
+    }
+    return minusButton;
+}
+
+MRButton* LevelComposePage::getPlusButton() {
+    if (!plusButton) {
+        plusButton = makeButton("LevelsMenuPageButtonUnSelected.png", "+", 50);
+        addBorder(plusButton);
+        const Size h = getHeader()->getContentSize();
+        plusButton->setPosition(h.width / 2 + getTopTile()->getContentSize().width, h.height / 2);
+        plusButton->setTouchDownCallback([this](Ref*) { plusButtonAction(); });
+    }
+    return plusButton;
+}
+
+MRButton* LevelComposePage::getNextButton() {
+    if (!nextButton) {
+        nextButton = makeButton("LevelsMenuPageButtonSelected.png", "next", 30);
+        nextButton->setAnchorPoint(Vec2(1.1f, 1.25f));
+        const Size h = getHeader()->getContentSize();
+        nextButton->setPosition(h.width, h.height);
+        nextButton->setTouchDownCallback([this](Ref*) { goNext(); });
+    }
+    return nextButton;
+}
+
+Label* LevelComposePage::getCenterLabel() {
+    if (!centerLabel) {
+        centerLabel = Label::createWithTTF("Select active tile on board", kFont,
+                                           MRSpaceDirector::getInstance()->getScaledFontSize(50));
+        centerLabel->setColor(kLabelColor);
+    }
+    return centerLabel;
+}
+
+TrelvoTile* LevelComposePage::getBoardSizeTile() {
+    if (!boardSizeTile) {
+        const float side = getHeader()->getContentSize().height / 2;
+        boardSizeTile = TrelvoTile::createWithRect(Rect(0, 0, side, side));
+        boardSizeTile->setValue("3");
+        boardSizeTile->markAsHighest(true);
+        boardSizeTile->getValueLabel()->setScale(0.6f);
+    }
+    return boardSizeTile.get();
+}
+
+MRButton* LevelComposePage::getBoardSizeMinusButton() {
+    if (!boardSizeMinusButton) {
+        boardSizeMinusButton = makeButton("LevelsMenuPageButtonUnSelected.png", "-", 50);
+        boardSizeMinusButton->setTouchDownCallback([this](Ref*) { minusBoardButtonAction(); });
+    }
+    return boardSizeMinusButton.get();
+}
+
+MRButton* LevelComposePage::getBoardSizePlusButton() {
+    if (!boardSizePlusButton) {
+        boardSizePlusButton = makeButton("LevelsMenuPageButtonUnSelected.png", "+", 50);
+        boardSizePlusButton->setTouchDownCallback([this](Ref*) { plusBoardButtonAction(); });
+    }
+    return boardSizePlusButton.get();
+}
+
+MRButton* LevelComposePage::getWhiteTileButton() {
+    if (!whiteTileButton) {
+        whiteTileButton = makeButton("LevelsMenuPageButtonUnSelected.png", "+", 50);
+        whiteTileButton->setTouchDownCallback([this](Ref*) { plusBoardButtonAction(); });
+    }
+    return whiteTileButton.get();
+}
+
+void LevelComposePage::plusButtonAction() {
+    TrelvoTile* t = getTopTile();
+    t->setValue(BoardData::IntToString(t->getValueInt() + 1));
+    getGameLogic()->setAllTilesValuesTo(t->getValueString());
+}
+
+void LevelComposePage::minusButtonAction() {
+    TrelvoTile* t = getTopTile();
+    t->setValue(BoardData::IntToString(t->getValueInt() - 1));
+    getGameLogic()->setAllTilesValuesTo(t->getValueString());
+}
+
+void LevelComposePage::plusBoardButtonAction() {
+    TrelvoTile* t = getBoardSizeTile();
+    if (t->getValueInt() >= 5) return;
+    t->setValue(BoardData::IntToString(t->getValueInt() + 1));
+    reloadBoardBySize();
+}
+
+void LevelComposePage::minusBoardButtonAction() {
+    TrelvoTile* t = getBoardSizeTile();
+    if (t->getValueInt() <= 3) return;
+    t->setValue(BoardData::IntToString(t->getValueInt() - 1));
+    reloadBoardBySize();
+}
+
+void LevelComposePage::reloadBoardBySize() {
+    if (!gameBoard) return;
+    // The rules object points at the board: it goes with it.
+    gameLogic.reset();
+    gameBoard->removeFromParent();
+    gameBoard = nullptr;
+    if (!getGameBoard()) return;
+    getCenterView()->addChild(gameBoard);
+    getGameLogic()->setAllTilesValuesTo(getTopTile()->getValueString());
+}
+
+bool LevelComposePage::onTouchBegan(Touch* touch, Event*) {
+    return gameBoard && gameBoard->isTouchingBoardWithLocation(touch->getLocation());
+}
+
+void LevelComposePage::moveMarkerTo(TrelvoTile* tile) {
+    gameBoard->getActiveTileBorder()->setPosition(tile->getPosition());
+    if (TrelvoTile* active = gameBoard->getActiveTile()) active->setActive(false);
+    tile->setActiveWitAnimated(true);
+}
+
+void LevelComposePage::onTouchDown(Vec2 location) {
+    if (!gameBoard) return;
+    auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
+    if (!tile) return;
+    if (!tile->isActive())
+        moveMarkerTo(tile);
+    else
+        tile->setAsClassicDead(true);  // a look only: "next" ignores it
+}
+
+void LevelComposePage::writeInitialSelected(rapidjson::Document& doc) {
+    const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
+    tilePosition at = gameBoard->getBoardData()->initialPosition;
+    if (TrelvoTile* active = gameBoard->getActiveTile()) at = active->getTilePosition();
+    rapidjson::Value selected(rapidjson::kObjectType);
+    selected.AddMember("x", at.column, doc.GetAllocator());
+    selected.AddMember("y", n - 1 - at.row, doc.GetAllocator());
+    doc.AddMember("initialSelected", selected, doc.GetAllocator());
+}
+
+LevelDataModel* LevelComposePage::makeRecord(std::shared_ptr<rapidjson::Document> object) {
+    auto* record = new LevelDataModel(*object);
+    record->documentKeeper = std::move(object);
+    record->setLevelsCount(1);
+    record->setLevelIndex(0);
+    return record;
+}
+
+void LevelComposePage::goNext() {
+    // A second tap before the test play entered must not push another.
+    if (!isTopScreen() || !gameBoard) return;
+    const int count = gameBoard->getNumberOfTiles();
+    const int v = getTopTile()->getValueInt();
+    auto doc = std::make_shared<rapidjson::Document>();
+    doc->SetObject();
+    rapidjson::Value contents(rapidjson::kArrayType);
+    for (int i = 0; i < count; ++i) contents.PushBack(v, doc->GetAllocator());
+    doc->AddMember("contents", contents, doc->GetAllocator());
+    writeInitialSelected(*doc);
+    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(std::move(doc))))
+        Director::getInstance()->pushScene(scene);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The classic editor: a solved board of one common number, chosen with - and
+// + around the tile in the header; a tap picks the start tile; "next" opens
+// the test play that turns it into a puzzle.
+#include <memory>
+
+#include <rapidjson/document.h>
+
+#include "Board/Board.h"
+#include "Board/MRGesture.h"
+#include "Board/TrelvoTile.h"
+#include "Rules/LevelDataModel.h"
+#include "Rules/LevelLogic.h"
+#include "Scenes/LevelCenterView.h"
+#include "Scenes/LevelHeader.h"
+#include "Widgets/MRButton.h"
+#include "Widgets/Page.h"
+#include "scene/Label.h"
+
+class LevelComposePage : public Page {
+public:
+    static engine::Scene* createSceneWithNumOfRowsAndColumns(int index);
+    static LevelComposePage* createWitNumOfRowsAndColumns(int index);
+    static LevelComposePage* create();
+    static engine::Scene* createScene();
+
+    LevelComposePage();
+    ~LevelComposePage() override;
+    bool init() override;
+
+    virtual void goNext();
+    virtual void reloadBoardBySize();
+    virtual void onTouchDown(engine::Vec2 point);
+    // The touch-began handler: claims touches on the game board.
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+
+    LevelHeader* getHeader() override;
+    LevelCenterView* getCenterView() override;
+
+    Board* getGameBoard();
+    LevelLogic* getGameLogic();
+    TrelvoTile* getTopTile();
+    MRButton* getMinusButton();
+    MRButton* getPlusButton();
+    MRButton* getNextButton();
+    engine::Label* getCenterLabel();
+    MRButton* getBoardSizeMinusButton();
+    MRButton* getBoardSizePlusButton();
+    MRButton* getWhiteTileButton();
+    TrelvoTile* getBoardSizeTile();
+
+    void plusButtonAction();
+    void minusButtonAction();
+    void plusBoardButtonAction();
+    void minusBoardButtonAction();
+
+    int getTemplateIndex() const { return templateIndex; }
+
+    static constexpr int kDefaultTemplateIndex = 3;
+    static constexpr const char* kFont = "fonts/hamburg-demibold.ttf";
+    static constexpr engine::Color3B kLabelColor{159, 155, 151};
+
+protected:
+    template <class T>
+    static T* createWithIndex(int index) {
+        T* page = new T();
+        page->templateIndex = index;
+        if (!page->init()) {
+            delete page;
+            return nullptr;
+        }
+        page->autorelease();
+        return page;
+    }
+    static engine::Scene* wrapInScene(Page* page);
+    // A record that owns its JSON object for as long as it lives.
+    static LevelDataModel* makeRecord(std::shared_ptr<rapidjson::Document> object);
+    // {"x": column, "y": row from the top} of the active tile.
+    void writeInitialSelected(rapidjson::Document& doc);
+    // The header button style: picture, TTF label, added nowhere.
+    static MRButton* makeButton(const char* picture, const char* text, float fontSize);
+    // Moves the marker (border and active flag) to tile.
+    void moveMarkerTo(TrelvoTile* tile);
+
+    int templateIndex = kDefaultTemplateIndex;
+    engine::RefPtr<MRButton> whiteTileButton;  // held: added nowhere
+    MRButton* nextButton = nullptr;
+    std::unique_ptr<LevelLogic> gameLogic;
+    MRButton* minusButton = nullptr;
+    MRButton* plusButton = nullptr;
+    TrelvoTile* topTile = nullptr;
+    // Held: no screen adds the board-size controls.
+    engine::RefPtr<TrelvoTile> boardSizeTile;
+    engine::RefPtr<MRButton> boardSizeMinusButton;
+    engine::RefPtr<MRButton> boardSizePlusButton;
+    engine::Label* centerLabel = nullptr;
+    Board* gameBoard = nullptr;  // child of the center view
+    std::unique_ptr<MRGesture> gesture;
+    LevelHeader* levelHeader = nullptr;
+    LevelCenterView* levelCenterView = nullptr;
+    // The template catalogue's record: the board values refer into it.
+    std::unique_ptr<LevelDataModel> templateRecord;
+};

@@ -1,0 +1,128 @@
+#include "Composer/LevelComposePlayPage.h"
+
+#include "Composer/LevelComposeData.h"
+#include "actions/Action.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+LevelComposePlayPage::LevelComposePlayPage() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setSwipeCallBack([this](direction d) { swipe(d); });
+}
+
+LevelComposePlayPage::~LevelComposePlayPage() = default;
+
+Scene* LevelComposePlayPage::createSceneWithLevelData(LevelDataModel* level) {
+    LevelComposePlayPage* page = createWithLevelDataModel(level);
+    Scene* scene = Scene::create();
+    if (scene && page) scene->addChild(page);
+    return page ? scene : nullptr;
+}
+
+LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(LevelDataModel* level) {
+    auto* page = new LevelComposePlayPage();
+    page->levelData.reset(level);
+    if (!page->init()) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+void LevelComposePlayPage::makeSaveButton(MRButton* undo) {
+    undo->setImage(kSavePicture);
+    undo->setLabelString("Save");
+    undo->getLabel()->setAnchorPoint(Vec2(0.25f, 0.5f));
+    undo->getContentSprite()->setOpacity(255);
+    undo->setActive(true);
+}
+
+bool LevelComposePlayPage::init() {
+    if (!levelData || !Page::init()) return false;
+    if (!getGameBoard()) return false;
+    getHeader()->getLeftTitleLabel()->setVisible(false);
+    getPageBackButton()->setVisible(true);
+    getCenterView()->addChild(getGameBoard());
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    makeSaveButton(strip->getUndoButton());
+    strip->getUndoButton()->setTouchDownCallback([this](Ref*) { saveAction(); });
+    strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
+    getGameLogic()->excludeHighestTiles(true);
+    return true;
+}
+
+LevelHeader* LevelComposePlayPage::getHeader() {
+    if (!levelHeader) Page::header = levelHeader = LevelHeader::createAt(getHeaderPoint());
+    return levelHeader;
+}
+
+LevelCenterView* LevelComposePlayPage::getCenterView() {
+    if (!levelCenterView)
+        Page::centerView = levelCenterView = LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
+    return levelCenterView;
+}
+
+Board* LevelComposePlayPage::getGameBoard() {
+    if (!gameBoard && levelData) {
+        BoardData* data = levelData->getBoardData();
+        if (!data) return nullptr;
+        LevelCenterView* view = getCenterView();
+        data->halfHeightLimit = false;
+        data->setParentSize(view->getBoardView()->getContentSize());
+        gameBoard = Board::createWithBoardData(data);
+        if (!gameBoard) return nullptr;
+        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Size s = view->getContentSize();
+        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+    }
+    return gameBoard;
+}
+
+LevelLogic* LevelComposePlayPage::getGameLogic() {
+    if (!gameLogic)
+        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+    return gameLogic.get();
+}
+
+void LevelComposePlayPage::swipe(direction dir) {
+    LevelLogic* logic = getGameLogic();
+    TrelvoTile* active = gameBoard->getActiveTile();
+    // A busy rules object ignores the step: it must not be counted either.
+    if (!active || logic->isBusy() || !logic->findTilesNear(active->getTilePosition(), dir)) return;
+    logic->undoSwipe(dir);
+    ++logic->stepCount;
+    runAction(Sequence::create(DelayTime::create(kRemarkDelay),
+                               CallFunc::create([this] { getGameLogic()->excludeHighestTiles(true); })));
+}
+
+void LevelComposePlayPage::didStep(int, direction) {}
+
+bool LevelComposePlayPage::saveBoard(Board* board, const char* key, LevelHeader* header) {
+    LevelComposeData store(DATA_SOURCE_SETTINGS, key);
+    const std::string before = store.getAllLevelsString();
+    store.saveLevelWithBoard(board);
+    if (store.getAllLevelsString() != before) return true;
+    // Leaving now would throw the designer's level away without a word.
+    Label* title = header->getLeftTitleLabel();
+    title->setString("Not saved");
+    title->setColor(Color3B(255, 0, 0));
+    title->setVisible(true);
+    return false;
+}
+
+void LevelComposePlayPage::saveAction() {
+    if (!isTopScreen()) return;
+    if (saveBoard(getGameBoard(), LevelComposeData::kClassicKey, getHeader()))
+        Director::getInstance()->popToSceneStackLevel(kListStackLevel);
+}
+
+void LevelComposePlayPage::restartAction() {
+    LevelLogic* logic = getGameLogic();
+    // A restart in mid-move would send the border after the old tile.
+    if (logic->isBusy()) return;
+    getGameBoard()->setBoardData(levelData->getBoardData());
+    logic->stepCount = 0;
+    logic->excludeHighestTiles(true);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The classic test play: each swipe plays the rules backwards (the marker
+// moves, the tile it leaves goes down by one); Save appends the board as it
+// stands to the composed levels and goes back to the list.
+#include <memory>
+
+#include "Board/Board.h"
+#include "Board/MRGesture.h"
+#include "Rules/LevelDataModel.h"
+#include "Rules/LevelLogic.h"
+#include "Scenes/LevelCenterView.h"
+#include "Scenes/LevelHeader.h"
+#include "Widgets/Page.h"
+
+class LevelComposePlayPage : public Page {
+public:
+    // The page takes the record over and deletes it with itself (also when
+    // the set-up fails).
+    static engine::Scene* createSceneWithLevelData(LevelDataModel* levelData);
+    static LevelComposePlayPage* createWithLevelDataModel(LevelDataModel* levelData);
+
+    LevelComposePlayPage();
+    ~LevelComposePlayPage() override;
+    bool init() override;
+
+    LevelHeader* getHeader() override;
+    LevelCenterView* getCenterView() override;
+    Board* getGameBoard();
+    LevelLogic* getGameLogic();
+    LevelDataModel* getLevelData() const { return levelData.get(); }
+
+    void swipe(direction dir);
+    void saveAction();
+    void restartAction();
+    void didStep(int stepCount, direction dir);
+
+    static constexpr float kRemarkDelay = 0.2f;
+    static constexpr int kListStackLevel = 3;
+    static constexpr const char* kSavePicture = "orangeButton.png";
+
+    // The Save look on a strip's Undo button, shared with the gold page.
+    static void makeSaveButton(MRButton* undo);
+    // False (and the header says so) when the store refused the level.
+    static bool saveBoard(Board* board, const char* key, LevelHeader* header);
+
+protected:
+    std::unique_ptr<LevelDataModel> levelData;
+    Board* gameBoard = nullptr;  // child of the center view
+    std::unique_ptr<MRGesture> gesture;
+    std::unique_ptr<LevelLogic> gameLogic;
+    LevelHeader* levelHeader = nullptr;
+    LevelCenterView* levelCenterView = nullptr;
+};

@@ -1,0 +1,46 @@
+#include "Composer/LevelsComposedMode2Page.h"
+
+#include "Composer/LevelComposeMode2Page.h"
+#include "Scenes/LevelMode2Scene.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+LevelsComposedMode2Page* LevelsComposedMode2Page::create() {
+    return createAutoreleased<LevelsComposedMode2Page>();
+}
+
+Scene* LevelsComposedMode2Page::createScene() {
+    Scene* scene = Scene::create();
+    if (LevelsComposedMode2Page* page = create()) scene->addChild(page);
+    return scene;
+}
+
+bool LevelsComposedMode2Page::init() {
+    if (!LevelsComposedPage::init()) return false;
+    getHeader()->getLeftTitleLabel()->setString("Dev Mode2");
+    return true;
+}
+
+void LevelsComposedMode2Page::onEnter() { LevelsComposedPage::onEnter(); }
+
+std::string LevelsComposedMode2Page::getLevelsCacehFileName() { return LevelComposeData::kGoldKey; }
+
+void LevelsComposedMode2Page::didSelectLevelAtid(int id) {
+    if (!isTopScreen()) return;
+    LevelComposeData* data = getLevelsData();
+    const int levels = data->getNumberOfLevels();
+    if (id < 0 || id >= levels) return;
+    LevelDataModel* record = data->getLevelDataAtIndex(id);
+    if (!record) return;
+    record->setLevelsCount(levels);
+    record->setLevelIndex(id);
+    if (Scene* scene = LevelMode2Scene::LevelComnposeSceneWithData(record)) Director::getInstance()->pushScene(scene);
+}
+
+void LevelsComposedMode2Page::createNewLevel(Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node || !isTopScreen()) return;
+    if (Scene* scene = LevelComposeMode2Page::createSceneWithNumOfRowsAndColumns(node->getTag()))
+        Director::getInstance()->pushScene(scene);
+}

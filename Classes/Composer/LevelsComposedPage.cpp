@@ -1,0 +1,167 @@
+#include "Composer/LevelsComposedPage.h"
+
+#include "Composer/LevelComposePage.h"
+#include "Scenes/LevelScene.h"
+#include "Services/GameConfig.h"
+#include "scene/Director.h"
+
+using namespace engine;
+
+LevelsComposedPage* LevelsComposedPage::create() { return createAutoreleased<LevelsComposedPage>(); }
+
+Scene* LevelsComposedPage::createScene() {
+    Scene* scene = Scene::create();
+    if (LevelsComposedPage* page = create()) scene->addChild(page);
+    return scene;
+}
+
+void LevelsComposedPage::fitLabelToButton(MRButton* button) {
+    Label* label = button->getLabel();
+    const Size box = button->getContentSize();
+    const Size text = label->getContentSize();
+    float scale = label->getScaleX();
+    // A margin each side, so the text does not touch the picture's edge.
+    const float room = 0.86f * box.width;
+    if (text.width * scale > room && text.width > 0) scale = room / text.width;
+    if (text.height * scale > box.height && text.height > 0) scale = box.height / text.height;
+    label->setScale(scale);
+}
+
+bool LevelsComposedPage::init() {
+    // The frame's set-up: the list loads when it enters the stage.
+    if (!Page::init()) return false;
+    getPageBackButton()->setVisible(true);
+    getHeader()->getLeftTitleLabel()->setString("Dev Classic");
+    getHeader()->addChild(getNewLevelButton());
+    getHeader()->addChild(getNewLevelButton4());
+    getHeader()->addChild(getNewLevelButton5());
+    getCenterView()->allPagesUnlocked = true;
+    // Delete is a designer's tool: only the composer build offers it.
+    if (GameConfig::get().composerEnabled && honoursDeleteMode()) getFooter()->addChild(getDeleteLevelButton());
+    return true;
+}
+
+void LevelsComposedPage::onEnter() {
+    Page::onEnter();
+    getLevelsData()->loadData();
+}
+
+std::string LevelsComposedPage::getLevelsCacehFileName() { return LevelComposeData::kClassicKey; }
+
+LevelComposeData* LevelsComposedPage::getLevelsData() {
+    if (!store) {
+        auto made = std::make_unique<LevelComposeData>(
+            [this](DATA_RESPONSE_TYPES type) { dataDidCallBackWithType(type); }, DATA_SOURCE_SETTINGS,
+            getLevelsCacehFileName());
+        store = made.get();
+        levelsData = std::move(made);
+    }
+    return store;
+}
+
+void LevelsComposedPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
+    LevelComposeData* data = getLevelsData();
+    int levels = 0;
+    int pages = 0;
+    if (type == DATA_RESPONSE_SUCCESS) {
+        data->setFileDataResponse("[" + data->getFileDataResponse() + "]");
+        levels = data->getNumberOfLevels();
+        pages = levels > 0 ? data->getNumberOfPages() : 0;
+    }
+    // Always rebuilt: after the last level was deleted, or when the store
+    // does not read, the grid must not keep showing levels that are gone.
+    LevelsCenterViewTop* pager = getCenterView()->getTopView();
+    pager->numberOfPages = pages;
+    pager->numberOfLevels = levels;
+    if (pager->selectedPage >= pages) pager->selectedPage = pages > 0 ? pages - 1 : 0;
+    pager->reloadData();
+    if (pages == 0) getCenterView()->didSelectPageAtIndex(0);
+    getCenterView()->getLevelsBoard()->markAllTilesAsUnlocked();
+}
+
+void LevelsComposedPage::showTitle(const char* text, const Color3B& color) {
+    Label* title = getHeader()->getLeftTitleLabel();
+    title->setString(text);
+    title->setColor(color);
+}
+
+void LevelsComposedPage::didSelectLevelAtid(int id) {
+    if (!isTopScreen()) return;
+    if (deleteMode && honoursDeleteMode()) {
+        LevelComposeData one(DATA_SOURCE_SETTINGS, getLevelsCacehFileName());
+        const int before = one.getTotalNumberOfLevels();
+        one.deleteLevelAtindex(id);
+        const bool deleted = before > 0 && one.getTotalNumberOfLevels() == before - 1;
+        deleteLevelMode(nullptr);
+        // The store refuses to rewrite text it cannot read: say so rather
+        // than let the title suggest the level is gone.
+        if (!deleted) showTitle("Nothing deleted", kDeleteTitleColor);
+        getLevelsData()->loadData();
+        return;
+    }
+    LevelComposeData* data = getLevelsData();
+    const int levels = data->getNumberOfLevels();
+    if (id < 0 || id >= levels) return;
+    LevelDataModel* record = data->getLevelDataAtIndex(id);
+    if (!record) return;
+    record->setLevelsCount(levels);
+    record->setLevelIndex(id);
+    if (Scene* scene = LevelScene::LevelComnposeSceneWithData(record)) Director::getInstance()->pushScene(scene);
+}
+
+void LevelsComposedPage::createNewLevel(Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node || !isTopScreen()) return;
+    if (Scene* scene = LevelComposePage::createSceneWithNumOfRowsAndColumns(node->getTag()))
+        Director::getInstance()->pushScene(scene);
+}
+
+void LevelsComposedPage::deleteLevelMode(Ref*) {
+    deleteMode = !deleteMode;
+    if (deleteMode)
+        showTitle("DELETE LEVEL", kDeleteTitleColor);
+    else
+        showTitle("Composed Level", kTitleColor);
+}
+
+MRButton* LevelsComposedPage::makeNewLevelButton(const char* text, int tag, float rightOffsetInWidths) {
+    MRButton* b = MRButton::createWithImage("LevelsMenuPageButtonSelected.png");
+    b->setLabelString(text);
+    b->setTTFFont(kFont, 40);
+    b->setTag(tag);
+    b->setAnchorPoint(Vec2(1.1f, 1.25f));
+    const Size h = getHeader()->getContentSize();
+    b->setPosition(h.width - rightOffsetInWidths * b->getContentSize().width, h.height);
+    b->setTouchDownCallback([this](Ref* sender) { createNewLevel(sender); });
+    return b;
+}
+
+MRButton* LevelsComposedPage::getNewLevelButton() {
+    if (!newLevelButton) newLevelButton = makeNewLevelButton("3", 0, 2.2f);
+    return newLevelButton;
+}
+
+MRButton* LevelsComposedPage::getNewLevelButton4() {
+    if (!newLevelButton4) newLevelButton4 = makeNewLevelButton("4", 1, 1.1f);
+    return newLevelButton4;
+}
+
+MRButton* LevelsComposedPage::getNewLevelButton5() {
+    if (!newLevelButton5) newLevelButton5 = makeNewLevelButton("5", 2, 0);
+    return newLevelButton5;
+}
+
+MRButton* LevelsComposedPage::getDeleteLevelButton() {
+    if (!deleteLevelButton) {
+        MRButton* b = MRButton::createWithImage("orangeButton.png");
+        b->setLabelString("Delete");
+        b->setTTFFont(kFont, 40);
+        fitLabelToButton(b);
+        b->setAnchorPoint(Vec2(1.1f, 1.25f));
+        const Size f = getFooter()->getContentSize();
+        b->setPosition(f.width, f.height);
+        b->setTouchDownCallback([this](Ref* sender) { deleteLevelMode(sender); });
+        deleteLevelButton = b;
+    }
+    return deleteLevelButton.get();
+}
