@@ -44,6 +44,10 @@ protected:
 
     // Main menu and mode selection below a new screen, as the game stacks them.
     void runComposerStack() {
+        if (director()->getRunningScene()) {
+            director()->popToSceneStackLevel(1);
+            harness->frame();
+        }
         harness->runScene(MainMenuPage::createScene());
         director()->pushScene(LevelComposedModeSelect::createScene());
         harness->frame();

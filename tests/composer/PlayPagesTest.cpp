@@ -1,0 +1,153 @@
+// The test plays: backward steps, the edge, restart, and Save back to the
+// list, which then shows the new level.
+#include "ComposerFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TestPlayTest : public composer_test::ComposerTest {
+protected:
+    // The classic editor on template 0 with the common number v and the
+    // marker left at the centre, then "next".
+    LevelComposePlayPage* openClassicPlay(int v) {
+        LevelComposePage* editor = openEditor<LevelComposePage, LevelsComposedPage>(0);
+        if (!editor) return nullptr;
+        for (int i = 0; i < v; ++i) tapNode(editor->getPlusButton());
+        tapNode(editor->getNextButton());
+        harness->frame();
+        return top<LevelComposePlayPage>();
+    }
+    LevelComposeMode2PlayPage* openGoldPlay(int v) {
+        LevelComposeMode2Page* editor = openEditor<LevelComposeMode2Page, LevelsComposedMode2Page>(0);
+        if (!editor) return nullptr;
+        for (int i = 0; i < v; ++i) tapNode(editor->getPlusButton());
+        // The top-right cell dark.
+        tapNode(tileAt(editor->getTileSelectBoard(), 0, 1));
+        tapNode(tileAt(editor->getGameBoard(), 2, 2));
+        tapNode(editor->getNextButton());
+        harness->frame();
+        return top<LevelComposeMode2PlayPage>();
+    }
+    void step(direction d) {
+        swipeDir(d);
+        settle(0.4);
+    }
+    static MRButton* saveButton(LevelCenterView* view) { return view->getTopView()->getUndoButton(); }
+    static MRButton* restartButton(LevelCenterView* view) { return view->getTopView()->getRestartButton(); }
+    static std::string values(Board* board) {
+        std::string s;
+        for (int r = 2; r >= 0; --r)
+            for (int c = 0; c < 3; ++c) s += (s.empty() ? "" : ",") + label(tileAt(board, r, c));
+        return s;
+    }
+};
+
+TEST_F(TestPlayTest, ASwipeStepsBackAndSaveStoresTheBoardWithTheMarkersTileThenTheListShowsIt) {
+    LevelComposePlayPage* play = openClassicPlay(2);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(stackLevel(), 5u);
+    EXPECT_TRUE(showsText(saveButton(play->getCenterView()), "Save"));
+    Board* board = play->getGameBoard();
+    step(DIRECTION_RIGHT);
+    EXPECT_EQ(activeCell(board), tilePosition(1, 2));
+    EXPECT_EQ(label(tileAt(board, 1, 1)), "1");
+    EXPECT_EQ(play->getGameLogic()->stepCount, 1);
+
+    tapNode(saveButton(play->getCenterView()));
+    settle(0.1);
+    rapidjson::Document list = storedList(LevelComposeData::kClassicKey);
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(contentsOf(list[0]), "2,2,2,2,1,2,2,2,2");
+    EXPECT_EQ(startOf(list[0]), "2,1");
+    EXPECT_EQ(list[0][LevelComposeData::kNumberMember].GetInt(), 1);
+    EXPECT_EQ(stackLevel(), 3u);
+    auto* shown = top<LevelsComposedPage>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(cellCount(shown), 1);
+}
+
+TEST_F(TestPlayTest, AStepTowardTheEdgeChangesAndCountsNothing) {
+    LevelComposePlayPage* play = openClassicPlay(1);
+    ASSERT_NE(play, nullptr);
+    Board* board = play->getGameBoard();
+    step(DIRECTION_UP);  // to the top edge
+    const std::string before = values(board);
+    EXPECT_EQ(play->getGameLogic()->stepCount, 1);
+    step(DIRECTION_UP);
+    EXPECT_EQ(values(board), before);
+    EXPECT_EQ(activeCell(board), tilePosition(2, 1));
+    EXPECT_EQ(play->getGameLogic()->stepCount, 1);
+}
+
+TEST_F(TestPlayTest, ClassicRestartReturnsToTheEditorsBoardAndStart) {
+    LevelComposePlayPage* play = openClassicPlay(3);
+    ASSERT_NE(play, nullptr);
+    Board* board = play->getGameBoard();
+    step(DIRECTION_LEFT);
+    step(DIRECTION_DOWN);
+    ASSERT_NE(values(board), "3,3,3,3,3,3,3,3,3");
+    tapNode(restartButton(play->getCenterView()));
+    settle(0.4);
+    EXPECT_EQ(values(board), "3,3,3,3,3,3,3,3,3");
+    EXPECT_EQ(activeCell(board), tilePosition(1, 1));
+    EXPECT_EQ(play->getGameLogic()->stepCount, 0);
+}
+
+TEST_F(TestPlayTest, GoldStepsRunInvertedAndSaveKeepsTheEditorsStartTile) {
+    LevelComposeMode2PlayPage* play = openGoldPlay(2);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(stackLevel(), 5u);
+    Board* board = play->getGameBoard();
+    step(DIRECTION_RIGHT);  // a light tile: down by one
+    EXPECT_EQ(label(tileAt(board, 1, 2)), "1");
+    step(DIRECTION_UP);  // the dark corner: up by one
+    EXPECT_EQ(label(tileAt(board, 2, 2)), "3");
+    EXPECT_EQ(activeCell(board), tilePosition(2, 2));
+
+    tapNode(saveButton(play->getCenterView()));
+    settle(0.1);
+    rapidjson::Document list = storedList(LevelComposeData::kGoldKey);
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(contentsOf(list[0]), "2,2,\"b3\",2,2,1,2,2,2");
+    EXPECT_EQ(startOf(list[0]), "1,1");
+    EXPECT_EQ(stackLevel(), 3u);
+    auto* shown = top<LevelsComposedMode2Page>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(cellCount(shown), 1);
+    // The composer's test play is no gold play.
+    EXPECT_FALSE(settings()->getBoolForKey("hardModeDidPlayed"));
+}
+
+TEST_F(TestPlayTest, GoldRestartSetsTheBoardBackAndSaveStaysActive) {
+    LevelComposeMode2PlayPage* play = openGoldPlay(1);
+    ASSERT_NE(play, nullptr);
+    Board* board = play->getGameBoard();
+    step(DIRECTION_LEFT);
+    step(DIRECTION_DOWN);
+    tapNode(restartButton(play->getCenterView()));
+    settle(0.4);
+    EXPECT_EQ(values(board), "1,1,1,1,1,1,1,1,1");
+    EXPECT_TRUE(tileAt(board, 2, 2)->isBlack());
+    EXPECT_EQ(activeCell(board), tilePosition(1, 1));
+    EXPECT_EQ(play->getGameLogic()->stepCount, 0);
+    MRButton* save = saveButton(play->getCenterView());
+    EXPECT_TRUE(save->isActive());
+    EXPECT_EQ(save->getContentSprite()->getOpacity(), 255);
+}
+
+TEST_F(TestPlayTest, ASaveTheStoreRefusesKeepsThePageAndTheStoredText) {
+    const std::string broken = "{\"contents\":[1,";
+    LevelComposePlayPage* play = openClassicPlay(1);
+    ASSERT_NE(play, nullptr);
+    settings()->setStringForKey(LevelComposeData::kClassicKey, broken);
+    tapNode(saveButton(play->getCenterView()));
+    settle(0.1);
+    EXPECT_EQ(settings()->getStringForKey(LevelComposeData::kClassicKey), broken);
+    EXPECT_EQ(top<LevelComposePlayPage>(), play);
+    EXPECT_TRUE(showsText(play->getHeader(), "Not saved"));
+}
+
+}  // namespace
