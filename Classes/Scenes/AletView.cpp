@@ -199,6 +199,10 @@ MRButton* AletView::getRightButton() {
     return rightButton.get();
 }
 
+MRButton* AletView::getDefaultButton() const {
+    return rightButton && rightButton->getParent() ? rightButton.get() : nullptr;
+}
+
 MRButton* AletView::getPlayHardModeButton() {
     if (!playHardModeButton) {
         playHardModeButton = makeButton("orangeButton.png", "Play Gold mode", 25);

@@ -37,6 +37,9 @@ public:
     MRButton* getLefButton();
     MRButton* getRightButton();
     MRButton* getPlayHardModeButton();
+    // The button Enter presses ("Next Level", "Continue"): the right button
+    // when this type shows it, else null.
+    MRButton* getDefaultButton() const;
     engine::Label* getCenterLabel();
     engine::Label* getCenterBottomLabel();
     engine::Label* getLeftLabel();

@@ -30,6 +30,30 @@ std::string withNumber(const char* format, int a, int b = 0) {
 
 }  // namespace
 
+direction swipeDirectionForKey(KeyCode key, unsigned modifiers) {
+    if (modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) return DIRECTION_NONE;
+    switch (key) {
+        case KeyCode::LEFT_ARROW:
+        case KeyCode::A: return DIRECTION_LEFT;
+        case KeyCode::RIGHT_ARROW:
+        case KeyCode::D: return DIRECTION_RIGHT;
+        case KeyCode::UP_ARROW:
+        case KeyCode::W: return DIRECTION_UP;
+        case KeyCode::DOWN_ARROW:
+        case KeyCode::S: return DIRECTION_DOWN;
+        default: return DIRECTION_NONE;
+    }
+}
+
+bool isUndoKey(KeyCode key, unsigned modifiers) {
+    if (modifiers & KEYMOD_ALT) return false;
+    return (key == KeyCode::Z && (modifiers & KEYMOD_CTRL)) || (key == KeyCode::U && !(modifiers & KEYMOD_CTRL));
+}
+
+bool isRestartKey(KeyCode key, unsigned modifiers) {
+    return key == KeyCode::R && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -324,6 +348,21 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
         alert->selfDestruct();
         alert->autorelease();
     });
+}
+
+void LevelScene::onKeyPressed(KeyCode key, Event* event) {
+    // A shown alert takes the keys, as it takes every touch.
+    if (alertKey(key)) return;
+    const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
+        swipe(d);
+        return;
+    }
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    if (isUndoKey(key, modifiers))
+        pressButton(strip->getUndoButton());
+    else if (isRestartKey(key, modifiers))
+        pressButton(strip->getRestartButton());
 }
 
 void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }

@@ -16,6 +16,14 @@
 
 class AletView;
 
+// The swipe a desktop key stands for: the arrows and W A S D (Shift allowed,
+// never with Control or Alt); DIRECTION_NONE for any other key.
+direction swipeDirectionForKey(engine::KeyCode key, unsigned modifiers);
+// Undo on the desktop: Ctrl+Z, or U alone.
+bool isUndoKey(engine::KeyCode key, unsigned modifiers);
+// Restart: R alone.
+bool isRestartKey(engine::KeyCode key, unsigned modifiers);
+
 class LevelScene : public Page {
 public:
     // The screen takes the record over and deletes it with itself (also when
@@ -30,6 +38,9 @@ public:
     bool init() override;
     void onExit() override;
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    // Keys act as the touches they stand for: a swipe, a tap on Undo or
+    // Restart, a tap on a shown alert's default button.
+    void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
     void topLeftButtonAction(engine::Ref* sender) override;
     LevelHeader* getHeader() override;
     LevelCenterView* getCenterView() override;

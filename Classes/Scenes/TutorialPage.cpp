@@ -1,9 +1,12 @@
 #include "Scenes/TutorialPage.h"
 
+#include "Scenes/LevelScene.h"
+
 #include <iterator>
 
 #include "LevelsMenu/LevelsPage.h"
 #include "Scenes/AletView.h"
+#include "Scenes/LevelScene.h"
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
 #include "actions/Action.h"
@@ -150,6 +153,21 @@ void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int ro
     const direction asked = guidedDirection(table, rows, tutorialNumber, logic->stepCount);
     if (asked != DIRECTION_NONE && dir != asked) return;
     logic->swipe(dir);
+}
+
+void TutorialPage::onKeyPressed(KeyCode key, Event* event) {
+    if (alertKey(key)) return;
+    const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
+        swipe(d);
+        return;
+    }
+    // Hidden here, so the press does nothing, exactly as a tap there would.
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    if (isUndoKey(key, modifiers))
+        pressButton(strip->getUndoButton());
+    else if (isRestartKey(key, modifiers))
+        pressButton(strip->getRestartButton());
 }
 
 void TutorialPage::swipe(direction dir) {

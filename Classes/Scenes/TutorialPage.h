@@ -28,6 +28,8 @@ public:
 
     virtual void didStep(int stepCount, direction dir);
     virtual void swipe(direction dir);
+    // The keys of a play screen; the guided move is still the only one taken.
+    void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
     virtual void nextTutorial();
     virtual void finishedTutorial();
     virtual std::string getTutorialLevelsFileName();

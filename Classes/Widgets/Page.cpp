@@ -1,5 +1,6 @@
 #include "Widgets/Page.h"
 
+#include "Scenes/AletView.h"
 #include "Widgets/PlainRect.h"
 #include "scene/Director.h"
 
@@ -21,6 +22,7 @@ bool Page::init() {
     addChild(getFooter());
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    keys->onKeyPressed = [this](KeyCode key, Event* event) { onKeyPressed(key, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
 }
@@ -90,4 +92,39 @@ void Page::goBackButtonAction() { Director::getInstance()->popScene(); }
 
 void Page::onKeyReleased(KeyCode key, Event*) {
     if (key == KeyCode::BACK) Director::getInstance()->popScene();
+}
+
+void Page::onKeyPressed(KeyCode key, Event*) { alertKey(key); }
+
+bool Page::pressButton(MRButton* button) {
+    if (!button || !button->isRunning()) return false;
+    const Rect r = button->getTouchRect();
+    Touch touch;
+    touch.begin(0, Vec2(r.getMidX(), r.getMidY()));
+    Event event(Event::Type::Touch);
+    // Kept alive: the callback may remove the button's alert.
+    RefPtr<MRButton> hold(button);
+    if (!button->onTouchBegan(&touch, &event)) return false;
+    button->onTouchEnded(&touch, &event);
+    return true;
+}
+
+Sprite* Page::getShownAlert() const {
+    const auto& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* alert = dynamic_cast<AletView*>(*it); alert && alert->isVisible()) return alert;
+    }
+    return nullptr;
+}
+
+bool Page::alertKey(KeyCode key) {
+    auto* alert = static_cast<AletView*>(getShownAlert());
+    if (!alert) return false;
+    if (key != KeyCode::ENTER && key != KeyCode::SPACE) return true;
+    RefPtr<AletView> hold(alert);
+    if (MRButton* button = alert->getDefaultButton())
+        pressButton(button);
+    else
+        alert->didTouchDownOnView();  // an alert without buttons goes on a tap
+    return true;
 }

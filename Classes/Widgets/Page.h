@@ -21,6 +21,9 @@ public:
     virtual void goBackButtonAction();
     // The engine's key-released handler for this page.
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    // Key presses (the desktop's keyboard). Here: Enter or Space press the
+    // default button of a shown alert.
+    virtual void onKeyPressed(engine::KeyCode key, engine::Event* event);
 
     engine::Vec2 getHeaderPoint() const;
     engine::Vec2 getCenterViewPoint() const;
@@ -36,6 +39,16 @@ public:
     static constexpr engine::Color3B kBackgroundColor{194, 192, 190};
 
 protected:
+    // Presses `button` as a tap on its middle would, through the button's
+    // own checks (active, visible, on stage) and its callback. false when
+    // the button did not take the press.
+    static bool pressButton(MRButton* button);
+    // The alert child on top of this page, null when none is shown.
+    engine::Sprite* getShownAlert() const;
+    // Enter or Space with an alert shown: its default button, or the tap
+    // that dismisses it. true when an alert was shown (the key was its).
+    bool alertKey(engine::KeyCode key);
+
     Header* header = nullptr;
     Footer* footer = nullptr;
     CenterView* centerView = nullptr;

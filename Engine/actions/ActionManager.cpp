@@ -74,6 +74,12 @@ std::size_t ActionManager::size() const {
     return n;
 }
 
+bool ActionManager::hasActive() const {
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target->isRunning()) return true;
+    return false;
+}
+
 void ActionManager::update(float dt) {
     if (updating_) return;
     updating_ = true;

@@ -22,6 +22,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t size() const;
+    // Whether the next update would step an action (of a running node).
+    bool hasActive() const;
     void update(float dt);
     void clear();
 

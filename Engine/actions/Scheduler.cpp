@@ -66,6 +66,12 @@ std::size_t Scheduler::size() const {
     return n;
 }
 
+bool Scheduler::hasActive() const {
+    for (const auto& t : timers_)
+        if (!t->removed && (!t->node || t->node->isRunning())) return true;
+    return false;
+}
+
 void Scheduler::update(float dt) {
     if (updating_) return;
     updating_ = true;

@@ -29,6 +29,8 @@ public:
     void unscheduleAllForTarget(void* target);
     bool isScheduled(const std::string& key, void* target) const;
     std::size_t size() const;
+    // Whether a timer would count time in the next update.
+    bool hasActive() const;
     void update(float dt);
     void clear();
 

@@ -169,12 +169,12 @@ void EventDispatcher::finishTouch(Vec2 p, bool cancelled) {
     for (EventListenerTouchOneByOne* l : claimers) l->release();
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode code) { dispatchKey(code, false); }
-void EventDispatcher::dispatchKeyReleased(KeyCode code) { dispatchKey(code, true); }
+void EventDispatcher::dispatchKeyPressed(KeyCode code, unsigned modifiers) { dispatchKey(code, modifiers, false); }
+void EventDispatcher::dispatchKeyReleased(KeyCode code, unsigned modifiers) { dispatchKey(code, modifiers, true); }
 
-void EventDispatcher::dispatchKey(KeyCode code, bool released) {
+void EventDispatcher::dispatchKey(KeyCode code, unsigned modifiers, bool released) {
     Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
-    Event event(Event::Type::Keyboard);
+    Event event(Event::Type::Keyboard, modifiers);
     for (EventListenerKeyboard* l : targets.items) {
         if (!l->registered_) continue;
         // A copy: the handler may replace or drop its own listener's function.

@@ -26,19 +26,36 @@ private:
     Vec2 location_, previous_, start_;
 };
 
+// Modifier keys held with a key event (bit set).
+enum KeyModifier : unsigned { KEYMOD_NONE = 0, KEYMOD_CTRL = 1u << 0, KEYMOD_SHIFT = 1u << 1, KEYMOD_ALT = 1u << 2 };
+
 class Event {
 public:
     enum class Type { Touch, Keyboard };
-    explicit Event(Type t) : type_(t) {}
+    explicit Event(Type t, unsigned keyModifiers = KEYMOD_NONE) : type_(t), modifiers_(keyModifiers) {}
     Type getType() const { return type_; }
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
+    // Keyboard events: the KeyModifier bits held with the key.
+    unsigned getKeyModifiers() const { return modifiers_; }
 private:
     Type type_;
+    unsigned modifiers_;
     bool stopped_ = false;
 };
 
-enum class KeyCode : int { NONE = 0, BACK = 6, ESCAPE = 27 };
+// The back key keeps the device's code 6. Hosts with a keyboard send the
+// other keys as presses (held keys repeat); only the back key also reports
+// its release.
+enum class KeyCode : int {
+    NONE = 0,
+    BACK = 6,
+    ENTER = 13,
+    ESCAPE = 27,
+    SPACE = 32,
+    A = 'A', D = 'D', R = 'R', S = 'S', U = 'U', W = 'W', Z = 'Z',
+    LEFT_ARROW = 256, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
+};
 
 class EventListener : public Ref {
 public:
@@ -89,8 +106,8 @@ public:
     void dispatchTouchMoved(Vec2 p);
     void dispatchTouchEnded(Vec2 p);
     void dispatchTouchCancelled(Vec2 p);
-    void dispatchKeyPressed(KeyCode code);
-    void dispatchKeyReleased(KeyCode code);
+    void dispatchKeyPressed(KeyCode code, unsigned modifiers = KEYMOD_NONE);
+    void dispatchKeyReleased(KeyCode code, unsigned modifiers = KEYMOD_NONE);
     void clear();
 
     // The touch in progress (valid between began and ended/cancelled).
@@ -101,7 +118,7 @@ private:
     template <class L>
     std::vector<L*> inDrawOrder() const;
     void finishTouch(Vec2 p, bool cancelled);
-    void dispatchKey(KeyCode code, bool released);
+    void dispatchKey(KeyCode code, unsigned modifiers, bool released);
 
     std::vector<EventListener*> listeners_;  // retained
     std::vector<EventListenerTouchOneByOne*> claimed_;  // retained

@@ -1,5 +1,6 @@
 #include "render/Texture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <unordered_map>
 
@@ -15,6 +16,11 @@ std::unordered_map<std::string, Texture*>& cache() {
     return c;
 }
 }  // namespace
+
+Texture::Texture(std::string path, int w, int h) : path_(std::move(path)), width_(w), height_(h) {
+    static std::atomic<unsigned long long> next{1};
+    serial_ = next++;
+}
 
 bool readPngSize(const std::string& path, int& width, int& height) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -23,10 +23,14 @@ public:
     // Size in points: pixel size divided by the content scale factor.
     Size getContentSize() const;
 
-    Texture(std::string path, int w, int h) : path_(std::move(path)), width_(w), height_(h) {}
+    Texture(std::string path, int w, int h);
+    // Unique for the process: a texture freed and another made at the same
+    // address still tell apart (the frame comparison relies on it).
+    unsigned long long getSerial() const { return serial_; }
 
 private:
     std::string path_;
+    unsigned long long serial_;
     int width_ = 0, height_ = 0;
 };
 

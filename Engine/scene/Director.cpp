@@ -103,8 +103,8 @@ void Director::processInput() {
             case InputEvent::Kind::TouchMove: dispatcher_.dispatchTouchMoved(e.point); break;
             case InputEvent::Kind::TouchUp: dispatcher_.dispatchTouchEnded(e.point); break;
             case InputEvent::Kind::TouchCancel: dispatcher_.dispatchTouchCancelled(e.point); break;
-            case InputEvent::Kind::KeyDown: dispatcher_.dispatchKeyPressed(e.key); break;
-            case InputEvent::Kind::KeyUp: dispatcher_.dispatchKeyReleased(e.key); break;
+            case InputEvent::Kind::KeyDown: dispatcher_.dispatchKeyPressed(e.key, e.modifiers); break;
+            case InputEvent::Kind::KeyUp: dispatcher_.dispatchKeyReleased(e.key, e.modifiers); break;
         }
     }
 }
@@ -113,6 +113,28 @@ void Director::runOnMainThread(std::function<void()> task) {
     if (!task) return;
     std::lock_guard<std::mutex> lock(tasksMutex_);
     tasks_.push_back(std::move(task));
+    if (wake_) wake_();
+}
+
+void Director::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(tasksMutex_);
+    wake_ = std::move(wake);
+}
+
+bool Director::hasPendingWork() {
+    if (!animating_) return false;
+    if (redraw_ || pendingChange_ || !input_.empty()) return true;
+    {
+        std::lock_guard<std::mutex> lock(tasksMutex_);
+        if (!tasks_.empty()) return true;
+    }
+    return actions_.hasActive() || scheduler_.hasActive();
+}
+
+void Director::setDrawOnChange(bool on) {
+    drawOnChange_ = on;
+    haveShown_ = false;
+    redraw_ = true;
 }
 
 void Director::runTasks() {
@@ -126,10 +148,27 @@ void Director::runTasks() {
 }
 
 void Director::drawScene() {
+    drewLast_ = false;
     if (!renderer_) return;
-    renderer_->beginFrame(clear_);
-    if (running_) running_->visit(*renderer_, AffineTransform::identity());
-    renderer_->endFrame();
+    if (!drawOnChange_) {
+        renderer_->beginFrame(clear_);
+        if (running_) running_->visit(*renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+        ++drawn_;
+        drewLast_ = true;
+        redraw_ = false;
+        return;
+    }
+    record_.beginFrame(clear_);
+    if (running_) running_->visit(record_, AffineTransform::identity());
+    record_.endFrame();
+    if (haveShown_ && !redraw_ && record_.sameAs(shown_)) return;
+    redraw_ = false;
+    record_.replay(*renderer_);
+    std::swap(record_, shown_);
+    haveShown_ = true;
+    ++drawn_;
+    drewLast_ = true;
 }
 
 // --- scene stack ---

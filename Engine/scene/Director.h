@@ -14,6 +14,7 @@
 #include "base/Geometry.h"
 #include "base/Ref.h"
 #include "input/Input.h"
+#include "render/FrameRecord.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ struct InputEvent {
     Kind kind;
     Vec2 point;  // points, origin bottom-left
     KeyCode key = KeyCode::NONE;
+    unsigned modifiers = KEYMOD_NONE;  // KeyModifier bits of a key event
 };
 
 class Director {
@@ -77,6 +79,25 @@ public:
     static constexpr float kMaxDt = 0.05f;
     unsigned long long getTotalFrames() const { return frames_; }
     double getTotalTime() const { return time_; }
+
+    // Draw on change (off by default: tests and scripts draw every frame).
+    // When on, a frame is drawn into a record first and handed to the
+    // renderer only when it differs from the last one drawn, or a redraw
+    // was asked for (the window was exposed or resized).
+    void setDrawOnChange(bool on);
+    bool isDrawOnChange() const { return drawOnChange_; }
+    void setNeedsRedraw() { redraw_ = true; }
+    // Frames handed to the renderer, and whether the last frame was one.
+    unsigned long long getDrawnFrames() const { return drawn_; }
+    bool didDrawLastFrame() const { return drewLast_; }
+    // Whether the next frame has work that time or input already asked for:
+    // queued input or tasks, a pending scene change or redraw, an action or
+    // timer that would advance. When false, a host may sleep until the next
+    // event: nothing would change on screen.
+    bool hasPendingWork();
+    // Called (from any thread) when work arrives that a sleeping host must
+    // wake for: a main-thread task.
+    void setWakeHandler(std::function<void()> wake);
 
     // Scene stack. Changes requested during a frame take effect at the next
     // frame boundary (end of the current frame's update), never inside a
@@ -137,6 +158,13 @@ private:
     std::vector<std::function<void()>> tasks_;
     float contentScale_ = 1.0f;
     double interval_ = 1.0 / 60.0;
+    bool drawOnChange_ = false;
+    bool redraw_ = true;
+    bool drewLast_ = false;
+    unsigned long long drawn_ = 0;
+    FrameRecord record_, shown_;
+    bool haveShown_ = false;
+    std::function<void()> wake_;  // guarded by tasksMutex_
     bool displayStats_ = false;
     bool animating_ = true;
     Color4B clear_{0, 0, 0, 255};

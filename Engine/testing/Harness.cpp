@@ -197,6 +197,13 @@ void Harness::backKey() {
     frame();
 }
 
+void Harness::keyPress(KeyCode code, unsigned modifiers) {
+    InputEvent e{InputEvent::Kind::KeyDown, {}, code};
+    e.modifiers = modifiers;
+    Director::getInstance()->queueInput(e);
+    frame();
+}
+
 std::vector<std::string> Harness::log() const { return Log::lines(); }
 
 bool Harness::logContains(const std::string& fragment) const { return Log::contains(fragment); }

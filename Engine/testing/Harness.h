@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "input/Input.h"
 #include "services/Audio.h"
 #include "services/Platform.h"
 
@@ -93,6 +94,8 @@ public:
     void tap(Vec2 p);                                  // down, up
     void swipe(Vec2 from, Vec2 to, int moveFrames = 6);  // down, moves, up
     void backKey();                                    // key released, code 6
+    // A key press as the desktop host sends it (KeyModifier bits in `modifiers`).
+    void keyPress(KeyCode code, unsigned modifiers = 0);
 
     // What the game did.
     std::vector<std::string> log() const;

@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -36,6 +37,17 @@ bool validShotName(const std::string& name) {
     }
     return true;
 }
+
+}  // namespace
+
+const std::vector<std::string>& scriptKeyNames() {
+    static const std::vector<std::string> names = {"left", "right", "up",     "down",      "w",      "a",
+                                                   "s",    "d",     "ctrl+z", "z",         "u",      "r",
+                                                   "return", "enter", "space", "escape", "backspace", "f11"};
+    return names;
+}
+
+namespace {
 
 // A line as quoted back in an error: at most kQuoted bytes, cut on a
 // character boundary, with control bytes shown as '?', so a huge or binary
@@ -81,6 +93,14 @@ std::string parseLine(const std::vector<std::string>& t, ScriptCommand& c) {
     } else if (verb == "back") {
         c.kind = ScriptCommand::Kind::Back;
         if (args != 0) return "expected: back";
+    } else if (verb == "key") {
+        c.kind = ScriptCommand::Kind::Key;
+        std::string name = args == 1 ? t[1] : "";
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const auto& names = scriptKeyNames();
+        if (args != 1 || std::find(names.begin(), names.end(), name) == names.end())
+            return "expected: key NAME (left right up down w a s d ctrl+z z u r return space escape backspace f11)";
+        c.name = name;
     } else if (verb == "shot") {
         c.kind = ScriptCommand::Kind::Shot;
         if (args != 1 || !validShotName(t[1])) return "expected: shot NAME (letters, digits, '_', '-', '.')";

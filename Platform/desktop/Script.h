@@ -5,7 +5,7 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Swipe, Drag, Back, Shot };
+    enum class Kind { Wait, Tap, Swipe, Drag, Back, Shot, Key };
     Kind kind = Kind::Wait;
     int line = 0;
     double seconds = 0;        // wait, drag
@@ -13,7 +13,7 @@ struct ScriptCommand {
     float x2 = 0, y2 = 0;      // drag end
     char direction = 0;        // swipe: 'r', 'l', 'u', 'd'
     float distance = -1;       // swipe: pixels; < 0 = 0.2 x the frame width
-    std::string name;          // shot
+    std::string name;          // shot; key: the key's name as written (lower case)
 };
 
 struct ScriptParseResult {
@@ -26,3 +26,6 @@ struct ScriptParseResult {
 // Parses the whole script before anything runs, so a malformed line stops
 // the run before any input is sent.
 ScriptParseResult parseScript(const std::string& text);
+
+// The names `key NAME` accepts.
+const std::vector<std::string>& scriptKeyNames();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "SdlTestSupport.h"
 #include "backends/sdl/SdlAudio.h"
@@ -282,3 +283,62 @@ TEST(SdlAudio, TheGamesOggEffectsDecode) {
 }
 
 }  // namespace
+
+// The game's keys come as presses with their modifiers; held movement keys
+// repeat at most once a frame however many repeats piled up, the others not
+// at all, so a stalled frame leaves no backlog to replay after a move.
+TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
+    std::vector<unsigned> mods;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event* e) { mods.push_back(e->getKeyModifiers()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, Director::getInstance()->getRunningScene());
+    const struct {
+        HostKey key;
+        bool ctrl;
+        KeyCode code;
+    } cases[] = {{HostKey::Left, false, KeyCode::LEFT_ARROW}, {HostKey::Right, false, KeyCode::RIGHT_ARROW},
+                 {HostKey::Up, false, KeyCode::UP_ARROW},     {HostKey::Down, false, KeyCode::DOWN_ARROW},
+                 {HostKey::W, false, KeyCode::W},             {HostKey::A, false, KeyCode::A},
+                 {HostKey::S, false, KeyCode::S},             {HostKey::D, false, KeyCode::D},
+                 {HostKey::Z, true, KeyCode::Z},              {HostKey::U, false, KeyCode::U},
+                 {HostKey::R, false, KeyCode::R},             {HostKey::Return, false, KeyCode::ENTER},
+                 {HostKey::Space, false, KeyCode::SPACE}};
+    for (const auto& c : cases) {
+        seen_.pressed.clear();
+        mods.clear();
+        host_->injectKey(c.key, true, c.ctrl);
+        host_->injectKey(c.key, false, c.ctrl);
+        step();
+        EXPECT_EQ(seen_.pressed, std::vector<KeyCode>{c.code}) << static_cast<int>(c.code);
+        EXPECT_EQ(mods, std::vector<unsigned>{c.ctrl ? KEYMOD_CTRL : KEYMOD_NONE}) << static_cast<int>(c.code);
+    }
+    EXPECT_TRUE(seen_.released.empty()) << "only the back key reports its release";
+
+    for (auto [key, code, perFrame] : {std::tuple{HostKey::Left, KeyCode::LEFT_ARROW, 1u},
+                                       std::tuple{HostKey::R, KeyCode::R, 0u}, std::tuple{HostKey::Return, KeyCode::ENTER, 0u}}) {
+        seen_.pressed.clear();
+        host_->injectKey(key, true);
+        for (int i = 0; i < 5; ++i) host_->injectKey(key, true, false, true);
+        step();
+        for (int i = 0; i < 3; ++i) host_->injectKey(key, true, false, true);
+        step();
+        host_->injectKey(key, false);
+        step();
+        EXPECT_EQ(seen_.pressed, std::vector<KeyCode>(1 + 2 * perFrame, code)) << static_cast<int>(code);
+    }
+}
+
+TEST_F(HostInput, F11SwitchesFullScreenAndStaysWithTheHost) {
+    const bool before = host_->isFullscreen();
+    host_->injectKey(HostKey::F11, true);
+    host_->injectKey(HostKey::F11, true, false, true);  // held: one switch only
+    host_->injectKey(HostKey::F11, false);
+    step();
+    EXPECT_NE(host_->isFullscreen(), before);
+    host_->injectKey(HostKey::F11, true);
+    host_->injectKey(HostKey::F11, false);
+    step();
+    EXPECT_EQ(host_->isFullscreen(), before);
+    EXPECT_TRUE(seen_.pressed.empty());
+}

@@ -1,10 +1,12 @@
 #include "SdlHost.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "SdlAudio.h"
 #include "SdlInternal.h"
@@ -36,8 +38,14 @@ struct SdlHost::Impl {
     TouchSource touch = TouchSource::None;
     SDL_FingerID finger = 0;
     Vec2 lastTouch;
+    // Keys whose auto-repeat was queued since the last frame: a stalled
+    // frame must not leave a backlog of repeats to replay after a move.
+    std::vector<KeyCode> repeatedThisFrame;
+    Uint32 wakeEvent = static_cast<Uint32>(-1);
+    std::function<void()> frameObserver;
 
     ~Impl() {
+        if (Director* any = Director::getInstanceIfAny()) any->setWakeHandler(nullptr);
         Director* director = Director::getInstance();
         if (renderer && director->getRenderer() == renderer) director->setRenderer(nullptr);
         pendingRenderer.reset();
@@ -82,6 +90,63 @@ struct SdlHost::Impl {
         return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
     }
 
+    // The game's keys; F11 and the back keys are handled apart. Held
+    // movement and undo keys repeat, the others act once per press.
+    static KeyCode gameKey(SDL_Keycode key, bool& repeats) {
+        repeats = true;
+        switch (key) {
+        case SDLK_LEFT: return KeyCode::LEFT_ARROW;
+        case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
+        case SDLK_UP: return KeyCode::UP_ARROW;
+        case SDLK_DOWN: return KeyCode::DOWN_ARROW;
+        case SDLK_w: return KeyCode::W;
+        case SDLK_a: return KeyCode::A;
+        case SDLK_s: return KeyCode::S;
+        case SDLK_d: return KeyCode::D;
+        case SDLK_z: return KeyCode::Z;
+        case SDLK_u: return KeyCode::U;
+        default: break;
+        }
+        repeats = false;
+        switch (key) {
+        case SDLK_r: return KeyCode::R;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::ENTER;
+        case SDLK_SPACE: return KeyCode::SPACE;
+        default: return KeyCode::NONE;
+        }
+    }
+
+    static unsigned modifiers(Uint16 mod) {
+        unsigned m = KEYMOD_NONE;
+        if (mod & KMOD_CTRL) m |= KEYMOD_CTRL;
+        if (mod & KMOD_SHIFT) m |= KEYMOD_SHIFT;
+        if (mod & KMOD_ALT) m |= KEYMOD_ALT;
+        return m;
+    }
+
+    void keyDown(const SDL_KeyboardEvent& k) {
+        if (background) return;
+        bool repeats = false;
+        const KeyCode code = gameKey(k.keysym.sym, repeats);
+        if (code == KeyCode::NONE) return;
+        if (k.repeat) {
+            if (!repeats) return;
+            if (std::find(repeatedThisFrame.begin(), repeatedThisFrame.end(), code) != repeatedThisFrame.end()) return;
+            repeatedThisFrame.push_back(code);
+        }
+        InputEvent in{InputEvent::Kind::KeyDown, {}, code};
+        in.modifiers = modifiers(k.keysym.mod);
+        Director::getInstance()->queueInput(in);
+    }
+
+    void toggleFullscreen() {
+        const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::writef("Full screen cannot be switched: %s", SDL_GetError());
+        Director::getInstance()->setNeedsRedraw();
+    }
+
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
@@ -109,6 +174,13 @@ struct SdlHost::Impl {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // A button released outside the window never reaches us.
                 cancelTouch();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // The window system lost or scaled what we drew.
+                Director::getInstance()->setNeedsRedraw();
                 break;
             default:
                 break;
@@ -145,8 +217,20 @@ struct SdlHost::Impl {
             touch = TouchSource::None;
             queue(InputEvent::Kind::TouchUp, toPoints(e.tfinger.x * frame.width, e.tfinger.y * frame.height));
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            Director::getInstance()->setNeedsRedraw();
+            break;
         case SDL_KEYDOWN:
-            if (e.key.repeat || !isBackKey(e.key.keysym.sym)) break;
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (!e.key.repeat) toggleFullscreen();
+                break;
+            }
+            if (!isBackKey(e.key.keysym.sym)) {
+                keyDown(e.key);
+                break;
+            }
+            if (e.key.repeat) break;
             Director::getInstance()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::BACK});
             break;
         case SDL_KEYUP:
@@ -236,6 +320,15 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
         return nullptr;
     }
 
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(impl->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::writef("No window icon (%s)", IMG_GetError());
+        }
+    }
+
     SDL_Renderer* r = nullptr;
     if (!options.headless) {
         r = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -293,6 +386,7 @@ void SdlHost::installServices(bool audio) {
 bool SdlHost::step(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
+    impl_->repeatedThisFrame.clear();
     if (impl_->quit) return false;
     if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
     // The back key on the root screen ends the stack: the app closes, as a
@@ -302,7 +396,20 @@ bool SdlHost::step(double dt) {
 }
 
 void SdlHost::run() {
+    Director* director = Director::getInstance();
+    director->setDrawOnChange(true);
+    if (impl_->wakeEvent == static_cast<Uint32>(-1)) impl_->wakeEvent = SDL_RegisterEvents(1);
+    if (impl_->wakeEvent != static_cast<Uint32>(-1)) {
+        const Uint32 type = impl_->wakeEvent;
+        // An HTTP answer queued by a worker thread wakes the sleeping loop.
+        director->setWakeHandler([type] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
     const Uint64 freq = SDL_GetPerformanceFrequency();
+    const double interval = director->getAnimationInterval();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!impl_->quit) {
         if (impl_->background) {
@@ -312,12 +419,22 @@ void SdlHost::run() {
             last = SDL_GetPerformanceCounter();
             continue;
         }
+        if (!director->hasPendingWork() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            // Nothing would change on screen: sleep in the event queue. The
+            // time asleep is no game time (nothing was running), so the
+            // frame that follows is one interval long.
+            SDL_Event e;
+            if (SDL_WaitEvent(&e)) impl_->handle(e);
+            last = SDL_GetPerformanceCounter() - static_cast<Uint64>(interval * static_cast<double>(freq));
+            if (impl_->quit) break;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
         if (!step(dt)) break;
-        if (!impl_->vsync) {
-            const double interval = Director::getInstance()->getAnimationInterval();
+        if (director->didDrawLastFrame() && impl_->frameObserver) impl_->frameObserver();
+        // Without a present there is no vsync wait either: pace ourselves.
+        if (!impl_->vsync || !director->didDrawLastFrame()) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
             if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
         }
@@ -367,19 +484,37 @@ void SdlHost::injectFinger(PointerAction action, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-void SdlHost::injectKey(HostKey key, bool pressed) {
+void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
     SDL_Event e{};
     e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(impl_->window);
     e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    switch (key) {
-    case HostKey::Escape: e.key.keysym.sym = SDLK_ESCAPE; e.key.keysym.scancode = SDL_SCANCODE_ESCAPE; break;
-    case HostKey::Backspace: e.key.keysym.sym = SDLK_BACKSPACE; e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE; break;
-    case HostKey::AndroidBack: e.key.keysym.sym = SDLK_AC_BACK; e.key.keysym.scancode = SDL_SCANCODE_AC_BACK; break;
-    case HostKey::Space: e.key.keysym.sym = SDLK_SPACE; e.key.keysym.scancode = SDL_SCANCODE_SPACE; break;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
+    static const struct {
+        HostKey key;
+        SDL_Keycode sym;
+    } keys[] = {{HostKey::Escape, SDLK_ESCAPE}, {HostKey::Backspace, SDLK_BACKSPACE}, {HostKey::AndroidBack, SDLK_AC_BACK},
+                {HostKey::Space, SDLK_SPACE},   {HostKey::Return, SDLK_RETURN},       {HostKey::Left, SDLK_LEFT},
+                {HostKey::Right, SDLK_RIGHT},   {HostKey::Up, SDLK_UP},               {HostKey::Down, SDLK_DOWN},
+                {HostKey::W, SDLK_w},           {HostKey::A, SDLK_a},                 {HostKey::S, SDLK_s},
+                {HostKey::D, SDLK_d},           {HostKey::Z, SDLK_z},                 {HostKey::U, SDLK_u},
+                {HostKey::R, SDLK_r},           {HostKey::F11, SDLK_F11}};
+    for (const auto& k : keys) {
+        if (k.key != key) continue;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k.sym);
     }
     SDL_PushEvent(&e);
 }
+
+void SdlHost::toggleFullscreen() { impl_->toggleFullscreen(); }
+
+bool SdlHost::isFullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlHost::setFrameObserver(std::function<void()> observer) { impl_->frameObserver = std::move(observer); }
 
 void SdlHost::injectWindowChange(WindowChange change) {
     SDL_Event e{};

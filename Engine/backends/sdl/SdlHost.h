@@ -1,6 +1,7 @@
 #pragma once
 // The desktop host: one SDL window (or SDL's offscreen driver when
 // headless), its renderer, the event pump and the frame loop. No SDL types.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,12 +17,13 @@ struct HostOptions {
     bool headless = false;      // offscreen video driver, software renderer, dummy audio
     bool fitToDisplay = false;  // shrink the window (same aspect) when the screen is smaller
     std::string title = "Quenbo";
+    std::string iconFile;  // PNG for the window's icon; "" = none
 };
 
 // Events as the operating system would send them, for the scripted driver
 // and tests. Positions are window pixels, origin at the top left.
 enum class PointerAction { Down, Move, Up };
-enum class HostKey { Escape, Backspace, AndroidBack, Space };
+enum class HostKey { Escape, Backspace, AndroidBack, Space, Return, Left, Right, Up, Down, W, A, S, D, Z, U, R, F11 };
 enum class WindowChange { Minimized, Restored, AppBackground, AppForeground, FocusLost };
 
 class SdlHost {
@@ -49,7 +51,9 @@ public:
     // then runs the Director's frame of dt unless the app is in the
     // background. false once quit was asked for.
     bool step(double dt);
-    // Steps in real time at the Director's frame interval until quit.
+    // Steps in real time at the Director's frame interval until quit,
+    // drawing only frames that changed; with nothing to do it sleeps until
+    // the next event.
     void run();
     bool isInBackground() const;
     bool quitRequested() const;
@@ -58,7 +62,12 @@ public:
     // Pushed on SDL's queue; handled by the next step(), like real events.
     void injectMouse(PointerAction action, float x, float y);
     void injectFinger(PointerAction action, float x, float y);
-    void injectKey(HostKey key, bool pressed);
+    // `ctrl` holds Control with the key; `repeat` marks an auto-repeat.
+    void injectKey(HostKey key, bool pressed, bool ctrl = false, bool repeat = false);
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Called after each frame run() handed to the renderer (measurements).
+    void setFrameObserver(std::function<void()> observer);
     void injectWindowChange(WindowChange change);
 
     // Draws the running scene again (no time passes) and writes it as a PNG.

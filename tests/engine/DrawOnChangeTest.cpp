@@ -1,0 +1,135 @@
+// Draw on change: a frame reaches the renderer only when it looks different
+// from the one on screen, and the loop can tell when it may sleep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "EngineTestSupport.h"
+
+using namespace engine;
+using enginetest::installRecorder;
+
+namespace {
+
+class DrawOnChange : public ::testing::Test {
+public:  // the case table's changes reach in
+    void SetUp() override {
+        recorder = installRecorder();
+        Director::getInstance()->setDrawOnChange(true);
+        build();
+    }
+    // A fresh scene on stage, drawn once and at rest.
+    void build() {
+        Director::getInstance()->setClearColor(Color4B(0, 0, 0, 255));
+        scene = Scene::create();
+        box = Sprite::create();
+        box->setContentSize(Size(40, 30));
+        box->setPosition(50, 60);
+        label = Label::createWithTTF("12", "fonts/Arial.ttf", 20);
+        scene->addChild(box);
+        scene->addChild(label);
+        h.runScene(scene);
+        settle();
+    }
+    // Frames until nothing is left to do; the frames drawn meanwhile.
+    int settle() {
+        const int before = recorder->frames;
+        for (int i = 0; i < 100 && Director::getInstance()->hasPendingWork(); ++i) h.frame();
+        return recorder->frames - before;
+    }
+    engine::testing::Harness h;
+    enginetest::RecordingRenderer* recorder = nullptr;
+    Scene* scene = nullptr;
+    Sprite* box = nullptr;
+    Label* label = nullptr;
+};
+
+TEST_F(DrawOnChange, AStillFrameIsNotDrawnAndNothingIsPending) {
+    EXPECT_FALSE(Director::getInstance()->hasPendingWork());
+    const int before = recorder->frames;
+    h.frames(5);
+    EXPECT_EQ(recorder->frames, before);
+    EXPECT_FALSE(Director::getInstance()->didDrawLastFrame());
+    // A redraw asked for (the window was exposed) draws the same frame once.
+    Director::getInstance()->setNeedsRedraw();
+    EXPECT_TRUE(Director::getInstance()->hasPendingWork());
+    h.frames(2);
+    EXPECT_EQ(recorder->frames, before + 1);
+}
+
+// Every kind of change shows in the next frame, and only in that one.
+TEST_F(DrawOnChange, EveryChangeIsDrawnInTheNextFrame) {
+    const struct {
+        const char* name;
+        std::function<void(DrawOnChange&)> change;
+    } cases[] = {
+        {"position", [](DrawOnChange& t) { t.box->setPosition(51, 60); }},
+        {"scale", [](DrawOnChange& t) { t.box->setScaleY(1.01f); }},
+        {"rotation", [](DrawOnChange& t) { t.box->setRotation(1); }},
+        {"skew", [](DrawOnChange& t) { t.box->setSkewX(2); }},
+        {"anchor", [](DrawOnChange& t) { t.box->setAnchorPoint(Vec2(0, 0)); }},
+        {"size", [](DrawOnChange& t) { t.box->setContentSize(Size(41, 30)); }},
+        {"opacity", [](DrawOnChange& t) { t.box->setOpacity(254); }},
+        {"colour", [](DrawOnChange& t) { t.box->setColor(Color3B(1, 2, 3)); }},
+        {"hidden", [](DrawOnChange& t) { t.box->setVisible(false); }},
+        {"text", [](DrawOnChange& t) { t.label->setString("13"); }},
+        {"z order", [](DrawOnChange& t) { t.box->setLocalZOrder(5); }},
+        {"child added",
+         [](DrawOnChange& t) {
+             Sprite* s = Sprite::create();
+             s->setContentSize(Size(5, 5));
+             t.scene->addChild(s);
+         }},
+        {"child removed", [](DrawOnChange& t) { t.label->removeFromParent(); }},
+        {"parent moved", [](DrawOnChange& t) { t.scene->setPosition(0, 1); }},
+        {"clear colour", [](DrawOnChange&) { Director::getInstance()->setClearColor(Color4B(9, 9, 9, 255)); }},
+        {"scene replaced", [](DrawOnChange&) { Director::getInstance()->replaceScene(Scene::create()); }},
+        {"NaN position", [](DrawOnChange& t) { t.box->setPosition(std::nanf(""), 60); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        ASSERT_FALSE(Director::getInstance()->hasPendingWork());
+        const int before = recorder->frames;
+        c.change(*this);
+        h.frame();
+        EXPECT_EQ(recorder->frames, before + 1);
+        if (std::string(c.name) != "NaN position") {
+            h.frame();
+            EXPECT_EQ(recorder->frames, before + 1) << "the same look is not drawn twice";
+        }
+    }
+}
+
+TEST_F(DrawOnChange, ActionsTimersInputAndTasksKeepTheLoopAwake) {
+    auto* d = Director::getInstance();
+    box->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    EXPECT_TRUE(d->hasPendingWork());
+    // The zero step moves nothing; each of the six that follow is drawn.
+    EXPECT_EQ(settle(), 6) << "every frame of a 0.1 s move is drawn";
+    EXPECT_FALSE(d->hasPendingWork());
+
+    box->scheduleOnce([](float) {}, 0.05f, "t");
+    EXPECT_TRUE(d->hasPendingWork());
+    EXPECT_EQ(settle(), 0) << "a timer that changes nothing draws nothing";
+
+    d->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::SPACE});
+    EXPECT_TRUE(d->hasPendingWork());
+    h.frame();
+    int woken = 0;
+    d->setWakeHandler([&] { ++woken; });
+    d->runOnMainThread([] {});
+    EXPECT_EQ(woken, 1);
+    EXPECT_TRUE(d->hasPendingWork());
+    h.frame();
+    EXPECT_FALSE(d->hasPendingWork());
+    d->setWakeHandler(nullptr);
+
+    // Actions of a node off stage do not keep the loop awake.
+    RefPtr<Sprite> off(Sprite::create());
+    off->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    EXPECT_FALSE(d->hasPendingWork());
+}
+
+}  // namespace
