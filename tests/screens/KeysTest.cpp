@@ -1,0 +1,144 @@
+// The desktop's keys on the play screens and tutorials: each acts as the
+// touch it stands for, and nothing else.
+#include "PlayFixture.h"
+#include "Scenes/TutorialPage.h"
+
+using namespace engine;
+using namespace screens_test;
+
+namespace {
+
+class KeysTest : public PlayTest {
+protected:
+    static std::vector<int> values(Board* board) {
+        std::vector<int> out;
+        for (TrelvoTile* t : board->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
+        return out;
+    }
+    // The screen after one move, by key or by the screen's own swipe.
+    std::pair<std::vector<int>, int> afterMove(GAME_MODE mode, int index, KeyCode key, unsigned mods, direction d) {
+        LevelScene* screen = pushLevel(mode, index);
+        if (key != KeyCode::NONE)
+            harness->keyPress(key, mods);
+        else
+            screen->swipe(d);
+        harness->advance(0.25);
+        return {values(screen->getGameBoard()), screen->getGameLogic()->stepCount};
+    }
+};
+
+TEST_F(KeysTest, ArrowsAndWasdSwipeAsTheScreensOwnSwipe) {
+    const struct {
+        KeyCode key;
+        unsigned mods;
+        direction d;  // DIRECTION_NONE: the key must not move
+    } cases[] = {{KeyCode::LEFT_ARROW, 0, DIRECTION_LEFT},   {KeyCode::A, 0, DIRECTION_LEFT},
+                 {KeyCode::RIGHT_ARROW, 0, DIRECTION_RIGHT}, {KeyCode::D, KEYMOD_SHIFT, DIRECTION_RIGHT},
+                 {KeyCode::UP_ARROW, 0, DIRECTION_UP},       {KeyCode::W, 0, DIRECTION_UP},
+                 {KeyCode::DOWN_ARROW, 0, DIRECTION_DOWN},   {KeyCode::S, 0, DIRECTION_DOWN},
+                 {KeyCode::LEFT_ARROW, KEYMOD_CTRL, DIRECTION_NONE}, {KeyCode::Z, 0, DIRECTION_NONE}};
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(mode) + " key " + std::to_string(static_cast<int>(c.key)));
+            const auto byKey = afterMove(mode, 40, c.key, c.mods, DIRECTION_NONE);
+            const auto byTouch = afterMove(mode, 40, KeyCode::NONE, 0, c.d);
+            EXPECT_EQ(byKey, byTouch);
+        }
+    }
+}
+
+TEST_F(KeysTest, HeldKeysDropWhileAMoveRunsAndUndoRestartGoThroughTheirButtons) {
+    LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 20);
+    const std::vector<int> start = values(screen->getGameBoard());
+    const std::string moves = solutionOf(screen->getLevelData());
+    ASSERT_GE(moves.size(), 2u);
+    auto keyOf = [](char c) {
+        return c == 'R' ? KeyCode::RIGHT_ARROW : c == 'L' ? KeyCode::LEFT_ARROW : c == 'U' ? KeyCode::UP_ARROW : KeyCode::DOWN_ARROW;
+    };
+    // Undo with an empty history: the dimmed button takes no press.
+    harness->keyPress(KeyCode::U);
+    harness->advance(0.25);
+    EXPECT_EQ(values(screen->getGameBoard()), start);
+
+    // A key held through a move: the repeats in its busy window are dropped
+    // and none comes back after it.
+    harness->keyPress(keyOf(moves[0]));
+    for (int i = 0; i < 4; ++i) harness->keyPress(keyOf(moves[1]));
+    harness->advance(0.5);
+    EXPECT_EQ(screen->getGameLogic()->stepCount, 1);
+    const std::vector<int> afterOne = values(screen->getGameBoard());
+
+    harness->keyPress(keyOf(moves[1]));
+    harness->frames(2);
+    ASSERT_TRUE(screen->getGameLogic()->isBusy());
+    harness->keyPress(KeyCode::Z, KEYMOD_CTRL);  // mid-move: ignored, as a tap on Undo is
+    harness->keyPress(KeyCode::R);
+    harness->advance(0.3);
+    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
+
+    harness->keyPress(KeyCode::Z);  // without Control: nothing
+    harness->advance(0.3);
+    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
+    harness->keyPress(KeyCode::Z, KEYMOD_CTRL);
+    harness->advance(0.3);
+    EXPECT_EQ(values(screen->getGameBoard()), afterOne);
+    harness->keyPress(KeyCode::R);
+    harness->advance(0.3);
+    EXPECT_EQ(values(screen->getGameBoard()), start);
+    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
+}
+
+TEST_F(KeysTest, EnterAndSpacePressAnAlertsDefaultButtonOnce) {
+    // Win alert: arrows do nothing under it; two Enters in one frame open
+    // the next level once.
+    LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 0);
+    solve(screen);
+    waitForWinAlert();
+    ASSERT_NE(screen->getWinAlert(), nullptr);
+    const std::vector<int> won = values(screen->getGameBoard());
+    harness->keyPress(KeyCode::LEFT_ARROW);
+    harness->keyPress(KeyCode::R);
+    harness->advance(0.3);
+    EXPECT_EQ(values(screen->getGameBoard()), won);
+    director()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::ENTER});
+    director()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::ENTER});
+    harness->frames(2);
+    ASSERT_NE(top<LevelScene>(), nullptr);
+    EXPECT_NE(top<LevelScene>(), screen);
+    EXPECT_EQ(top<LevelScene>()->getLevelData()->getLevelIndex(), 1);
+    EXPECT_EQ(director()->getSceneCount(), 3u);
+
+    // Pause alert: Space continues.
+    harness->backKey();
+    ASSERT_NE(top<LevelScene>()->getPauseAlert(), nullptr);
+    harness->keyPress(KeyCode::SPACE);
+    harness->frame();
+    EXPECT_EQ(top<LevelScene>()->getPauseAlert(), nullptr);
+    EXPECT_EQ(director()->getSceneCount(), 3u);
+}
+
+TEST_F(KeysTest, TutorialsTakeOnlyTheGuidedMoveAndContinueOnEnter) {
+    harness->runScene(Page::createScene());
+    director()->pushScene(TutorialPage::createTutorial(0));
+    harness->frame();
+    auto* page = top<TutorialPage>();
+    ASSERT_NE(page, nullptr);
+    // The first tutorial is won by two moves right.
+    for (KeyCode wrong : {KeyCode::LEFT_ARROW, KeyCode::UP_ARROW, KeyCode::DOWN_ARROW, KeyCode::R, KeyCode::U}) {
+        harness->keyPress(wrong);
+        harness->advance(0.25);
+        EXPECT_EQ(page->getGameLogic()->stepCount, 0) << static_cast<int>(wrong);
+    }
+    harness->keyPress(KeyCode::RIGHT_ARROW);
+    harness->advance(0.25);
+    harness->keyPress(KeyCode::D);
+    harness->advance(TutorialPage::kAlertDelay + 1.0);
+    EXPECT_EQ(page->getGameLogic()->stepCount, 2);
+    harness->keyPress(KeyCode::ENTER);
+    harness->frames(2);
+    auto* next = top<TutorialPage>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getTutorialNumber(), 1);
+}
+
+}  // namespace
