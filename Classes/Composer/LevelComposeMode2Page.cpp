@@ -27,6 +27,7 @@ std::string LevelComposeMode2Page::IntToString(int n) { return BoardData::IntToS
 bool LevelComposeMode2Page::init() {
     if (!LevelComposePage::init()) return false;
     getCenterLabel()->setString("Black and White dev mode");
+    fitCenterLabel();
     Board* palette = getTileSelectBoard();
     if (!palette) return false;
     getFooter()->addChild(palette);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Composer/LevelComposePlayPage.h"
+#include "Composer/LevelsComposedPage.h"
 #include "LevelsMenu/LevelsDataModel.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Log.h"
@@ -54,6 +55,7 @@ bool LevelComposePage::init() {
     CenterViewTop* strip = view->getTopView();
     strip->addChild(getCenterLabel());
     getCenterLabel()->setPosition(view->getContentSize().width / 2, strip->getContentSize().height / 2);
+    fitCenterLabel();
     getGameLogic()->excludeHighestTiles(true);
     return true;
 }
@@ -156,6 +158,7 @@ MRButton* LevelComposePage::getPlusButton() {
 MRButton* LevelComposePage::getNextButton() {
     if (!nextButton) {
         nextButton = makeButton("LevelsMenuPageButtonSelected.png", "next", 30);
+        LevelsComposedPage::fitLabelToButton(nextButton);
         nextButton->setAnchorPoint(Vec2(1.1f, 1.25f));
         const Size h = getHeader()->getContentSize();
         nextButton->setPosition(h.width, h.height);
@@ -171,6 +174,10 @@ Label* LevelComposePage::getCenterLabel() {
         centerLabel->setColor(kLabelColor);
     }
     return centerLabel;
+}
+
+void LevelComposePage::fitCenterLabel() {
+    LevelsComposedPage::fitLabelToWidth(getCenterLabel(), 0.92f * getCenterView()->getContentSize().width);
 }
 
 TrelvoTile* LevelComposePage::getBoardSizeTile() {

@@ -79,6 +79,8 @@ protected:
     void writeInitialSelected(rapidjson::Document& doc);
     // The header button style: picture, TTF label, added nowhere.
     static MRButton* makeButton(const char* picture, const char* text, float fontSize);
+    // Keeps the hint inside the screen on frames where the font runs wide.
+    void fitCenterLabel();
     // Moves the marker (border and active flag) to tile.
     void moveMarkerTo(TrelvoTile* tile);
 

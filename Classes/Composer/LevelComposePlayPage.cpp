@@ -1,6 +1,7 @@
 #include "Composer/LevelComposePlayPage.h"
 
 #include "Composer/LevelComposeData.h"
+#include "Composer/LevelsComposedPage.h"
 #include "actions/Action.h"
 #include "scene/Director.h"
 
@@ -34,7 +35,9 @@ LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(LevelDataMo
 void LevelComposePlayPage::makeSaveButton(MRButton* undo) {
     undo->setImage(kSavePicture);
     undo->setLabelString("Save");
-    undo->getLabel()->setAnchorPoint(Vec2(0.25f, 0.5f));
+    // Centred: on the orange picture a label anchored further left sits
+    // visibly off the middle.
+    undo->getLabel()->setAnchorPoint(Vec2(0.5f, 0.5f));
     undo->getContentSprite()->setOpacity(255);
     undo->setActive(true);
 }
@@ -109,6 +112,7 @@ bool LevelComposePlayPage::saveBoard(Board* board, const char* key, LevelHeader*
     title->setString("Not saved");
     title->setColor(Color3B(255, 0, 0));
     title->setVisible(true);
+    LevelsComposedPage::fitLabelToWidth(title, 0.9f * header->getContentSize().width);
     return false;
 }
 

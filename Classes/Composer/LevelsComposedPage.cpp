@@ -79,10 +79,18 @@ void LevelsComposedPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     getCenterView()->getLevelsBoard()->markAllTilesAsUnlocked();
 }
 
+void LevelsComposedPage::fitLabelToWidth(Label* label, float width) {
+    label->setScale(1);
+    const float w = label->getContentSize().width;
+    if (w > width && w > 0) label->setScale(width / w);
+}
+
 void LevelsComposedPage::showTitle(const char* text, const Color3B& color) {
     Label* title = getHeader()->getLeftTitleLabel();
     title->setString(text);
     title->setColor(color);
+    // The size class's font runs wider than some frames.
+    fitLabelToWidth(title, 0.9f * getHeader()->getContentSize().width);
 }
 
 void LevelsComposedPage::didSelectLevelAtid(int id) {
