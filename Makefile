@@ -4,7 +4,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # The sanitizer run: leaks count, and any undefined behaviour stops the test.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build play test test-default test-asan test-fuzz bench fuzz clean
+.PHONY: all deps configure build play install test test-default test-asan test-fuzz bench fuzz clean
 # The two builds each use every core; running them side by side only thrashes.
 .NOTPARALLEL:
 
@@ -23,6 +23,13 @@ build: configure
 play: configure
 	cmake --build --preset default -j $(JOBS) --target quenbo
 	build/default/quenbo $(ARGS)
+
+# The standard tree under PREFIX: bin/quenbo, share/quenbo, the desktop
+# entry, the icons and the AppStream metainfo.
+PREFIX ?= /usr/local
+install: configure
+	cmake --build --preset default -j $(JOBS) --target quenbo
+	cmake --install build/default --prefix "$(PREFIX)"
 
 # Every run always happens; the result fails when any failed.
 test: deps

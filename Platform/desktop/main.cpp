@@ -148,7 +148,10 @@ std::vector<fs::path> resourceCandidates() {
         folders.push_back(exe.parent_path() / "Resources");
         folders.push_back(exe.parent_path().parent_path() / "share" / "quenbo");
     }
-    folders.emplace_back(QUENBO_RESOURCES_DIR);
+    // Only the binary in its own build folder reads the checkout: an
+    // installed or copied one must not quietly depend on it.
+    std::error_code same;
+    if (!ec && fs::equivalent(exe.parent_path(), QUENBO_BUILD_DIR, same)) folders.emplace_back(QUENBO_RESOURCES_DIR);
     return folders;
 }
 
@@ -324,6 +327,7 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     engine::Files::getInstance()->setResourceRoot(root);
+    engine::Log::writef("Resources: %s", root.c_str());
     if (!options.settings.empty()) engine::Settings::open(options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
