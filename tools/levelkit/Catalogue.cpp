@@ -65,6 +65,10 @@ bool readLevelFile(const std::string& path, std::string& text, std::string& erro
 
 }  // namespace
 
+bool readTextFile(const std::string& path, std::string& text, std::string& error) {
+    return readLevelFile(path, text, error);
+}
+
 bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& levels, std::string& error) {
     levels.clear();
     std::string text;

@@ -15,6 +15,9 @@ Mode modeForFile(const std::string& path);
 // false and sets error to "FILE: what" or "FILE: record I (number N): what".
 bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& levels, std::string& error);
 
+// The whole of a regular file, or false with "FILE: why" in error.
+bool readTextFile(const std::string& path, std::string& text, std::string& error);
+
 // The catalogue text the game reads, one record a line.
 std::string catalogueText(const std::vector<Level>& levels);
 

@@ -13,6 +13,7 @@
 #include "Catalogue.h"
 #include "Generator.h"
 #include "Grader.h"
+#include "Import.h"
 #include "Solver.h"
 
 namespace levelkit {
@@ -25,6 +26,7 @@ const char* kUsage =
     "  levelkit verify FILE... [--mode classic|gold]\n"
     "  levelkit generate --mode classic|gold --count N --seed S [--out FILE]\n"
     "  levelkit grade FILE [--mode classic|gold]\n"
+    "  levelkit import SETTINGS [--mode classic|gold] [--out FILE]\n"
     "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n";
 
 using Clock = std::chrono::steady_clock;
@@ -283,6 +285,49 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     return 0;
 }
 
+int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--mode", "--out"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (o.files.size() != 1) return usageError(err, "import takes one settings file");
+    auto outIt = o.values.find("--out");
+    const std::string target = outIt == o.values.end() ? "" : outIt->second;
+    Mode mode;
+    std::string error;
+    // Without --mode the output's name decides, as verify will read it.
+    if (!modeFor(o, target, mode, error)) return usageError(err, error);
+    ImportResult result;
+    if (!importComposed(o.files[0], mode, result, error)) {
+        err << "levelkit: " << error << "\n";
+        return 1;
+    }
+    for (const std::string& line : result.leftOut) err << "levelkit: " << o.files[0] << ": " << line << "\n";
+    if (result.levels.empty()) {
+        err << "levelkit: " << o.files[0] << ": none of the " << result.composed
+            << " composed levels can be imported; nothing written\n";
+        return 1;
+    }
+    // What is written must pass verify; a fault here is levelkit's own.
+    for (size_t i = 0; i < result.levels.size(); ++i) {
+        const std::string why = verifyLevel(result.levels[i], mode, static_cast<int>(i));
+        if (!why.empty()) {
+            err << "levelkit: imported " << recordName(static_cast<int>(i), result.levels[i]) << " " << why
+                << "; nothing written\n";
+            return 1;
+        }
+    }
+    const std::string text = catalogueText(result.levels);
+    if (target.empty()) {
+        out << text;
+    } else if (!writeFileAtomically(target, text, error)) {
+        err << "levelkit: " << error << "\n";
+        return 1;
+    }
+    err << "levelkit: imported " << result.levels.size() << " of " << result.composed << " composed "
+        << (mode == Mode::Gold ? "gold" : "classic") << " levels" << (target.empty() ? "" : " into " + target)
+        << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -292,6 +337,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (cmd == "verify") return cmdVerify(args, out, err);
     if (cmd == "grade") return cmdGrade(args, out, err);
     if (cmd == "generate") return cmdGenerate(args, out, err);
+    if (cmd == "import") return cmdImport(args, out, err);
     if (cmd == "help" || cmd == "--help" || cmd == "-h") {
         out << kUsage;
         return 0;

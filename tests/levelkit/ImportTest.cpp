@@ -1,0 +1,160 @@
+// levelkit import: the composer's levels from a settings file into a level
+// file that verify accepts; what is left out and why; bad settings files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "Cli.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ImportRun {
+    int code;
+    std::string out, err;
+};
+
+ImportRun cli(std::vector<std::string> args) {
+    args.insert(args.begin(), "levelkit");
+    std::ostringstream out, err;
+    const int code = levelkit::runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// A settings file's text with the composed list under key, escaped as the
+// store writes a string.
+std::string settingsWith(const std::string& key, const std::string& list) {
+    std::string escaped;
+    for (char c : list) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return "{\"Sounds\":true,\"" + key + "\":\"" + escaped + "\"}";
+}
+
+const char* kSolvable = R"({"number------------------":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1}})";
+const char* kWon = R"({"number------------------":2,"contents":[3,3,3,3,3,3,3,3,3],"initialSelected":{"x":0,"y":0}})";
+// kSolvable turned a quarter: the same puzzle.
+const char* kTurned = R"({"number------------------":3,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":1,"y":0}})";
+// Three steps back from all 1s: marker right, up, left.
+const char* kThreeSteps = R"({"number------------------":4,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0}})";
+// Two tiles short and one move to make: no walk evens them out.
+const char* kUnsolvable = R"({"number------------------":5,"contents":[0,0,1,1,0,1,1,1,1],"initialSelected":{"x":0,"y":0}})";
+// One inverted step up from the centre into the dark tile.
+const char* kGold = R"({"contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{"x":1,"y":1}})";
+
+class LevelkitImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("levelkit-import-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
+    const std::string list =
+        std::string(kSolvable) + "," + kWon + "," + kTurned + "," + kUnsolvable + "," + kThreeSteps;
+    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    const std::string out = (dir_ / "levels.json").string();
+    ImportRun r = cli({"import", settings, "--out", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("composed level 2 is already won; left out"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("composed level 3 is the same puzzle as composed level 1; left out"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("composed level 4 cannot be solved within the solver's bounds"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("imported 2 of 5"), std::string::npos) << r.err;
+    const std::string text = read(out);
+    EXPECT_NE(text.find(R"({"number":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1},"par":1,)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"({"number":2,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0},"par":3,)"),
+              std::string::npos)
+        << text;
+    ImportRun v = cli({"verify", out});
+    EXPECT_EQ(v.code, 0) << v.err;
+    EXPECT_NE(v.out.find("2 levels verified"), std::string::npos) << v.out;
+}
+
+TEST_F(LevelkitImport, GoldLevelsComeFromTheirKeyAndVerifyAsGold) {
+    const std::string settings =
+        write("settings.json", settingsWith("composedLevelsMode2", kGold) .insert(1, "\"composedLevels\":\"\","));
+    const std::string out = (dir_ / "composed_mode2.json").string();
+    ImportRun r = cli({"import", settings, "--out", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(read(out).find(R"("contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{"x":1,"y":1},"par":1,"solution":"U")"), std::string::npos) << read(out);
+    EXPECT_EQ(cli({"verify", out}).code, 0);
+    // The mode named outright wins over the file name.
+    const std::string plain = (dir_ / "gold.json").string();
+    EXPECT_EQ(cli({"import", settings, "--mode", "gold", "--out", plain}).code, 0);
+    EXPECT_EQ(cli({"verify", plain, "--mode", "gold"}).code, 0);
+}
+
+struct BadCase {
+    const char* name;
+    std::string settings;  // file text; "" = no file at all
+    const char* message;
+};
+
+class LevelkitImportBad : public LevelkitImport, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(LevelkitImportBad, ExitsNonZeroWithAMessageAndWritesNothing) {
+    const BadCase& c = GetParam();
+    const std::string settings =
+        std::string(c.name) == "missingFile" ? (dir_ / "nowhere.json").string() : write("settings.json", c.settings);
+    const std::string out = write("levels.json", "kept");
+    ImportRun r = cli({"import", settings, "--out", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(read(out), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LevelkitImportBad,
+    ::testing::Values(BadCase{"missingFile", "", "cannot open"},
+                      BadCase{"notJson", "{\"Sounds\":tr", "not a settings file: it does not parse"},
+                      BadCase{"notAnObject", "[1,2]", "the top level is not an object"},
+                      BadCase{"noKey", "{\"Sounds\":true}", "no composed classic levels (\"composedLevels\" is absent)"},
+                      BadCase{"emptyKey", "{\"composedLevels\":\"\"}", "is empty"},
+                      BadCase{"notAString", "{\"composedLevels\":3}", "is not a string"},
+                      BadCase{"listDoesNotParse", settingsWith("composedLevels", std::string(kSolvable) + ",{"),
+                              "do not parse"},
+                      BadCase{"nothingImportable", settingsWith("composedLevels", kWon),
+                              "none of the 1 composed levels can be imported; nothing written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelkitImport, AFailedWriteLeavesTheTargetAsItWas) {
+    const std::string settings = write("settings.json", settingsWith("composedLevels", kSolvable));
+    const fs::path blocked = dir_ / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    ImportRun r = cli({"import", settings, "--out", blocked.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    // Without --out the file goes to standard output.
+    r = cli({"import", settings});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("[\n{\"number\":1,", 0), 0u) << r.out;
+}
+
+}  // namespace
