@@ -1,0 +1,153 @@
+// The desktop loop in real time: CPU of a play screen at rest and of a
+// tutorial (its arrow always moves) over 10 s each, and the time from an
+// injected key press to the first frame handed to the renderer after it.
+// Meant for a real display (xvfb-run) with SDL_RENDER_DRIVER=software;
+// run: xvfb-run -a env SDL_RENDER_DRIVER=software build/<dir>/bench_idle
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "LevelsMenu/LevelsDataModel.h"
+#include "Scenes/LevelScene.h"
+#include "Scenes/TutorialPage.h"
+#include "Widgets/Page.h"
+#include "backends/sdl/SdlHost.h"
+#include "backends/sdl/TtfFontMetrics.h"
+#include "render/Texture.h"
+#include "scene/Director.h"
+#include "scene/Label.h"
+#include "services/Files.h"
+
+using namespace engine;
+
+namespace {
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Game {
+    std::unique_ptr<sdl::SdlHost> host;
+    std::unique_ptr<TtfFontMetrics> metrics = std::make_unique<TtfFontMetrics>();
+    Game() {
+        Files::getInstance()->setResourceRoot(QUENBO_RESOURCES_DIR);
+        Label::setFontMetrics(metrics.get());
+        std::string error;
+        host = sdl::SdlHost::create({}, Application::PixelFormat{}, error);
+        if (host) host->installServices(false);
+    }
+    ~Game() {
+        Director::reset();
+        AutoreleasePool::getInstance().clear();
+        Texture::clearCache();
+        host.reset();
+        Label::setFontMetrics(nullptr);
+    }
+};
+
+Scene* playScreen() {
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels.json");
+    catalogue.loadData();
+    LevelDataModel* r = catalogue.getLevelDataAtIndex(20);
+    r->setLevelsCount(catalogue.getNumberOfLevels());
+    r->setLevelIndex(20);
+    return LevelScene::LevelSceneWithData(r);
+}
+
+Uint32 quitLater(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+// 10 s of run(); the share of one core the process used.
+void cpuOver10s(benchmark::State& state, bool tutorial) {
+    for (auto _ : state) {
+        Game g;
+        if (!g.host) {
+            state.SkipWithError("no display (run under xvfb-run)");
+            return;
+        }
+        Director::getInstance()->runWithScene(Page::createScene());
+        Director::getInstance()->pushScene(tutorial ? TutorialPage::createTutorial(0) : playScreen());
+        const auto drawnBefore = Director::getInstance()->getDrawnFrames();
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        SDL_AddTimer(10000, quitLater, nullptr);
+        g.host->run();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+        state.counters["frames_drawn"] = static_cast<double>(Director::getInstance()->getDrawnFrames() - drawnBefore);
+    }
+}
+
+std::atomic<Uint64> pressedAt{0};
+std::atomic<int> presses{0};
+
+// Right, then Left: level 21 opens with a move right, so each is a move.
+Uint32 pressKey(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = presses++ % 2 == 0 ? SDLK_RIGHT : SDLK_LEFT;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    pressedAt = SDL_GetPerformanceCounter();
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+// From the key press pushed on SDL's queue while the loop sleeps to the
+// return of the first frame handed to the renderer after it; 0.6 s apart,
+// so each move is over and the loop asleep before the next press.
+void keyToFrame(benchmark::State& state) {
+    Game g;
+    if (!g.host) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    Director::getInstance()->runWithScene(Page::createScene());
+    Director::getInstance()->pushScene(playScreen());
+    constexpr int kPresses = 10;
+    std::vector<double> ms;
+    g.host->setFrameObserver([&] {
+        const Uint64 at = pressedAt.exchange(0);
+        if (at == 0) return;
+        ms.push_back(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - at) /
+                     static_cast<double>(SDL_GetPerformanceFrequency()));
+        if (static_cast<int>(ms.size()) == kPresses) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            SDL_PushEvent(&q);
+        } else {
+            SDL_AddTimer(600, pressKey, nullptr);
+        }
+    });
+    for (auto _ : state) {
+        SDL_AddTimer(600, pressKey, nullptr);
+        g.host->run();
+    }
+    double sum = 0, worst = 0;
+    for (double m : ms) {
+        sum += m;
+        worst = std::max(worst, m);
+    }
+    state.counters["presses"] = static_cast<double>(ms.size());
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+    state.counters["worst_ms"] = worst;
+    state.counters["frame_ms"] = 1000.0 * Director::getInstance()->getAnimationInterval();
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(cpuOver10s, play_screen_at_rest, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(cpuOver10s, tutorial_arrow, true)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(keyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
