@@ -75,7 +75,6 @@ void LevelsComposedPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     pager->numberOfLevels = levels;
     if (pager->selectedPage >= pages) pager->selectedPage = pages > 0 ? pages - 1 : 0;
     pager->reloadData();
-    if (pages == 0) getCenterView()->didSelectPageAtIndex(0);
     getCenterView()->getLevelsBoard()->markAllTilesAsUnlocked();
 }
 

@@ -68,6 +68,18 @@ TEST_F(TestPlayTest, ASwipeStepsBackAndSaveStoresTheBoardWithTheMarkersTileThenT
     EXPECT_EQ(cellCount(shown), 1);
 }
 
+TEST_F(TestPlayTest, ADoubleTapOnSaveSavesOnce) {
+    LevelComposePlayPage* play = openClassicPlay(1);
+    ASSERT_NE(play, nullptr);
+    const Vec2 p = centerOf(saveButton(play->getCenterView()));
+    for (auto kind : {InputEvent::Kind::TouchDown, InputEvent::Kind::TouchUp, InputEvent::Kind::TouchDown,
+                      InputEvent::Kind::TouchUp})
+        director()->queueInput(InputEvent{kind, p});
+    harness->frames(3);
+    EXPECT_EQ(storedList(LevelComposeData::kClassicKey).Size(), 1u);
+    EXPECT_EQ(stackLevel(), 3u);
+}
+
 TEST_F(TestPlayTest, AStepTowardTheEdgeChangesAndCountsNothing) {
     LevelComposePlayPage* play = openClassicPlay(1);
     ASSERT_NE(play, nullptr);
