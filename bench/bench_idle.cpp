@@ -17,6 +17,7 @@
 #include "LevelsMenu/LevelsDataModel.h"
 #include "Scenes/LevelScene.h"
 #include "Scenes/TutorialPage.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
@@ -44,6 +45,10 @@ struct Game {
         std::string error;
         host = sdl::SdlHost::create({}, Application::PixelFormat{}, error);
         if (host) host->installServices(false);
+        // The size class's pictures, as start-up installs them.
+        auto space = MRSpaceDirector::getInstance();
+        Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
+        Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
     }
     ~Game() {
         Director::reset();
@@ -51,6 +56,7 @@ struct Game {
         Texture::clearCache();
         host.reset();
         Label::setFontMetrics(nullptr);
+        MRSpaceDirector::resetForTests();
     }
 };
 
