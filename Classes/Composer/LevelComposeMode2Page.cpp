@@ -1,9 +1,9 @@
 #include "Composer/LevelComposeMode2Page.h"
 
-#include <cstdio>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <cstdio>
 
 #include "Composer/LevelComposeMode2PlayPage.h"
 #include "LevelsMenu/LevelsDataModel.h"

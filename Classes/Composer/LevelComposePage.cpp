@@ -67,7 +67,8 @@ LevelHeader* LevelComposePage::getHeader() {
 
 LevelCenterView* LevelComposePage::getCenterView() {
     if (!levelCenterView) {
-        Page::centerView = levelCenterView = LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
+        Page::centerView = levelCenterView =
+            LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
         levelCenterView->setTextureRect(getCenterViewRect());
     }
     return levelCenterView;

@@ -2,9 +2,9 @@
 // The classic editor: a solved board of one common number, chosen with - and
 // + around the tile in the header; a tap picks the start tile; "next" opens
 // the test play that turns it into a puzzle.
-#include <memory>
-
 #include <rapidjson/document.h>
+
+#include <memory>
 
 #include "Board/Board.h"
 #include "Board/MRGesture.h"

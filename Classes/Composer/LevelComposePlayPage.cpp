@@ -63,7 +63,8 @@ LevelHeader* LevelComposePlayPage::getHeader() {
 
 LevelCenterView* LevelComposePlayPage::getCenterView() {
     if (!levelCenterView)
-        Page::centerView = levelCenterView = LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
+        Page::centerView = levelCenterView =
+            LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
     return levelCenterView;
 }
 
@@ -85,7 +86,8 @@ Board* LevelComposePlayPage::getGameBoard() {
 
 LevelLogic* LevelComposePlayPage::getGameLogic() {
     if (!gameLogic)
-        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        gameLogic =
+            std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return gameLogic.get();
 }
 

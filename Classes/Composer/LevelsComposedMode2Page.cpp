@@ -35,7 +35,8 @@ void LevelsComposedMode2Page::didSelectLevelAtid(int id) {
     if (!record) return;
     record->setLevelsCount(levels);
     record->setLevelIndex(id);
-    if (Scene* scene = LevelMode2Scene::LevelComnposeSceneWithData(record)) Director::getInstance()->pushScene(scene);
+    if (Scene* scene = LevelMode2Scene::LevelComnposeSceneWithData(record))
+        Director::getInstance()->pushScene(scene);
 }
 
 void LevelsComposedMode2Page::createNewLevel(Ref* sender) {

@@ -37,7 +37,8 @@ bool LevelsComposedPage::init() {
     getHeader()->addChild(getNewLevelButton5());
     getCenterView()->allPagesUnlocked = true;
     // Delete is a designer's tool: only the composer build offers it.
-    if (GameConfig::get().composerEnabled && honoursDeleteMode()) getFooter()->addChild(getDeleteLevelButton());
+    if (GameConfig::get().composerEnabled && honoursDeleteMode())
+        getFooter()->addChild(getDeleteLevelButton());
     return true;
 }
 
@@ -113,7 +114,8 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
     if (!record) return;
     record->setLevelsCount(levels);
     record->setLevelIndex(id);
-    if (Scene* scene = LevelScene::LevelComnposeSceneWithData(record)) Director::getInstance()->pushScene(scene);
+    if (Scene* scene = LevelScene::LevelComnposeSceneWithData(record))
+        Director::getInstance()->pushScene(scene);
 }
 
 void LevelsComposedPage::createNewLevel(Ref* sender) {

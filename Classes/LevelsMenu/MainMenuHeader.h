@@ -15,6 +15,6 @@ public:
     MRButton* getComposerButton();
 
 protected:
-    engine::Sprite* logo = nullptr;  // child
+    engine::Sprite* logo = nullptr;      // child
     MRButton* composerButton = nullptr;  // child once asked for
 };

@@ -25,7 +25,8 @@ bool MainMenuPage::init() {
     if (!Page::init()) return false;
     getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
     if (GameConfig::get().composerEnabled)
-        getHeader()->getComposerButton()->setTouchDownCallback([this](Ref* sender) { composerAction(sender); });
+        getHeader()->getComposerButton()->setTouchDownCallback(
+            [this](Ref* sender) { composerAction(sender); });
     return true;
 }
 

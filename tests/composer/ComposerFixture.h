@@ -69,7 +69,8 @@ protected:
     }
     // Lets moves, value changes and pushes land, in coarse frames.
     void settle(double seconds = 0.6) {
-        for (double t = 0; t < seconds; t += engine::Director::kMaxDt) harness->frame(engine::Director::kMaxDt);
+        for (double t = 0; t < seconds; t += engine::Director::kMaxDt)
+            harness->frame(engine::Director::kMaxDt);
     }
 
     static TrelvoTile* tileAt(Board* board, int row, int column) {

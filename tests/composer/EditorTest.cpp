@@ -42,11 +42,13 @@ TEST_P(EditorNumber, MinusAndPlusSetTheCommonNumberOnEveryLabelAndInTheRecord) {
     const rapidjson::Value* record = nextRecord();
     ASSERT_NE(record, nullptr);
     const std::string v = c.shown;
-    EXPECT_EQ(contentsOf(*record), v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v);
+    EXPECT_EQ(contentsOf(*record),
+              v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v + "," + v);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, EditorNumber,
-                         ::testing::Values(StepCase{"twiceMinus", 2, 0, "-2"}, StepCase{"threePlus", 0, 3, "3"},
+                         ::testing::Values(StepCase{"twiceMinus", 2, 0, "-2"},
+                                           StepCase{"threePlus", 0, 3, "3"},
                                            StepCase{"backToZero", 1, 1, "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -68,10 +68,11 @@ TEST_P(ModeSelect, EachModeButtonOpensItsListAtLevelThree) {
     EXPECT_TRUE(showsText(top<Page>()->getHeader(), c.title));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeSelect,
-                         ::testing::Values(ModeCase{"Classic", typeid(LevelsComposedPage), "Dev Classic"},
-                                           ModeCase{"Black&White", typeid(LevelsComposedMode2Page), "Dev Mode2"}),
-                         [](const auto& info) { return std::string(info.param.text[0] == 'C' ? "classic" : "gold"); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeSelect,
+    ::testing::Values(ModeCase{"Classic", typeid(LevelsComposedPage), "Dev Classic"},
+                      ModeCase{"Black&White", typeid(LevelsComposedMode2Page), "Dev Mode2"}),
+    [](const auto& info) { return std::string(info.param.text[0] == 'C' ? "classic" : "gold"); });
 
 TEST_F(ListsTest, ModeLabelsFitTheirButtons) {
     runComposerStack();
@@ -133,10 +134,12 @@ class NewLevel : public ListsTest, public ::testing::WithParamInterface<NewLevel
 TEST_P(NewLevel, ANewLevelButtonOpensTheEditorOnItsTemplateAtLevelFour) {
     const NewLevelCase& c = GetParam();
     for (bool gold : {false, true}) {
-        LevelsComposedPage* list = gold ? openList<LevelsComposedMode2Page>() : openList<LevelsComposedPage>();
+        LevelsComposedPage* list =
+            gold ? openList<LevelsComposedMode2Page>() : openList<LevelsComposedPage>();
         ASSERT_NE(list, nullptr);
-        MRButton* b = c.tag == 0 ? list->getNewLevelButton() : c.tag == 1 ? list->getNewLevelButton4()
-                                                                          : list->getNewLevelButton5();
+        MRButton* b = c.tag == 0   ? list->getNewLevelButton()
+                      : c.tag == 1 ? list->getNewLevelButton4()
+                                   : list->getNewLevelButton5();
         EXPECT_TRUE(showsText(b, std::to_string(c.tiles == 9 ? 3 : c.tiles == 16 ? 4 : 5)));
         tapNode(b);
         auto* editor = top<LevelComposePage>();
@@ -148,7 +151,8 @@ TEST_P(NewLevel, ANewLevelButtonOpensTheEditorOnItsTemplateAtLevelFour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, NewLevel, ::testing::Values(NewLevelCase{0, 9}, NewLevelCase{1, 16}, NewLevelCase{2, 25}));
+INSTANTIATE_TEST_SUITE_P(Sizes, NewLevel,
+                         ::testing::Values(NewLevelCase{0, 9}, NewLevelCase{1, 16}, NewLevelCase{2, 25}));
 
 TEST_F(ListsTest, DeleteIsOfferedOnlyOnTheClassicListOfTheComposerBuild) {
     auto* list = openList<LevelsComposedPage>();
@@ -203,7 +207,8 @@ TEST_F(ListsTest, AStoreThatDoesNotParseShowsAnEmptyListAndLogsOneLine) {
         const char* key = gold ? LevelComposeData::kGoldKey : LevelComposeData::kClassicKey;
         settings()->setStringForKey(key, broken);
         const int before = logCount("GetParseError");
-        LevelsComposedPage* list = gold ? openList<LevelsComposedMode2Page>() : openList<LevelsComposedPage>();
+        LevelsComposedPage* list =
+            gold ? openList<LevelsComposedMode2Page>() : openList<LevelsComposedPage>();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(cellCount(list), 0) << key;
         EXPECT_EQ(logCount("GetParseError") - before, 1) << key;

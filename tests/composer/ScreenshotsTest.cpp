@@ -17,7 +17,8 @@ protected:
         GameConfig::get().composerEnabled = true;
     }
     std::string sized(const std::string& name) {
-        return name + "_" + std::to_string(int(GetParam().width)) + "x" + std::to_string(int(GetParam().height));
+        return name + "_" + std::to_string(int(GetParam().width)) + "x" +
+               std::to_string(int(GetParam().height));
     }
     void take(const std::string& name) {
         settle();
@@ -56,8 +57,9 @@ TEST_P(ComposerShots, MenuModeSelectAndLists) {
     take("list_classic_delete_mode");
 
     director()->popScene();
-    settings()->setStringForKey(LevelComposeData::kGoldKey, "{\"contents\":[1,\"b1\",\"d0\",1,1,1,1,1,1],"
-                                                            "\"initialSelected\":{\"x\":0,\"y\":2}}");
+    settings()->setStringForKey(LevelComposeData::kGoldKey,
+                                "{\"contents\":[1,\"b1\",\"d0\",1,1,1,1,1,1],"
+                                "\"initialSelected\":{\"x\":0,\"y\":2}}");
     settle(0.1);
     tapNode(buttonWithText(top<LevelComposedModeSelect>()->getCenterView(), "Black&White"));
     take("list_gold");

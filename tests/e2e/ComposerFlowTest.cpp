@@ -3,6 +3,8 @@
 // imported and verified by levelkit, played from their lists to their wins,
 // the classic one deleted. Taps are measured on the composer's own screens.
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +24,6 @@
 #include "backends/sdl/SdlBackend.h"
 #include "base/Json.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace fs = std::filesystem;
 using namespace e2e;
 using gamepoints::Point;
@@ -37,9 +36,9 @@ struct ComposerPoints {
     Point compose, classicMode, goldMode;
     Point new3, new4, deleteButton, firstCell;
     Point plus, next, save;
-    Point classicCenter;           // 3 x 3 editor: the centre tile
-    Point darkPaint, deadPaint;    // gold palette
-    Point goldTop1, goldCorner;    // 4 x 4 board: row 3 column 1, row 0 column 3
+    Point classicCenter;         // 3 x 3 editor: the centre tile
+    Point darkPaint, deadPaint;  // gold palette
+    Point goldTop1, goldCorner;  // 4 x 4 board: row 3 column 1, row 0 column 3
 };
 
 // The screens built in-process at the binary's frame, as the composer stacks them.
@@ -87,7 +86,8 @@ ComposerPoints measure() {
         LevelsDataModel templates(DATA_SOURCE_FILE, "composeTemp.json");
         templates.loadData();
         h.runScene(LevelComposePlayPage::createSceneWithLevelData(templates.getLevelDataAtIndex(0)));
-        p.save = at(static_cast<LevelComposePlayPage*>(top())->getCenterView()->getTopView()->getUndoButton());
+        p.save =
+            at(static_cast<LevelComposePlayPage*>(top())->getCenterView()->getTopView()->getUndoButton());
     }
     gamepoints::resetGameSingletons();
     return p;
@@ -108,8 +108,9 @@ std::string tap(const Point& p, double wait = 0.3) {
 std::string swipes(const std::string& moves) { return gamepoints::swipesFor(moves, G()) + "wait 0.4\n"; }
 
 std::vector<std::string> composer(const fs::path& dir, const fs::path& settings, const fs::path& script) {
-    return {"--composer", "--headless", "--size", "540x960", "--seed", "3", "--settings", settings.string(),
-            "--shots", (dir / "shots").string(), "--script", script.string()};
+    return {"--composer", "--headless",   "--size",          "540x960", "--seed",
+            "3",          "--settings",   settings.string(), "--shots", (dir / "shots").string(),
+            "--script",   script.string()};
 }
 
 rapidjson::Document readJson(const std::string& text) {
@@ -158,7 +159,8 @@ std::vector<engine::Color4B> probeShot(const fs::path& png, const std::vector<Po
     return readProbes(at);
 }
 // A composed list drawn in-process with the given settings, at rest.
-std::vector<engine::Color4B> probeList(const std::string& settingsJson, bool gold, const std::vector<Point>& at) {
+std::vector<engine::Color4B> probeList(const std::string& settingsJson, bool gold,
+                                       const std::vector<Point>& at) {
     gamepoints::resetGameSingletons();
     std::vector<engine::Color4B> out;
     {
@@ -188,7 +190,8 @@ int differing(const std::vector<engine::Color4B>& a, const std::vector<engine::C
 // The settings text of one store key, for the reference screens.
 std::string settingsWith(const char* key, const std::string& value) {
     rapidjson::Document d(rapidjson::kObjectType);
-    d.AddMember(rapidjson::StringRef(key), rapidjson::Value(value.c_str(), d.GetAllocator()), d.GetAllocator());
+    d.AddMember(rapidjson::StringRef(key), rapidjson::Value(value.c_str(), d.GetAllocator()),
+                d.GetAllocator());
     rapidjson::StringBuffer b;
     rapidjson::Writer<rapidjson::StringBuffer> w(b);
     d.Accept(w);
@@ -210,13 +213,13 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
 
     // 1. Both levels composed and saved.
     const fs::path script1 = writeScript(
-        dir, "wait 0.5\nshot menu\n" + tap(c.compose) + tap(c.classicMode) + "shot list_empty\n" + tap(c.new3) +
-                 tap(c.plus, 0.1) + tap(c.classicCenter, 0.1) + "shot editor_classic\n" + tap(c.next) +
-                 swipes("R") + swipes("U") + swipes("L") + "shot test_play_classic\n" + tap(c.save, 0.5) +
-                 "shot list_classic\nback\nwait 0.3\n" + tap(c.goldMode) + tap(c.new4) + tap(c.plus, 0.1) +
-                 tap(c.darkPaint, 0.1) + tap(c.goldTop1, 0.1) + tap(c.deadPaint, 0.1) + tap(c.goldCorner, 0.1) +
-                 "shot editor_gold\n" + tap(c.next) + swipes("U") + swipes("R") + "shot test_play_gold\n" +
-                 tap(c.save, 0.5) + "shot list_gold\n");
+        dir, "wait 0.5\nshot menu\n" + tap(c.compose) + tap(c.classicMode) + "shot list_empty\n" +
+                 tap(c.new3) + tap(c.plus, 0.1) + tap(c.classicCenter, 0.1) + "shot editor_classic\n" +
+                 tap(c.next) + swipes("R") + swipes("U") + swipes("L") + "shot test_play_classic\n" +
+                 tap(c.save, 0.5) + "shot list_classic\nback\nwait 0.3\n" + tap(c.goldMode) + tap(c.new4) +
+                 tap(c.plus, 0.1) + tap(c.darkPaint, 0.1) + tap(c.goldTop1, 0.1) + tap(c.deadPaint, 0.1) +
+                 tap(c.goldCorner, 0.1) + "shot editor_gold\n" + tap(c.next) + swipes("U") + swipes("R") +
+                 "shot test_play_gold\n" + tap(c.save, 0.5) + "shot list_gold\n");
     RunResult run = runQuenbo(composer(dir, settings, script1), dir);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(stringKey(settings, "composedLevels"), kClassicRecord);
@@ -233,7 +236,8 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
 
     // 2. levelkit turns them into level files that verify.
     const fs::path classicOut = dir / "composed.json", goldOut = dir / "composed_mode2.json";
-    EXPECT_EQ(levelkit("import " + settings.string() + " --out " + classicOut.string(), dir / "import.txt"), 0)
+    EXPECT_EQ(levelkit("import " + settings.string() + " --out " + classicOut.string(), dir / "import.txt"),
+              0)
         << slurp(dir / "import.txt");
     EXPECT_EQ(levelkit("import " + settings.string() + " --out " + goldOut.string(), dir / "import2.txt"), 0)
         << slurp(dir / "import2.txt");
@@ -246,10 +250,11 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
     // mode selection), then the classic one deleted.
     const std::string win = "wait 1.6\n";
     const fs::path script2 = writeScript(
-        dir, "wait 0.5\n" + tap(c.compose) + tap(c.classicMode) + tap(c.firstCell, 0.5) + swipes("RDL") + win +
-                 "shot won_classic\n" + tap(G().winMenu, 0.5) + tap(c.goldMode) + tap(c.firstCell, 0.5) +
-                 swipes("UR") + win + "shot won_gold\n" + tap(G().winMenu, 0.5) + tap(c.classicMode) +
-                 tap(c.deleteButton, 0.2) + "shot delete_mode\n" + tap(c.firstCell) + "shot deleted\n");
+        dir, "wait 0.5\n" + tap(c.compose) + tap(c.classicMode) + tap(c.firstCell, 0.5) + swipes("RDL") +
+                 win + "shot won_classic\n" + tap(G().winMenu, 0.5) + tap(c.goldMode) +
+                 tap(c.firstCell, 0.5) + swipes("UR") + win + "shot won_gold\n" + tap(G().winMenu, 0.5) +
+                 tap(c.classicMode) + tap(c.deleteButton, 0.2) + "shot delete_mode\n" + tap(c.firstCell) +
+                 "shot deleted\n");
     run = runQuenbo(composer(dir, settings, script2), dir);
     ASSERT_EQ(run.status, 0) << run.output;
     // Both wins raised their alert (the offer counter counts alerts) and
@@ -299,7 +304,8 @@ TEST(ComposerFlow, WithoutTheOptionTheMenuIsThePlainOneAndTheCornerTapDoesNothin
     EXPECT_LE(differing(probeShot(dir / "shots" / "after.png", grid), menu(false, grid)), 3);
     // Left of the label, on the button's body.
     const std::vector<Point> corner{{C().compose.x - 70, C().compose.y}};
-    EXPECT_EQ(differing(menu(false, corner), menu(true, corner)), 1) << "the probe must see the Compose button";
+    EXPECT_EQ(differing(menu(false, corner), menu(true, corner)), 1)
+        << "the probe must see the Compose button";
     EXPECT_EQ(stringKey(settings, "composedLevels"), "<absent>");
 }
 

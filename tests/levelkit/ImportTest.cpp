@@ -1,12 +1,11 @@
 // levelkit import: the composer's levels from a settings file into a level
 // file that verify accepts; what is left out and why; bad settings files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "Cli.h"
 
@@ -37,14 +36,19 @@ std::string settingsWith(const std::string& key, const std::string& list) {
     return "{\"Sounds\":true,\"" + key + "\":\"" + escaped + "\"}";
 }
 
-const char* kSolvable = R"({"number------------------":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1}})";
-const char* kWon = R"({"number------------------":2,"contents":[3,3,3,3,3,3,3,3,3],"initialSelected":{"x":0,"y":0}})";
+const char* kSolvable =
+    R"({"number------------------":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1}})";
+const char* kWon =
+    R"({"number------------------":2,"contents":[3,3,3,3,3,3,3,3,3],"initialSelected":{"x":0,"y":0}})";
 // kSolvable turned a quarter: the same puzzle.
-const char* kTurned = R"({"number------------------":3,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":1,"y":0}})";
+const char* kTurned =
+    R"({"number------------------":3,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":1,"y":0}})";
 // Three steps back from all 1s: marker right, up, left.
-const char* kThreeSteps = R"({"number------------------":4,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0}})";
+const char* kThreeSteps =
+    R"({"number------------------":4,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0}})";
 // Two tiles short and one move to make: no walk evens them out.
-const char* kUnsolvable = R"({"number------------------":5,"contents":[0,0,1,1,0,1,1,1,1],"initialSelected":{"x":0,"y":0}})";
+const char* kUnsolvable =
+    R"({"number------------------":5,"contents":[0,0,1,1,0,1,1,1,1],"initialSelected":{"x":0,"y":0}})";
 // One inverted step up from the centre into the dark tile.
 const char* kGold = R"({"contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{"x":1,"y":1}})";
 
@@ -78,17 +82,20 @@ TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
     ImportRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("composed level 2 is already won; left out"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("composed level 3 is the same puzzle as composed level 1; left out"), std::string::npos)
+    EXPECT_NE(r.err.find("composed level 3 is the same puzzle as composed level 1; left out"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("composed level 4 cannot be solved within the solver's bounds"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("imported 2 of 5"), std::string::npos) << r.err;
     const std::string text = read(out);
-    EXPECT_NE(text.find(R"({"number":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1},"par":1,)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(R"({"number":1,"contents":[2,2,2,2,1,2,2,2,2],"initialSelected":{"x":2,"y":1},"par":1,)"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find(R"({"number":2,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0},"par":3,)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(R"({"number":2,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0},"par":3,)"),
+        std::string::npos)
         << text;
     ImportRun v = cli({"verify", out});
     EXPECT_EQ(v.code, 0) << v.err;
@@ -96,12 +103,16 @@ TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
 }
 
 TEST_F(LevelkitImport, GoldLevelsComeFromTheirKeyAndVerifyAsGold) {
-    const std::string settings =
-        write("settings.json", settingsWith("composedLevelsMode2", kGold) .insert(1, "\"composedLevels\":\"\","));
+    const std::string settings = write(
+        "settings.json", settingsWith("composedLevelsMode2", kGold).insert(1, "\"composedLevels\":\"\","));
     const std::string out = (dir_ / "composed_mode2.json").string();
     ImportRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(read(out).find(R"("contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{"x":1,"y":1},"par":1,"solution":"U")"), std::string::npos) << read(out);
+    EXPECT_NE(
+        read(out).find(
+            R"("contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{"x":1,"y":1},"par":1,"solution":"U")"),
+        std::string::npos)
+        << read(out);
     EXPECT_EQ(cli({"verify", out}).code, 0);
     // The mode named outright wins over the file name.
     const std::string plain = (dir_ / "gold.json").string();
@@ -119,8 +130,8 @@ class LevelkitImportBad : public LevelkitImport, public ::testing::WithParamInte
 
 TEST_P(LevelkitImportBad, ExitsNonZeroWithAMessageAndWritesNothing) {
     const BadCase& c = GetParam();
-    const std::string settings =
-        std::string(c.name) == "missingFile" ? (dir_ / "nowhere.json").string() : write("settings.json", c.settings);
+    const std::string settings = std::string(c.name) == "missingFile" ? (dir_ / "nowhere.json").string()
+                                                                      : write("settings.json", c.settings);
     const std::string out = write("levels.json", "kept");
     ImportRun r = cli({"import", settings, "--out", out});
     EXPECT_EQ(r.code, 1);
@@ -133,11 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"missingFile", "", "cannot open"},
                       BadCase{"notJson", "{\"Sounds\":tr", "not a settings file: it does not parse"},
                       BadCase{"notAnObject", "[1,2]", "the top level is not an object"},
-                      BadCase{"noKey", "{\"Sounds\":true}", "no composed classic levels (\"composedLevels\" is absent)"},
+                      BadCase{"noKey", "{\"Sounds\":true}",
+                              "no composed classic levels (\"composedLevels\" is absent)"},
                       BadCase{"emptyKey", "{\"composedLevels\":\"\"}", "is empty"},
                       BadCase{"notAString", "{\"composedLevels\":3}", "is not a string"},
-                      BadCase{"listDoesNotParse", settingsWith("composedLevels", std::string(kSolvable) + ",{"),
-                              "do not parse"},
+                      BadCase{"listDoesNotParse",
+                              settingsWith("composedLevels", std::string(kSolvable) + ",{"), "do not parse"},
                       BadCase{"nothingImportable", settingsWith("composedLevels", kWon),
                               "none of the 1 composed levels can be imported; nothing written"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -31,7 +31,10 @@ bool importComposed(const std::string& settingsPath, Mode mode, ImportResult& re
     auto it = settings.FindMember(key);
     if (it == settings.MemberEnd() || !it->value.IsString() || it->value.GetStringLength() == 0) {
         error = settingsPath + ": no composed " + modeName + " levels (\"" + key + "\" is " +
-                (it == settings.MemberEnd() ? "absent" : it->value.IsString() ? "empty" : "not a string") + ")";
+                (it == settings.MemberEnd() ? "absent"
+                 : it->value.IsString()     ? "empty"
+                                            : "not a string") +
+                ")";
         return false;
     }
     rapidjson::Document list;
@@ -52,7 +55,8 @@ bool importComposed(const std::string& settingsPath, Mode mode, ImportResult& re
             if (r.status == SolveStatus::AlreadyWon)
                 problem = "is already won";
             else if (r.status != SolveStatus::Solved)
-                problem = std::string("cannot be solved within the solver's bounds (") + statusText(r.status) + ")";
+                problem =
+                    std::string("cannot be solved within the solver's bounds (") + statusText(r.status) + ")";
             else {
                 level.par = r.par;
                 level.solution = r.solution;

@@ -12,8 +12,8 @@ namespace levelkit {
 const char* composedKey(Mode mode);
 
 struct ImportResult {
-    int composed = 0;            // records stored under the key
-    std::vector<Level> levels;   // solved, numbered 1.., par and solution set
+    int composed = 0;                  // records stored under the key
+    std::vector<Level> levels;         // solved, numbered 1.., par and solution set
     std::vector<std::string> leftOut;  // one line per record left out
 };
 
