@@ -16,5 +16,4 @@ public:
 
 protected:
     bool honoursDeleteMode() const override { return false; }
-    GAME_MODE getPageGameMode() const override { return GAME_MODE_GOLD; }
 };
