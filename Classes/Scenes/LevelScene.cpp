@@ -1,5 +1,7 @@
 #include "Scenes/LevelScene.h"
 
+#include "base/Log.h"
+
 #include <cstdio>
 
 #include "LevelsMenu/LevelsDataModel.h"
@@ -13,6 +15,7 @@
 #include "Services/LevelToRootHelper.h"
 #include "Services/SharedData.h"
 #include "actions/Action.h"
+#include "base/Log.h"
 #include "base/Random.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -282,6 +285,13 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     // Only needed to find the record: the record keeps its document alive.
     LevelsDataModel catalogue(DATA_SOURCE_FILE, file);
     catalogue.loadData();
+    if (catalogue.getNumberOfLevels() == 0) {
+        // It counts as all passed and would hand out an empty board: back to
+        // the list instead.
+        engine::Log::writef("Next Level: %s holds no levels", file.c_str());
+        goBackButtonAction();
+        return;
+    }
     const int index = levelData->getLevelIndex();
     LevelDataModel* next = nullptr;
     if (catalogue.allLevelsPassed(mode)) {
@@ -311,6 +321,8 @@ void LevelScene::playHardModeAction() {
     }
     LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels_mode2.json");
     catalogue.loadData();
+    // Without levels the gold list, already pushed, is where the player stays.
+    if (catalogue.getNumberOfLevels() == 0) return;
     LevelDataModel* first = catalogue.getLevelDataAtIndex(0);
     first->setLevelsCount(catalogue.getNumberOfLevels());
     first->setLevelIndex(0);

@@ -5,6 +5,7 @@
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/UserScoreModel.h"
 #include "PlayFixture.h"
+#include "testing/TempDir.h"
 #include "Scenes/TutorialMode2Page.h"
 #include "base/Random.h"
 
@@ -368,6 +369,25 @@ TEST_F(LevelSceneTest, TwentyLevelsInARowThroughNextLevel) {
         UserScoreModel score(DATA_SOURCE_SETTINGS, mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass");
         EXPECT_EQ(score.getNumberOfPassedLevels(), 20);
         EXPECT_EQ(director()->getSceneCount(), 3u);
+    }
+}
+
+// A catalogue gone between the level select and "Next Level": back to the
+// list, never a screen with an empty board.
+TEST_F(LevelSceneTest, NextLevelWithoutACatalogueGoesBackToTheList) {
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode);
+        LevelScene* screen = pushLevel(mode, 3);
+        ASSERT_NE(screen, nullptr);
+        engine::testing::TempDir empty("quenbo-no-levels");
+        const std::string root = Files::getInstance()->getResourceRoot();
+        Files::getInstance()->setResourceRoot(empty.path());
+        screen->nextLevelAction();
+        harness->frame();
+        Files::getInstance()->setResourceRoot(root);
+        EXPECT_EQ(director()->getSceneCount(), 2u);
+        EXPECT_EQ(top<LevelScene>(), nullptr);
+        EXPECT_TRUE(harness->logContains("holds no levels"));
     }
 }
 
