@@ -85,14 +85,7 @@ Board* LevelComposePage::getGameBoard() {
         templateRecord.reset(templates.getLevelDataAtIndex(templateIndex));
         BoardData* data = templateRecord ? templateRecord->getBoardData() : nullptr;
         if (!data) return nullptr;
-        LevelCenterView* view = getCenterView();
-        data->halfHeightLimit = false;
-        data->setParentSize(view->getBoardView()->getContentSize());
-        gameBoard = Board::createWithBoardData(data);
-        if (!gameBoard) return nullptr;
-        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
-        Size s = view->getContentSize();
-        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+        gameBoard = getCenterView()->createPlayBoard(data);
     }
     return gameBoard;
 }

@@ -72,14 +72,7 @@ Board* LevelComposePlayPage::getGameBoard() {
     if (!gameBoard && levelData) {
         BoardData* data = levelData->getBoardData();
         if (!data) return nullptr;
-        LevelCenterView* view = getCenterView();
-        data->halfHeightLimit = false;
-        data->setParentSize(view->getBoardView()->getContentSize());
-        gameBoard = Board::createWithBoardData(data);
-        if (!gameBoard) return nullptr;
-        gameBoard->setAnchorPoint(Vec2(0.5f, 0.5f));
-        Size s = view->getContentSize();
-        gameBoard->setPosition(s.width / 2, s.height / 2 - view->getTopView()->getContentSize().height / 2);
+        gameBoard = getCenterView()->createPlayBoard(data);
     }
     return gameBoard;
 }

@@ -19,6 +19,18 @@ LevelCenterView* LevelCenterView::createForPage(const Rect& rect, const Vec2& po
     return v;
 }
 
+Board* LevelCenterView::createPlayBoard(BoardData* data) {
+    if (!data) return nullptr;
+    data->halfHeightLimit = false;
+    data->setParentSize(getBoardView()->getContentSize());
+    Board* board = Board::createWithBoardData(data);
+    if (!board) return nullptr;
+    board->setAnchorPoint(Vec2(0.5f, 0.5f));
+    Size s = getContentSize();
+    board->setPosition(s.width / 2, s.height / 2 - getTopView()->getContentSize().height / 2);
+    return board;
+}
+
 LevelCenterViewTop* LevelCenterView::getTopView() {
     if (!levelTopView) {
         Size r = getTopViewRect();

@@ -1,6 +1,8 @@
 #pragma once
 // The play screens' center view: the strip with Restart and Undo; the board
 // view is only measured, never added.
+#include "Board/Board.h"
+#include "Rules/BoardData.h"
 #include "Scenes/LevelCenterViewTop.h"
 #include "Widgets/CenterView.h"
 
@@ -10,6 +12,10 @@ public:
     // The play screens' and tutorials' center view: the page's rectangle,
     // anchored at its lower-left corner, at the page's center-view point.
     static LevelCenterView* createForPage(const engine::Rect& rect, const engine::Vec2& point);
+
+    // The board a level is played on: its data sized to the board view, the
+    // board centred below the strip. Null when the board cannot be made.
+    Board* createPlayBoard(BoardData* data);
 
     // Covariant: the play screens reach Restart and Undo through it.
     LevelCenterViewTop* getTopView() override;
