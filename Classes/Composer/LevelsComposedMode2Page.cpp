@@ -28,15 +28,7 @@ std::string LevelsComposedMode2Page::getLevelsCacehFileName() { return LevelComp
 
 void LevelsComposedMode2Page::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
-    LevelComposeData* data = getLevelsData();
-    const int levels = data->getNumberOfLevels();
-    if (id < 0 || id >= levels) return;
-    LevelDataModel* record = data->getLevelDataAtIndex(id);
-    if (!record) return;
-    record->setLevelsCount(levels);
-    record->setLevelIndex(id);
-    if (Scene* scene = LevelMode2Scene::LevelComnposeSceneWithData(record))
-        Director::getInstance()->pushScene(scene);
+    pushComposedLevel(id, &LevelMode2Scene::LevelComnposeSceneWithData);
 }
 
 void LevelsComposedMode2Page::createNewLevel(Ref* sender) {

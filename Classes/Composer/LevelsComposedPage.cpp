@@ -107,6 +107,10 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
         getLevelsData()->loadData();
         return;
     }
+    pushComposedLevel(id, &LevelScene::LevelComnposeSceneWithData);
+}
+
+void LevelsComposedPage::pushComposedLevel(int id, Scene* (*makeScene)(LevelDataModel*)) {
     LevelComposeData* data = getLevelsData();
     const int levels = data->getNumberOfLevels();
     if (id < 0 || id >= levels) return;
@@ -114,8 +118,7 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
     if (!record) return;
     record->setLevelsCount(levels);
     record->setLevelIndex(id);
-    if (Scene* scene = LevelScene::LevelComnposeSceneWithData(record))
-        Director::getInstance()->pushScene(scene);
+    if (Scene* scene = makeScene(record)) Director::getInstance()->pushScene(scene);
 }
 
 void LevelsComposedPage::createNewLevel(Ref* sender) {

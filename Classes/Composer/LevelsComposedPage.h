@@ -39,6 +39,8 @@ public:
     static constexpr engine::Color3B kTitleColor{159, 155, 151};
 
 protected:
+    // Pushes the test play of stored level id, as makeScene builds it.
+    void pushComposedLevel(int id, engine::Scene* (*makeScene)(LevelDataModel*));
     // Whether a tap in delete mode deletes (the gold list always plays).
     virtual bool honoursDeleteMode() const { return true; }
     MRButton* makeNewLevelButton(const char* text, int tag, float rightOffsetInWidths);

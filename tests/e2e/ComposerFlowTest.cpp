@@ -21,6 +21,7 @@
 #include "Composer/LevelsComposedMode2Page.h"
 #include "Composer/LevelsComposedPage.h"
 #include "E2eSupport.h"
+#include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
 #include "base/Json.h"
 
@@ -134,30 +135,6 @@ int levelkit(const std::string& args, const fs::path& log) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<Point> probeGrid() {
-    std::vector<Point> out;
-    for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 12; ++i)
-            out.push_back({static_cast<int>((i + 0.5f) * kW / 12), static_cast<int>((j + 0.5f) * kH / 20)});
-    return out;
-}
-std::vector<engine::Color4B> readProbes(const std::vector<Point>& at) {
-    auto* r = dynamic_cast<engine::sdl::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
-    std::vector<engine::Color4B> out;
-    if (!r) return out;
-    for (const auto& p : at) out.push_back(r->readPixel(p.x, p.y));
-    return out;
-}
-std::vector<engine::Color4B> probeShot(const fs::path& png, const std::vector<Point>& at) {
-    engine::testing::Harness h({.frame = {kW, kH}, .pixels = true});
-    engine::Scene* scene = engine::Scene::create();
-    engine::Sprite* picture = engine::Sprite::create(png.string());
-    if (!picture) return {};
-    picture->setAnchorPoint({0, 0});
-    scene->addChild(picture);
-    h.runScene(scene);
-    return readProbes(at);
-}
 // A composed list drawn in-process with the given settings, at rest.
 std::vector<engine::Color4B> probeList(const std::string& settingsJson, bool gold,
                                        const std::vector<Point>& at) {
@@ -177,15 +154,6 @@ std::vector<engine::Color4B> probeList(const std::string& settingsJson, bool gol
     }
     gamepoints::resetGameSingletons();
     return out;
-}
-int differing(const std::vector<engine::Color4B>& a, const std::vector<engine::Color4B>& b) {
-    if (a.size() != b.size() || a.empty()) return 1 << 20;
-    int n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-        if (d(a[i].r, b[i].r) > 12 || d(a[i].g, b[i].g) > 12 || d(a[i].b, b[i].b) > 12) ++n;
-    }
-    return n;
 }
 // The settings text of one store key, for the reference screens.
 std::string settingsWith(const char* key, const std::string& value) {
@@ -225,13 +193,13 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
     EXPECT_EQ(stringKey(settings, "composedLevels"), kClassicRecord);
     EXPECT_EQ(stringKey(settings, "composedLevelsMode2"), kGoldRecord);
 
-    const auto grid = probeGrid();
+    const auto grid = probeGrid(kW, kH);
     const auto emptyList = probeList("{}", false, grid);
     const auto classicList = probeList(settingsWith("composedLevels", kClassicRecord), false, grid);
     const auto goldList = probeList(settingsWith("composedLevelsMode2", kGoldRecord), true, grid);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "list_empty.png", grid), emptyList), 3);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "list_classic.png", grid), classicList), 3);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "list_gold.png", grid), goldList), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "list_empty.png", {kW, kH}, grid), emptyList), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "list_classic.png", {kW, kH}, grid), classicList), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "list_gold.png", {kW, kH}, grid), goldList), 3);
     EXPECT_GT(differing(emptyList, classicList), 0) << "the probes must tell a listed level from none";
 
     // 2. levelkit turns them into level files that verify.
@@ -268,9 +236,9 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
     std::vector<Point> below;
     for (const Point& p : grid)
         if (p.y > 0.225f * kH) below.push_back(p);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "deleted.png", below), probeList("{}", false, below)), 3);
-    EXPECT_GT(differing(probeShot(dir / "shots" / "won_classic.png", grid),
-                        probeShot(dir / "shots" / "test_play_classic.png", grid)),
+    EXPECT_LE(differing(probeShot(dir / "shots" / "deleted.png", {kW, kH}, below), probeList("{}", false, below)), 3);
+    EXPECT_GT(differing(probeShot(dir / "shots" / "won_classic.png", {kW, kH}, grid),
+                        probeShot(dir / "shots" / "test_play_classic.png", {kW, kH}, grid)),
               40)
         << "the win alert covers the board";
 }
@@ -299,9 +267,9 @@ TEST(ComposerFlow, WithoutTheOptionTheMenuIsThePlainOneAndTheCornerTapDoesNothin
         gamepoints::resetGameSingletons();
         return out;
     };
-    const auto grid = probeGrid();
+    const auto grid = probeGrid(kW, kH);
     // Still the main menu, and the plain one: the tap opened nothing.
-    EXPECT_LE(differing(probeShot(dir / "shots" / "after.png", grid), menu(false, grid)), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "after.png", {kW, kH}, grid), menu(false, grid)), 3);
     // Left of the label, on the button's body.
     const std::vector<Point> corner{{C().compose.x - 70, C().compose.y}};
     EXPECT_EQ(differing(menu(false, corner), menu(true, corner)), 1)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "ShotProbes.h"
 #include "../common/GamePoints.h"
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
@@ -54,34 +55,6 @@ std::string stringKey(const rapidjson::Document& d, const char* key) {
     return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<absent>";
 }
 
-// Probes on a 12 x 20 grid, plus any extra points.
-std::vector<gamepoints::Point> probeGrid() {
-    std::vector<gamepoints::Point> out;
-    for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 12; ++i) out.push_back({static_cast<int>((i + 0.5f) * kW / 12), static_cast<int>((j + 0.5f) * kH / 20)});
-    return out;
-}
-
-std::vector<engine::Color4B> readProbes(const std::vector<gamepoints::Point>& at) {
-    auto* r = dynamic_cast<engine::sdl::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
-    std::vector<engine::Color4B> out;
-    if (!r) return out;
-    for (const auto& p : at) out.push_back(r->readPixel(p.x, p.y));
-    return out;
-}
-
-// The pixels of a shot the binary wrote.
-std::vector<engine::Color4B> probeShot(const fs::path& png, const std::vector<gamepoints::Point>& at) {
-    engine::testing::Harness h({.frame = {kW, kH}, .pixels = true});
-    engine::Scene* scene = engine::Scene::create();
-    engine::Sprite* picture = engine::Sprite::create(png.string());
-    if (!picture) return {};
-    picture->setAnchorPoint({0, 0});
-    scene->addChild(picture);
-    h.runScene(scene);
-    return readProbes(at);
-}
-
 // The pixels of a screen drawn in-process, at rest, with the given settings.
 std::vector<engine::Color4B> probeScreen(const std::string& settingsJson, const std::function<engine::Scene*()>& make,
                                          const std::vector<gamepoints::Point>& at) {
@@ -101,17 +74,6 @@ std::vector<engine::Color4B> probeScreen(const std::string& settingsJson, const 
     }
     gamepoints::resetGameSingletons();
     return out;
-}
-
-// How many probes differ by more than a small tolerance in any channel.
-int differing(const std::vector<engine::Color4B>& a, const std::vector<engine::Color4B>& b) {
-    if (a.size() != b.size() || a.empty()) return 1 << 20;
-    int n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-        if (d(a[i].r, b[i].r) > 12 || d(a[i].g, b[i].g) > 12 || d(a[i].b, b[i].b) > 12) ++n;
-    }
-    return n;
 }
 
 LevelDataModel* record(const char* file, int index) {
@@ -154,21 +116,21 @@ TEST(GameFlow, FirstLaunchPlaysBothTutorialsAndReachesBothLevelSelects) {
     EXPECT_TRUE(boolKey(s, "hardModeDidPlayed"));
     EXPECT_TRUE(boolKey(s, "Sounds")) << "an unfinished classic tutorial turns sound on at launch";
 
-    const auto grid = probeGrid();
+    const auto grid = probeGrid(kW, kH);
     const std::string done = R"({"tutorial": true, "tutorialMode2": true, "hardModeDidPlayed": true, "Sounds": true})";
     auto menu = probeScreen("{}", [] { return MainMenuPage::createScene(); }, grid);
     auto classic = probeScreen(done, [] { return LevelsPage::createScene(); }, grid);
     auto gold = probeScreen(done, [] { return LevelsMode2Page::createScene(); }, grid);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "menu.png", grid), menu), 3);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "classic_levels.png", grid), classic), 3);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "gold_levels.png", grid), gold), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "menu.png", {kW, kH}, grid), menu), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "classic_levels.png", {kW, kH}, grid), classic), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "gold_levels.png", {kW, kH}, grid), gold), 3);
     // The three screens are told apart by these probes.
     EXPECT_GT(differing(menu, classic), 10);
     EXPECT_GT(differing(classic, gold), 0);
     // The tutorial is not the menu; the alert darkens the board.
-    EXPECT_GT(differing(probeShot(dir / "shots" / "classic_tutorial.png", grid), menu), 10);
-    EXPECT_GT(differing(probeShot(dir / "shots" / "well_done.png", grid),
-                        probeShot(dir / "shots" / "classic_tutorial.png", grid)),
+    EXPECT_GT(differing(probeShot(dir / "shots" / "classic_tutorial.png", {kW, kH}, grid), menu), 10);
+    EXPECT_GT(differing(probeShot(dir / "shots" / "well_done.png", {kW, kH}, grid),
+                        probeShot(dir / "shots" / "classic_tutorial.png", {kW, kH}, grid)),
               40);
 }
 
@@ -204,7 +166,7 @@ TEST_P(PlayedLevel, WonFromItsSolutionThenNextLevelAndProgressKept) {
     if (gold) EXPECT_TRUE(boolKey(s, "hardModeDidPlayed"));
     else EXPECT_EQ(intKey(s, "numOfPassedLevelsKey"), 1);
 
-    const auto grid = probeGrid();
+    const auto grid = probeGrid(kW, kH);
     const std::string progress = std::string(R"({"tutorial": true, "tutorialMode2": true, ")") + c.progressKey + R"(": "0"})";
     auto levelScreen = [gold, &c](int index) -> std::function<engine::Scene*()> {
         return [gold, &c, index] {
@@ -214,10 +176,10 @@ TEST_P(PlayedLevel, WonFromItsSolutionThenNextLevelAndProgressKept) {
     };
     auto first = probeScreen(c.settingsJson, levelScreen(0), grid);
     auto second = probeScreen(progress, levelScreen(1), grid);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "playing.png", grid), first), 3);
-    EXPECT_LE(differing(probeShot(dir / "shots" / "next.png", grid), second), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "playing.png", {kW, kH}, grid), first), 3);
+    EXPECT_LE(differing(probeShot(dir / "shots" / "next.png", {kW, kH}, grid), second), 3);
     EXPECT_GT(differing(first, second), 0) << "the first two levels look different";
-    EXPECT_GT(differing(probeShot(dir / "shots" / "won.png", grid), first), 40) << "the win alert covers the board";
+    EXPECT_GT(differing(probeShot(dir / "shots" / "won.png", {kW, kH}, grid), first), 40) << "the win alert covers the board";
 
     // Started again on the same file, the level select shows the pass.
     const fs::path again = outDir(std::string("level-") + c.name + "-again");
@@ -231,7 +193,7 @@ TEST_P(PlayedLevel, WonFromItsSolutionThenNextLevelAndProgressKept) {
     const std::vector<gamepoints::Point> cell{{P().firstCell.x - 30, P().firstCell.y - 30}};
     auto passed = probeScreen(progress, makeLevels, cell);
     auto unpassed = probeScreen(R"({"tutorial": true, "tutorialMode2": true})", makeLevels, cell);
-    auto shot = probeShot(again / "shots" / "levels.png", cell);
+    auto shot = probeShot(again / "shots" / "levels.png", {kW, kH}, cell);
     EXPECT_EQ(differing(shot, passed), 0);
     EXPECT_EQ(differing(shot, unpassed), 1) << "a passed cell looks unlike an unpassed one";
     EXPECT_EQ(stringKey(readSettings(settings), c.progressKey), "0");
