@@ -63,9 +63,7 @@ struct Game {
 Scene* playScreen() {
     LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels.json");
     catalogue.loadData();
-    LevelDataModel* r = catalogue.getLevelDataAtIndex(20);
-    r->setLevelsCount(catalogue.getNumberOfLevels());
-    r->setLevelIndex(20);
+    LevelDataModel* r = catalogue.getPlayableLevelAtIndex(20);
     return LevelScene::LevelSceneWithData(r);
 }
 

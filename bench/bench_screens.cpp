@@ -68,9 +68,7 @@ void BM_LevelSceneFrameAtRest(benchmark::State& state) {
         LevelsDataModel levels(DATA_SOURCE_FILE, "levels.json");
         levels.loadData();
         const int index = firstFiveByFive(levels);
-        LevelDataModel* record = levels.getLevelDataAtIndex(index);
-        record->setLevelsCount(levels.getNumberOfLevels());
-        record->setLevelIndex(index);
+        LevelDataModel* record = levels.getPlayableLevelAtIndex(index);
         harness.runScene(LevelScene::LevelSceneWithData(record));
         harness.advance(2.0);  // past the entry animations
         Director* d = Director::getInstance();

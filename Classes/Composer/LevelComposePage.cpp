@@ -1,5 +1,7 @@
 #include "Composer/LevelComposePage.h"
 
+#include "Widgets/LabelFit.h"
+
 #include <cstdio>
 
 #include "Composer/LevelComposePlayPage.h"
@@ -171,7 +173,7 @@ Label* LevelComposePage::getCenterLabel() {
 }
 
 void LevelComposePage::fitCenterLabel() {
-    LevelsComposedPage::fitLabelToWidth(getCenterLabel(), 0.92f * getCenterView()->getContentSize().width);
+    fitLabel(getCenterLabel(), 1, 0.92f * getCenterView()->getContentSize().width);
 }
 
 TrelvoTile* LevelComposePage::getBoardSizeTile() {

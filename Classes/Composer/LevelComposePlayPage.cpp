@@ -1,5 +1,7 @@
 #include "Composer/LevelComposePlayPage.h"
 
+#include "Widgets/LabelFit.h"
+
 #include "Composer/LevelComposeData.h"
 #include "Composer/LevelsComposedPage.h"
 #include "actions/Action.h"
@@ -107,7 +109,7 @@ bool LevelComposePlayPage::saveBoard(Board* board, const char* key, LevelHeader*
     title->setString("Not saved");
     title->setColor(Color3B(255, 0, 0));
     title->setVisible(true);
-    LevelsComposedPage::fitLabelToWidth(title, 0.9f * header->getContentSize().width);
+    fitLabel(title, 1, 0.9f * header->getContentSize().width);
     return false;
 }
 

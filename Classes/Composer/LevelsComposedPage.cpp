@@ -3,6 +3,7 @@
 #include "Composer/LevelComposePage.h"
 #include "Scenes/LevelScene.h"
 #include "Services/GameConfig.h"
+#include "Widgets/LabelFit.h"
 #include "scene/Director.h"
 
 using namespace engine;
@@ -18,13 +19,8 @@ Scene* LevelsComposedPage::createScene() {
 void LevelsComposedPage::fitLabelToButton(MRButton* button) {
     Label* label = button->getLabel();
     const Size box = button->getContentSize();
-    const Size text = label->getContentSize();
-    float scale = label->getScaleX();
     // A margin each side, so the text does not touch the picture's edge.
-    const float room = 0.86f * box.width;
-    if (text.width * scale > room && text.width > 0) scale = room / text.width;
-    if (text.height * scale > box.height && text.height > 0) scale = box.height / text.height;
-    label->setScale(scale);
+    fitLabel(label, label->getScaleX(), 0.86f * box.width, box.height);
 }
 
 bool LevelsComposedPage::init() {
@@ -79,18 +75,12 @@ void LevelsComposedPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     getCenterView()->getLevelsBoard()->markAllTilesAsUnlocked();
 }
 
-void LevelsComposedPage::fitLabelToWidth(Label* label, float width) {
-    label->setScale(1);
-    const float w = label->getContentSize().width;
-    if (w > width && w > 0) label->setScale(width / w);
-}
-
 void LevelsComposedPage::showTitle(const char* text, const Color3B& color) {
     Label* title = getHeader()->getLeftTitleLabel();
     title->setString(text);
     title->setColor(color);
     // The size class's font runs wider than some frames.
-    fitLabelToWidth(title, 0.9f * getHeader()->getContentSize().width);
+    fitLabel(title, 1, 0.9f * getHeader()->getContentSize().width);
 }
 
 void LevelsComposedPage::didSelectLevelAtid(int id) {
@@ -111,13 +101,8 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
 }
 
 void LevelsComposedPage::pushComposedLevel(int id, Scene* (*makeScene)(LevelDataModel*)) {
-    LevelComposeData* data = getLevelsData();
-    const int levels = data->getNumberOfLevels();
-    if (id < 0 || id >= levels) return;
-    LevelDataModel* record = data->getLevelDataAtIndex(id);
+    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
-    record->setLevelsCount(levels);
-    record->setLevelIndex(id);
     if (Scene* scene = makeScene(record)) Director::getInstance()->pushScene(scene);
 }
 

@@ -31,8 +31,6 @@ public:
 
     // Shrinks a button's label to fit inside its picture, never enlarges it.
     static void fitLabelToButton(MRButton* button);
-    // Shrinks a label to at most that width, never enlarges it.
-    static void fitLabelToWidth(engine::Label* label, float width);
 
     static constexpr const char* kFont = "fonts/hamburg-demibold.ttf";
     static constexpr engine::Color3B kDeleteTitleColor{255, 0, 0};

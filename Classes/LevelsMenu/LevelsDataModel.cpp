@@ -123,6 +123,15 @@ LevelDataModel* LevelsDataModel::getLevelDataAtIndex(int index) {
     return record;
 }
 
+LevelDataModel* LevelsDataModel::getPlayableLevelAtIndex(int index) {
+    const int n = getNumberOfLevels();
+    if (index < 0 || index >= n) return nullptr;
+    LevelDataModel* record = getLevelDataAtIndex(index);
+    record->setLevelsCount(n);
+    record->setLevelIndex(index);
+    return record;
+}
+
 bool LevelsDataModel::isLastLevelInAllChapters(int index) {
     const int n = getNumberOfLevels();
     return n > 0 && static_cast<long long>(index) + 1 == n;

@@ -31,6 +31,9 @@ public:
     // leaves level count and index 0.
     LevelDataModel* getLevelDataAtIndex(int index);
     LevelDataModel* getNextLevelDataAfter(int index, GAME_MODE mode);
+    // A record as the play screens take it: level count and index set; null
+    // for an index outside the catalogue.
+    LevelDataModel* getPlayableLevelAtIndex(int index);
     bool isLastLevelInAllChapters(int index);
     bool allLevelsPassed(GAME_MODE mode);
 

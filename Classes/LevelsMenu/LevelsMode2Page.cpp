@@ -37,7 +37,7 @@ void LevelsMode2Page::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
 
 void LevelsMode2Page::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
-    LevelDataModel* record = makeLevelRecord(id);
+    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
     if (Scene* scene = LevelMode2Scene::LevelSceneWithData(record)) Director::getInstance()->pushScene(scene);
 }

@@ -9,22 +9,11 @@
 #include "Services/GameConfig.h"
 #include "Services/NativeHelper.h"
 #include "Services/SharedData.h"
+#include "Widgets/LabelFit.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
 
 using namespace engine;
-
-namespace {
-// Font sizes follow the size class, not the frame, so on some frames a text
-// is wider or taller than its place: shrink it to fit, never enlarge it.
-void fitLabel(Label* label, float maxWidth, float maxHeight) {
-    Size s = label->getContentSize();
-    float scale = label->getScaleX();
-    if (s.width * scale > maxWidth && s.width > 0) scale = maxWidth / s.width;
-    if (s.height * scale > maxHeight && s.height > 0) scale = maxHeight / s.height;
-    label->setScale(scale);
-}
-}  // namespace
 
 LevelsPage* LevelsPage::create() { return createAutoreleased<LevelsPage>(); }
 
@@ -96,21 +85,10 @@ void LevelsPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     pager->setSelectedTutorialForMode([this](GAME_MODE mode) { didSelelctTutorialForMode(mode); });
 }
 
-LevelDataModel* LevelsPage::makeLevelRecord(int id) {
-    LevelsDataModel* catalogue = getLevelsData();
-    const int levels = catalogue->getNumberOfLevels();
-    if (id < 0 || id >= levels) return nullptr;
-    LevelDataModel* record = catalogue->getLevelDataAtIndex(id);
-    if (!record) return nullptr;
-    record->setLevelsCount(levels);
-    record->setLevelIndex(id);
-    return record;
-}
-
 void LevelsPage::didSelectLevelAtid(int id) {
     // A second tap before the play screen entered must not push another.
     if (!isTopScreen()) return;
-    LevelDataModel* record = makeLevelRecord(id);
+    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
     if (Scene* scene = LevelScene::LevelSceneWithData(record)) Director::getInstance()->pushScene(scene);
 }
@@ -174,8 +152,9 @@ void LevelsPage::showLockedChapterWithNumberOfLevelsNeeded(int levelsNeeded, int
     }
     const float panelHeight = alert->getCenterView()->getContentSize().height;
     const float bandHeight = alert->getCenterBottomView()->getContentSize().height;
-    fitLabel(alert->getCenterLabel(), 0.9f * s.width, 0.55f * panelHeight);
-    fitLabel(band, 0.9f * s.width, 0.8f * bandHeight);
+    fitLabel(alert->getCenterLabel(), alert->getCenterLabel()->getScaleX(), 0.9f * s.width,
+             0.55f * panelHeight);
+    fitLabel(band, band->getScaleX(), 0.9f * s.width, 0.8f * bandHeight);
     alert->dismissOnTap = true;
 }
 

@@ -43,9 +43,6 @@ protected:
     virtual GAME_MODE getPageGameMode() const { return GAME_MODE_CLASSIC; }
     // The common part of both modes' center views.
     LevelsCenterView* makeCenterView(GAME_MODE mode);
-    // A level record of the catalogue, its count and index set, or null
-    // for an id outside it.
-    LevelDataModel* makeLevelRecord(int id);
 
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child

@@ -1,7 +1,5 @@
 #include "Scenes/LevelScene.h"
 
-#include "base/Log.h"
-
 #include <cstdio>
 
 #include "LevelsMenu/LevelsDataModel.h"
@@ -288,9 +286,7 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     const int index = levelData->getLevelIndex();
     LevelDataModel* next = nullptr;
     if (catalogue.allLevelsPassed(mode)) {
-        next = catalogue.getLevelDataAtIndex(0);
-        next->setLevelsCount(catalogue.getNumberOfLevels());
-        next->setLevelIndex(0);
+        next = catalogue.getPlayableLevelAtIndex(0);
     } else if (catalogue.isLastLevelInAllChapters(index)) {
         SharedData::getInstance()->showNewLevelsComing = true;
         goBackButtonAction();
@@ -316,10 +312,7 @@ void LevelScene::playHardModeAction() {
     catalogue.loadData();
     // Without levels the gold list, already pushed, is where the player stays.
     if (catalogue.getNumberOfLevels() == 0) return;
-    LevelDataModel* first = catalogue.getLevelDataAtIndex(0);
-    first->setLevelsCount(catalogue.getNumberOfLevels());
-    first->setLevelIndex(0);
-    director->pushScene(LevelMode2Scene::LevelSceneWithData(first));
+    director->pushScene(LevelMode2Scene::LevelSceneWithData(catalogue.getPlayableLevelAtIndex(0)));
 }
 
 void LevelScene::rateGameAction() {

@@ -1,7 +1,5 @@
 #include "Scenes/TutorialPage.h"
 
-#include "Scenes/LevelScene.h"
-
 #include <iterator>
 
 #include "LevelsMenu/LevelsPage.h"
@@ -9,6 +7,7 @@
 #include "Scenes/LevelScene.h"
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
+#include "Widgets/LabelFit.h"
 #include "actions/Action.h"
 #include "scene/Director.h"
 #include "services/Settings.h"
@@ -86,13 +85,8 @@ bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow
     return true;
 }
 
-void TutorialPage::fitLabelToWidth(Label* label, float width, float scale) {
-    const float w = label->getContentSize().width;
-    label->setScale(w * scale > width && w > 0 ? width / w : scale);
-}
-
 void TutorialPage::fitHintLabel(float scale) {
-    fitLabelToWidth(getCenterLabel(), getCenterView()->getContentSize().width * kTextWidthShare, scale);
+    fitLabel(getCenterLabel(), scale, getCenterView()->getContentSize().width * kTextWidthShare);
 }
 
 LevelHeader* TutorialPage::getHeader() {
@@ -201,8 +195,7 @@ void TutorialPage::scheduleAlert(bool last) {
                                                          last ? ALERT_TUTORIAL_COMPLETED : ALERT_WELL_DONE);
         if (!alert) return;
         alert->dismissOnTap = false;
-        fitLabelToWidth(alert->getCenterLabel(), size.width * kTextWidthShare,
-                        alert->getCenterLabel()->getScale());
+        fitLabel(alert->getCenterLabel(), alert->getCenterLabel()->getScale(), size.width * kTextWidthShare);
         addChild(alert);
         alert->setPosition(size.width / 2, size.height / 2);
         alert->getRightButton()->setTouchDownCallback([this, last](Ref*) {

@@ -68,9 +68,6 @@ protected:
     bool setUpCommon(const std::string& title, tilePosition firstArrow, direction firstArrowDirection);
     // Hands a guided move to the rules when it is the asked-for one.
     void guidedSwipe(LevelLogic* logic, const GuidedRow* table, int rows, direction dir);
-    // The label at `scale`, or smaller when that would not fit `width`: the
-    // fonts of the larger size classes run wider than the screen.
-    static void fitLabelToWidth(engine::Label* label, float width, float scale);
     void fitHintLabel(float scale);
     void hideArrowAt(tilePosition p);
     TrelvoTile* showArrowAt(tilePosition p, direction d);

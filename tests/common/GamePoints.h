@@ -91,9 +91,7 @@ inline GamePoints measure(engine::Size frame) {
 
         LevelsDataModel levels(DATA_SOURCE_FILE, "levels.json");
         levels.loadData();
-        LevelDataModel* record = levels.getLevelDataAtIndex(0);
-        record->setLevelsCount(levels.getNumberOfLevels());
-        h.runScene(LevelScene::LevelSceneWithData(record));
+        h.runScene(LevelScene::LevelSceneWithData(levels.getPlayableLevelAtIndex(0)));
         if (auto* screen = dynamic_cast<LevelScene*>(Director::getInstance()->getRunningScene()->getChildren().at(0))) {
             // The toggle's shown button, not the toggle: its origin is the
             // buttons' top-left corner.

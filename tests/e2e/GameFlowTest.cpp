@@ -79,9 +79,7 @@ std::vector<engine::Color4B> probeScreen(const std::string& settingsJson, const 
 LevelDataModel* record(const char* file, int index) {
     LevelsDataModel levels(DATA_SOURCE_FILE, file);
     levels.loadData();
-    LevelDataModel* r = levels.getLevelDataAtIndex(index);
-    r->setLevelsCount(levels.getNumberOfLevels());
-    r->setLevelIndex(index);
+    LevelDataModel* r = levels.getPlayableLevelAtIndex(index);
     return r;
 }
 

@@ -57,9 +57,7 @@ protected:
     static LevelDataModel* record(GAME_MODE mode, int index) {
         LevelsDataModel catalogue(DATA_SOURCE_FILE, catalogueOf(mode));
         catalogue.loadData();
-        LevelDataModel* r = catalogue.getLevelDataAtIndex(index);
-        r->setLevelsCount(catalogue.getNumberOfLevels());
-        r->setLevelIndex(index);
+        LevelDataModel* r = catalogue.getPlayableLevelAtIndex(index);
         return r;
     }
     static std::string solutionOf(const LevelDataModel* level) {

@@ -43,9 +43,7 @@ protected:
     LevelDataModel* record(const char* file, int index) {
         LevelsDataModel levels(DATA_SOURCE_FILE, file);
         levels.loadData();
-        LevelDataModel* r = levels.getLevelDataAtIndex(index);
-        r->setLevelsCount(levels.getNumberOfLevels());
-        r->setLevelIndex(index);
+        LevelDataModel* r = levels.getPlayableLevelAtIndex(index);
         return r;
     }
 
