@@ -25,13 +25,13 @@ GameConfig& GameConfig::get() { return values(); }
 void GameConfig::resetForTests() { values() = GameConfig(); }
 
 bool GameConfig::load(const std::string& resourceName) {
-    engine::Files* files = engine::Files::getInstance();
-    const std::string path = files->fullPathForFilename(resourceName);
-    const std::string text = path.empty() ? std::string() : files->getStringFromFile(resourceName);
+    const std::string path = engine::Files::getInstance()->fullPathForFilename(resourceName);
+    std::string text, problem;
     rapidjson::Document doc;
-    std::string problem;
     if (path.empty()) {
         problem = "not found";
+    } else if (engine::readRegularFile(path, text, &problem) != engine::FileRead::ok) {
+        problem = "cannot be read (" + problem + ")";
     } else if (!engine::parseJson(text, doc, &problem)) {
         problem = "does not parse (" + problem + ")";
     } else if (!doc.IsObject()) {
