@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "backends/curl/CurlHttp.h"
 #include "base/Log.h"
 #include "scene/Director.h"
 
@@ -33,7 +32,8 @@ struct Workers {
     std::vector<Worker> running;
     std::atomic<bool> aborting{false};
 
-    // At process exit: stop the transfers and wait, so no worker outlives libcurl.
+    // At process exit: stop the transfers and wait, so no worker outlives the
+    // transport's library.
     ~Workers() {
         aborting = true;
         joinAll();
@@ -71,6 +71,11 @@ Workers& workers() {
     return w;
 }
 
+// Main thread only. Each worker holds its own reference, so a transport
+// replaced mid-request lives until that request is done.
+std::shared_ptr<HttpTransport> gTransport;
+bool gToldNoTransport = false;
+
 // Where a worker leaves its answer. Workers never touch the Director: the
 // main thread polls this once a frame, so a Director reset while a request is
 // in flight cannot race with a worker.
@@ -100,44 +105,61 @@ void poll(std::weak_ptr<HttpLiveToken> weak, unsigned long long id, std::shared_
 
 }  // namespace
 
+void Http::setTransport(std::unique_ptr<HttpTransport> transport) {
+    // The pool comes into being after the transport's own statics, so at exit
+    // it is torn down (its workers joined) before them.
+    workers();
+    gTransport = std::move(transport);
+    gToldNoTransport = false;
+}
+
+HttpTransport* Http::getTransport() { return gTransport.get(); }
+
 HttpRequester::HttpRequester() : token_(std::make_shared<HttpLiveToken>()) {}
 
 HttpRequester::~HttpRequester() = default;
 
 void HttpRequester::get(const std::string& url, Callback callback) {
-    // libcurl first, so it is torn down after the workers at exit.
-    curlhttp::init();
-    Workers& pool = workers();
-
     const unsigned long long id = token_->nextId++;
     token_->pending.emplace(id, std::move(callback));
     std::weak_ptr<HttpLiveToken> weak = token_;
 
     auto box = std::make_shared<Mailbox>();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    try {
-        std::thread t([url, box, done, &pool] {
-            HttpResponse response = curlhttp::get(url, pool.aborting);
-            {
-                std::lock_guard<std::mutex> lock(box->mutex);
-                box->response = std::move(response);
-            }
-            done->store(true);
-        });
-        pool.add({std::move(t), done});
-    } catch (const std::exception& e) {
-        Log::writef("Http: cannot start a request for %s: %s", url.c_str(), e.what());
+    auto fail = [&box](std::string error) {
         HttpResponse failure;
-        failure.error = e.what();
+        failure.error = std::move(error);
         box->response = std::move(failure);
+    };
+    if (std::shared_ptr<HttpTransport> transport = gTransport) {
+        Workers& pool = workers();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            std::thread t([url, box, done, transport, &pool] {
+                HttpResponse response = transport->get(url, pool.aborting);
+                {
+                    std::lock_guard<std::mutex> lock(box->mutex);
+                    box->response = std::move(response);
+                }
+                done->store(true);
+            });
+            pool.add({std::move(t), done});
+        } catch (const std::exception& e) {
+            Log::writef("Http: cannot start a request for %s: %s", url.c_str(), e.what());
+            fail(e.what());
+        }
+    } else {
+        if (!gToldNoTransport) {
+            gToldNoTransport = true;
+            Log::write("Http: no transport installed; requests fail");
+        }
+        fail("no HTTP transport");
     }
     // The first look is in the next frame, so the answer never arrives inside get().
     Director::getInstance()->runOnMainThread([weak, id, box] { poll(weak, id, box); });
 }
 
 void HttpRequester::clearCookies() {
-    curlhttp::init();
-    curlhttp::clearCookies();
+    if (gTransport) gTransport->clearCookies();
 }
 
 void HttpRequester::joinAll() { workers().joinAll(); }

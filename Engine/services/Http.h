@@ -2,7 +2,9 @@
 // HTTP GET with cookies on, on a worker thread. The answer is delivered on
 // the main thread in a later frame (through the Director's task queue).
 // Destroying the requester before the answer arrives is safe: the answer is
-// dropped.
+// dropped. The transport is the host's (libcurl on desktop); with none
+// installed every request fails, delivered the same way.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,22 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string error;
+};
+
+// Moves the bytes. get() runs on a worker thread, several at once.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // A blocking GET with cookies on; `abort` set means stop early.
+    virtual HttpResponse get(const std::string& url, const std::atomic<bool>& abort) = 0;
+    virtual void clearCookies() = 0;
+};
+
+class Http {
+public:
+    // Requests already started keep the transport they started with.
+    static void setTransport(std::unique_ptr<HttpTransport> transport);
+    static HttpTransport* getTransport();  // nullptr when none is installed
 };
 
 class HttpRequester {

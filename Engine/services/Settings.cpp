@@ -19,7 +19,6 @@
 #include <climits>
 #include <filesystem>
 
-#include "backends/sdl/SdlPaths.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "services/Files.h"
@@ -33,6 +32,7 @@ namespace {
 
 std::unique_ptr<Settings> gInstance;
 std::string gDefaultPath;
+std::string gDataFolder;
 
 std::string errnoText() { return strerror(errno); }
 
@@ -173,14 +173,15 @@ void Settings::close() { gInstance.reset(); }
 
 void Settings::setDefaultPath(const std::string& path) { gDefaultPath = path; }
 
+void Settings::setDataFolder(const std::string& folder) { gDataFolder = folder; }
+
 std::string Settings::defaultPath() {
     if (!gDefaultPath.empty()) return gDefaultPath;
-    std::string folder = sdl::userDataFolder();
-    if (folder.empty()) {
+    if (gDataFolder.empty()) {
         Log::write("Settings: no per-user data folder, using the working folder");
         return "settings.json";
     }
-    return folder + "settings.json";
+    return gDataFolder + (gDataFolder.back() == '/' ? "" : "/") + "settings.json";
 }
 
 Settings::Settings(std::string path) : path_(std::move(path)) {

@@ -26,7 +26,10 @@ public:
     // Opens (or creates) the store at path and makes it the instance.
     static Settings* open(const std::string& path);
     static void close();
-    // SDL's per-user data folder on desktop; set by the host.
+    // The per-user data folder the host installs (desktop: SDL's); the
+    // default store is settings.json in it. "" = none: the working folder.
+    static void setDataFolder(const std::string& folder);
+    // A whole path that wins over the data folder.
     static void setDefaultPath(const std::string& path);
     static std::string defaultPath();
 

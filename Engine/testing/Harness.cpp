@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "backends/curl/CurlHttp.h"
 #include "backends/null/NullRenderer.h"
 #include "backends/sdl/SdlBackend.h"
 #include "backends/sdl/TtfFontMetrics.h"
@@ -16,6 +17,7 @@
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "services/Files.h"
+#include "services/Http.h"
 #include "services/Settings.h"
 
 #ifndef QUENBO_RESOURCES_DIR
@@ -74,6 +76,8 @@ Harness::Harness(HarnessConfig config) : config_(std::move(config)) {
     host_ = host.get();
     Host::setBackend(std::move(host));
     Platform::reset();
+    // Real HTTP, for the tests that talk to a LocalHttpServer.
+    Http::setTransport(std::make_unique<CurlHttpTransport>());
 
     metrics_ = std::make_unique<TtfFontMetrics>();
     Label::resetSystemFontFiles();
@@ -111,6 +115,7 @@ Harness::~Harness() {
     Audio::setDevice(nullptr);
     Host::reset();
     Platform::reset();
+    Http::setTransport(nullptr);
     audio_ = nullptr;
     host_ = nullptr;
     nullRenderer_ = nullptr;

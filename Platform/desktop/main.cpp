@@ -15,8 +15,10 @@
 #include "Script.h"
 #include "Services/GameApplication.h"
 #include "Services/GameConfig.h"
+#include "backends/curl/CurlHttp.h"
 #include "backends/sdl/SdlDesktopHost.h"
 #include "backends/sdl/SdlHost.h"
+#include "backends/sdl/SdlPaths.h"
 #include "backends/sdl/TtfFontMetrics.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -25,6 +27,7 @@
 #include "scene/Director.h"
 #include "scene/Label.h"
 #include "services/Files.h"
+#include "services/Http.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
 
@@ -328,6 +331,8 @@ int main(int argc, char** argv) {
     }
     engine::Files::getInstance()->setResourceRoot(root);
     engine::Log::writef("Resources: %s", root.c_str());
+    // Only a store that lives there creates the per-user folder.
+    if (options.settings.empty()) engine::Settings::setDataFolder(engine::sdl::userDataFolder());
     if (!options.settings.empty()) engine::Settings::open(options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
@@ -351,6 +356,7 @@ int main(int argc, char** argv) {
     host->installServices(true);
     engine::Log::writef("Display: %s", host->describe().c_str());
 
+    engine::Http::setTransport(std::make_unique<engine::CurlHttpTransport>());
     engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
     {
         const std::string& classPath = GameConfig::get().hostActivityClassPath;

@@ -1,18 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
+#include "base/Log.h"
 #include "scene/Director.h"
 #include "services/Http.h"
 #include "testing/Harness.h"
 #include "testing/LocalHttpServer.h"
 
+using engine::Http;
 using engine::HttpRequester;
 using engine::HttpResponse;
 using engine::testing::LocalHttpServer;
 
 namespace {
+
+// Answers "<url> via fake" once `open` is set; remembers what it was asked.
+class FakeTransport : public engine::HttpTransport {
+public:
+    struct State {
+        std::promise<void> entered;
+        std::shared_future<void> open;
+        int cookieClears = 0;
+    };
+    explicit FakeTransport(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    HttpResponse get(const std::string& url, const std::atomic<bool>&) override {
+        state_->entered.set_value();
+        state_->open.wait();
+        return {true, 200, url + " via fake", ""};
+    }
+    void clearCookies() override { ++state_->cookieClears; }
+
+private:
+    std::shared_ptr<State> state_;
+};
 
 struct Answer {
     bool arrived = false;
@@ -182,6 +205,47 @@ TEST_F(HttpTest, AResetOfTheEngineWithARequestInFlightIsSafe) {
     HttpRequester::joinAll();
     harness.frames(3);
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpTest, WithoutATransportARequestFailsInALaterFrameAndIsLoggedOnce) {
+    Http::setTransport(nullptr);
+    HttpRequester requester;
+    Answer a, b;
+    const auto frameAtRequest = engine::Director::getInstance()->getTotalFrames();
+    requester.get(server.url("/hello"), recordInto(a));
+    requester.get(server.url("/hello"), recordInto(b));
+    EXPECT_FALSE(a.arrived);
+    ASSERT_TRUE(runUntil([&] { return a.arrived && b.arrived; }));
+    for (const Answer* x : {&a, &b}) {
+        EXPECT_FALSE(x->response.succeeded);
+        EXPECT_EQ(x->response.status, 0);
+        EXPECT_FALSE(x->response.error.empty());
+        EXPECT_EQ(x->thread, std::this_thread::get_id());
+        EXPECT_GT(x->frame, frameAtRequest);
+    }
+    EXPECT_EQ(engine::Log::count("Http: no transport installed"), 1u);
+    EXPECT_EQ(server.requestCount(), 0);
+    HttpRequester::clearCookies();  // nothing to clear, and no crash
+}
+
+TEST_F(HttpTest, ARequestKeepsItsTransportWhenTheHostReplacesIt) {
+    auto state = std::make_shared<FakeTransport::State>();
+    std::promise<void> open;
+    state->open = open.get_future().share();
+    Http::setTransport(std::make_unique<FakeTransport>(state));
+    HttpRequester::clearCookies();
+    EXPECT_EQ(state->cookieClears, 1);
+
+    HttpRequester requester;
+    Answer a;
+    requester.get("http://example.invalid/levels", recordInto(a));
+    state->entered.get_future().wait();
+    Http::setTransport(nullptr);  // the worker still holds the fake
+    open.set_value();
+    ASSERT_TRUE(runUntil([&] { return a.arrived; }));
+    EXPECT_TRUE(a.response.succeeded);
+    EXPECT_EQ(a.response.body, "http://example.invalid/levels via fake");
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "testing/TempDir.h"
+#include "backends/sdl/SdlPaths.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -161,6 +162,7 @@ TEST_F(SettingsTest, WithoutAHostPathTheStoreLivesInThePerUserDataFolder) {
     Settings::setDefaultPath("");
     {
         ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg").c_str());
+        Settings::setDataFolder(engine::sdl::userDataFolder());
         EXPECT_EQ(Settings::defaultPath(), dir.file("xdg/quenbo/settings.json"));
         EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/quenbo")));
     }
@@ -168,13 +170,37 @@ TEST_F(SettingsTest, WithoutAHostPathTheStoreLivesInThePerUserDataFolder) {
         // An empty XDG_DATA_HOME means "not set": the folder is under HOME.
         ScopedEnv home("HOME", dir.path().c_str());
         ScopedEnv xdg("XDG_DATA_HOME", "");
+        Settings::setDataFolder(engine::sdl::userDataFolder());
         EXPECT_EQ(Settings::defaultPath(), dir.file(".local/share/quenbo/settings.json"));
     }
     {
         ScopedEnv home("HOME", dir.path().c_str());
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        Settings::setDataFolder(engine::sdl::userDataFolder());
         EXPECT_EQ(Settings::defaultPath(), dir.file(".local/share/quenbo/settings.json"));
     }
+    Settings::setDataFolder("");
+}
+
+TEST_F(SettingsTest, TheDefaultStoreIsInTheFolderTheHostInstalled) {
+    Settings::setDefaultPath("");
+    struct Case {
+        std::string folder, wanted;
+    };
+    for (const Case& c : {Case{dir.path() + "/", dir.file("settings.json")}, Case{dir.path(), dir.file("settings.json")},
+                          Case{"", "settings.json"}}) {
+        Log::clear();
+        Settings::setDataFolder(c.folder);
+        EXPECT_EQ(Settings::defaultPath(), c.wanted) << c.folder;
+        EXPECT_EQ(Log::contains("Settings: no per-user data folder, using the working folder"), c.folder.empty())
+            << c.folder;
+    }
+    // A whole default path wins over the folder.
+    Settings::setDataFolder(dir.file("elsewhere"));
+    Settings::setDefaultPath(path());
+    EXPECT_EQ(Settings::defaultPath(), path());
+    Settings::setDefaultPath("");
+    Settings::setDataFolder("");
 }
 
 TEST_F(SettingsTest, AStoreInAMissingFolderCreatesTheFolder) {

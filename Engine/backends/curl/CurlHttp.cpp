@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace engine::curlhttp {
+namespace engine {
 
 namespace {
 
@@ -65,9 +65,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-void init() { global(); }
+CurlHttpTransport::CurlHttpTransport() { global(); }
 
-HttpResponse get(const std::string& url, const std::atomic<bool>& abort) {
+HttpResponse CurlHttpTransport::get(const std::string& url, const std::atomic<bool>& abort) {
     HttpResponse response;
     CURL* h = curl_easy_init();
     if (!h) {
@@ -121,7 +121,7 @@ HttpResponse get(const std::string& url, const std::atomic<bool>& abort) {
     return response;
 }
 
-void clearCookies() {
+void CurlHttpTransport::clearCookies() {
     CURL* h = curl_easy_init();
     if (!h) return;
     curl_easy_setopt(h, CURLOPT_SHARE, global().share);
@@ -129,4 +129,4 @@ void clearCookies() {
     curl_easy_cleanup(h);
 }
 
-}  // namespace engine::curlhttp
+}  // namespace engine

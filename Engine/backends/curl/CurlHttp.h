@@ -1,17 +1,20 @@
 #pragma once
-// The libcurl side of engine::HttpRequester; no curl types leak out.
+// libcurl as the HTTP transport; no curl types leak out.
 #include <atomic>
 #include <string>
 
 #include "services/Http.h"
 
-namespace engine::curlhttp {
+namespace engine {
 
-// Sets up libcurl and the process's one cookie store. Call on the main thread
-// before the first request; safe to call again.
-void init();
-// A blocking GET with cookies on. `abort` stops the transfer early.
-HttpResponse get(const std::string& url, const std::atomic<bool>& abort);
-void clearCookies();
+// Every instance shares the process's one libcurl setup and cookie store, so
+// cookies outlive a replaced transport.
+class CurlHttpTransport : public HttpTransport {
+public:
+    // Sets up libcurl; construct on the main thread.
+    CurlHttpTransport();
+    HttpResponse get(const std::string& url, const std::atomic<bool>& abort) override;
+    void clearCookies() override;
+};
 
-}  // namespace engine::curlhttp
+}  // namespace engine

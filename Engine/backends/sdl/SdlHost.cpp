@@ -262,8 +262,10 @@ struct SdlHost::Impl {
 SdlHost::SdlHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Application::PixelFormat& format,
-                                         std::string& error) {
+namespace {
+
+// Hints are read when SDL starts, so they go first.
+void setHints(const HostOptions& options) {
     if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -274,10 +276,14 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     // Mouse and touch are told apart by us; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+
+// Video and events; false with `error` set when there is nowhere to show the game.
+bool startVideo(const HostOptions& options, std::string& error) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         error = std::string("No display available (") + SDL_GetError() +
                 "). Run with --headless to use SDL's offscreen driver.";
-        return nullptr;
+        return false;
     }
     // With no display SDL quietly falls back to a driver without a screen:
     // the game would run where nobody sees it. Only --headless (or an
@@ -288,18 +294,26 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
         error = "No display available. Run with --headless to use SDL's offscreen driver.";
         SDL_QuitSubSystem(kSubsystems);
-        return nullptr;
+        return false;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->options = options;
+    return true;
+}
 
+void requestPixelFormat(const Application::PixelFormat& format) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.green);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.blue);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alpha);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencil);
+}
 
+struct WindowSize {
+    int w, h;
+};
+
+// The asked size, shrunk (same aspect) to fit the screen when asked to.
+WindowSize windowSize(const HostOptions& options) {
     int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
     int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
     SDL_Rect usable{};
@@ -311,52 +325,83 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
         h = std::max(1, static_cast<int>(h * scale));
         Log::writef("The screen is %dx%d; the window is %dx%d", usable.w, usable.h, w, h);
     }
+    return {w, h};
+}
+
+SDL_Window* openWindow(const HostOptions& options, WindowSize size, std::string& error) {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.headless) flags |= SDL_WINDOW_RESIZABLE;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!impl->window) {
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    if (!window) {
         error = std::string("Cannot open a window (") + SDL_GetError() +
                 "). Run with --headless to use SDL's offscreen driver.";
-        return nullptr;
     }
+    return window;
+}
 
-    if (!options.iconFile.empty()) {
-        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
-            SDL_SetWindowIcon(impl->window, icon);
-            SDL_FreeSurface(icon);
-        } else {
-            Log::writef("No window icon (%s)", IMG_GetError());
-        }
+void setWindowIcon(SDL_Window* window, const std::string& iconFile) {
+    if (iconFile.empty()) return;
+    if (SDL_Surface* icon = IMG_Load(iconFile.c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        Log::writef("No window icon (%s)", IMG_GetError());
     }
+}
 
+// Accelerated with vsync on a display, else (or when that fails) software.
+SDL_Renderer* createRenderer(SDL_Window* window, bool headless, std::string& error) {
     SDL_Renderer* r = nullptr;
-    if (!options.headless) {
-        r = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!headless) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!r) Log::writef("No accelerated renderer (%s); drawing in software", SDL_GetError());
     }
-    if (!r) r = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        error = std::string("Cannot create a renderer: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) error = std::string("Cannot create a renderer: ") + SDL_GetError();
+    return r;
+}
+
+// The frame is the renderer's output size in pixels (the window's size
+// when SDL cannot tell), fixed from now on.
+void adoptRenderer(SdlHost::Impl& impl, SDL_Renderer* r, WindowSize size) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
-    impl->rendererName = info.name ? info.name : "?";
+    impl.rendererName = info.name ? info.name : "?";
     // The software renderer may claim vsync without waiting; pace it ourselves.
-    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    impl.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(r, &pw, &ph);
     if (pw <= 0 || ph <= 0) {
-        pw = w;
-        ph = h;
+        pw = size.w;
+        ph = size.h;
     }
-    impl->frame = Size(static_cast<float>(pw), static_cast<float>(ph));
+    impl.frame = Size(static_cast<float>(pw), static_cast<float>(ph));
     // The frame keeps its size when the window is resized: SDL scales it
     // and keeps the aspect with bars.
     SDL_RenderSetLogicalSize(r, pw, ph);
-    impl->pendingRenderer = wrapRenderer(r, nullptr, true);
-    impl->renderer = impl->pendingRenderer.get();
+    impl.pendingRenderer = wrapRenderer(r, nullptr, true);
+    impl.renderer = impl.pendingRenderer.get();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Application::PixelFormat& format,
+                                         std::string& error) {
+    setHints(options);
+    if (!startVideo(options, error)) return nullptr;
+    // From here on a failure tears down through ~Impl: window, then SDL.
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    requestPixelFormat(format);
+    const WindowSize size = windowSize(options);
+    impl->window = openWindow(options, size, error);
+    if (!impl->window) return nullptr;
+    setWindowIcon(impl->window, options.iconFile);
+    SDL_Renderer* r = createRenderer(impl->window, options.headless, error);
+    if (!r) return nullptr;
+    adoptRenderer(*impl, r, size);
     return std::make_unique<SdlHost>(std::move(impl));
 }
 
