@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -23,8 +24,7 @@ int32_t clampToInt(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-tilePosition startTileOf(const rapidjson::Value& object, int contentsLength) {
-    const rapidjson::Value* selected = findMember(object, "initialSelected");
+tilePosition startTileOf(const rapidjson::Value* selected, int contentsLength) {
     if (!selected) return tilePosition(0, 2);
     int64_t first = 0;
     int64_t second = 2;
@@ -45,16 +45,31 @@ LevelValues LevelValues::fromJson(const rapidjson::Value& object) {
     LevelValues out;
     out.wasObject = object.IsObject();
     if (!out.wasObject) return out;
-    if (const rapidjson::Value* number = findMember(object, "number"); number && number->IsInt())
-        out.number = number->GetInt();
+    // One walk over the members; of a name given twice the first counts,
+    // as with a lookup.
+    const rapidjson::Value* number = nullptr;
+    const rapidjson::Value* contents = nullptr;
+    const rapidjson::Value* par = nullptr;
+    const rapidjson::Value* solution = nullptr;
+    const rapidjson::Value* selected = nullptr;
+    for (const auto& member : object.GetObject()) {
+        const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+        const rapidjson::Value** slot = name == "number"            ? &number
+                                        : name == "contents"        ? &contents
+                                        : name == "par"             ? &par
+                                        : name == "solution"        ? &solution
+                                        : name == "initialSelected" ? &selected
+                                                                    : nullptr;
+        if (slot && !*slot) *slot = &member.value;
+    }
+    if (number && number->IsInt()) out.number = number->GetInt();
     // A missing "contents" is an empty board; one that is not an array is
     // reported when the board values are made.
-    if (const rapidjson::Value* contents = findMember(object, "contents"))
-        out.contents = BoardContents::fromJson(*contents);
+    if (contents) out.contents = BoardContents::fromJson(*contents);
     const std::size_t length = out.contents.cells.size();
-    out.firstActiveTilePos = startTileOf(object, length > INT_MAX ? INT_MAX : static_cast<int>(length));
-    if (const rapidjson::Value* par = findMember(object, "par"); par && par->IsInt()) out.par = par->GetInt();
-    if (const rapidjson::Value* solution = findMember(object, "solution"); solution && solution->IsString())
+    out.firstActiveTilePos = startTileOf(selected, length > INT_MAX ? INT_MAX : static_cast<int>(length));
+    if (par && par->IsInt()) out.par = par->GetInt();
+    if (solution && solution->IsString())
         out.solution.emplace(solution->GetString(), solution->GetStringLength());
     return out;
 }
