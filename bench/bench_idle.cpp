@@ -63,8 +63,7 @@ struct Game {
 Scene* playScreen() {
     LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels.json");
     catalogue.loadData();
-    LevelDataModel* r = catalogue.getPlayableLevelAtIndex(20);
-    return LevelScene::LevelSceneWithData(r);
+    return LevelScene::LevelSceneWithData(catalogue.getPlayableLevelAtIndex(20));
 }
 
 Uint32 quitLater(Uint32, void*) {

@@ -51,10 +51,8 @@ BENCHMARK(BM_StartupToMainMenuFrame)->Unit(benchmark::kMillisecond);
 
 // The first 5 x 5 classic level.
 int firstFiveByFive(LevelsDataModel& levels) {
-    for (int i = 0; i < levels.getNumberOfLevels(); ++i) {
-        const rapidjson::Value& o = levels.getLevelObjectAtIndex(i);
-        if (o.HasMember("contents") && o["contents"].IsArray() && o["contents"].Size() == 25) return i;
-    }
+    for (int i = 0; i < levels.getNumberOfLevels(); ++i)
+        if (levels.getLevelDataAtIndex(i)->getValues().contents.cells.size() == 25) return i;
     return 0;
 }
 
@@ -68,8 +66,7 @@ void BM_LevelSceneFrameAtRest(benchmark::State& state) {
         LevelsDataModel levels(DATA_SOURCE_FILE, "levels.json");
         levels.loadData();
         const int index = firstFiveByFive(levels);
-        LevelDataModel* record = levels.getPlayableLevelAtIndex(index);
-        harness.runScene(LevelScene::LevelSceneWithData(record));
+        harness.runScene(LevelScene::LevelSceneWithData(levels.getPlayableLevelAtIndex(index)));
         harness.advance(2.0);  // past the entry animations
         Director* d = Director::getInstance();
         for (auto _ : state) d->mainLoop(1.0f / 60);
@@ -93,7 +90,7 @@ void BM_PeakMemoryPlayingFiveByFive(benchmark::State& state) {
     Files::getInstance()->setResourceRoot(QUENBO_RESOURCES_DIR);
     levels.loadData();
     const int index = firstFiveByFive(levels);
-    const std::string solution = levels.getLevelObjectAtIndex(index)["solution"].GetString();
+    const std::string solution = levels.getLevelDataAtIndex(index)->getSolution().value_or("");
     // Every level up to this one passed: the grid opens on its page, in its first cell.
     std::string passed;
     for (int i = 0; i <= index; ++i) passed += (i ? "," : "") + std::to_string(i);

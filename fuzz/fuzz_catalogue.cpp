@@ -1,6 +1,6 @@
 // Catalogue text: any bytes as the loaded text of a level catalogue. Every
 // query must stay inside what was parsed, and records handed out must stay
-// readable after the text is replaced.
+// readable after the text is replaced and after the catalogue is gone.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    LevelsDataModel catalogue;
+    auto owned = std::make_unique<LevelsDataModel>();
+    LevelsDataModel& catalogue = *owned;
     catalogue.setFileDataResponse(text);
 
     const int n = catalogue.getNumberOfLevels();
     check(n >= 0);
     check(catalogue.getNumberOfPages() == n / 16 + 1);
-    check(catalogue.getlevelsArray().IsArray());
 
     std::vector<std::unique_ptr<LevelDataModel>> records;
     const int last = std::min(n, 40);
@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A reload with other text must leave the records handed out readable.
     catalogue.setFileDataResponse(text.substr(0, text.size() / 2));
     catalogue.getNumberOfLevels();
+    for (auto& record : records) readRecord(*record);
+    owned.reset();
     for (auto& record : records) readRecord(*record);
     return 0;
 }

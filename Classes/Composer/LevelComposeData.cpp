@@ -229,7 +229,10 @@ void LevelComposeData::deleteLevelAtindex(int index) {
                             filePath.c_str());
         return;
     }
-    const rapidjson::Value& levels = currentArray();
+    // The other records go back as they were written, members the game
+    // does not read included, so they are copied from the text itself.
+    rapidjson::Document levels;
+    if (!parseJsonText(fileDataResponse, levels)) return;
     std::string out;
     std::string record;
     for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {

@@ -43,7 +43,7 @@ Board* LevelComposeMode2Page::getTileSelectBoard() {
             Log::write("Composer: composeMode2Select.json has no palette");
             return nullptr;
         }
-        paletteRecord.reset(palettes.getLevelDataAtIndex(0));
+        paletteRecord = palettes.getLevelDataAtIndex(0);
         BoardData* data = paletteRecord->getBoardData();
         if (!data) return nullptr;
         data->setFixedDimensions(1, 4);
@@ -133,9 +133,9 @@ void LevelComposeMode2Page::goNext() {
     BoardData* values = gameBoard->getBoardData();
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
     const int v = getTopTile()->getValueInt();
-    auto doc = std::make_shared<rapidjson::Document>();
-    doc->SetObject();
-    auto& a = doc->GetAllocator();
+    rapidjson::Document doc;
+    doc.SetObject();
+    auto& a = doc.GetAllocator();
     rapidjson::Value contents(rapidjson::kArrayType);
     for (int r = 0; r < values->getNumberOfRows(); ++r) {
         for (int c = 0; c < values->getNumberOfColumns(); ++c) {
@@ -150,12 +150,12 @@ void LevelComposeMode2Page::goNext() {
             }
         }
     }
-    doc->AddMember("contents", contents, a);
-    writeInitialSelected(*doc);
+    doc.AddMember("contents", contents, a);
+    writeInitialSelected(doc);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    doc->Accept(w);
+    doc.Accept(w);
     Log::writef("save %s", buffer.GetString());
-    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(std::move(doc))))
+    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(doc)))
         Director::getInstance()->pushScene(scene);
 }

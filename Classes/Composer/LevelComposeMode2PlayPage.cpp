@@ -6,17 +6,18 @@
 
 using namespace engine;
 
-LevelComposeMode2PlayPage* LevelComposeMode2PlayPage::createWithLevelData(LevelDataModel* level) {
-    return createScreen<LevelComposeMode2PlayPage>(level, false);
+LevelComposeMode2PlayPage* LevelComposeMode2PlayPage::createWithLevelData(
+    std::unique_ptr<LevelDataModel> level) {
+    return createScreen<LevelComposeMode2PlayPage>(std::move(level), false);
 }
 
-Scene* LevelComposeMode2PlayPage::LevelSceneWithData(LevelDataModel* level) {
-    LevelComposeMode2PlayPage* page = createWithLevelData(level);
+Scene* LevelComposeMode2PlayPage::LevelSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    LevelComposeMode2PlayPage* page = createWithLevelData(std::move(level));
     return page ? wrapInScene(page) : nullptr;
 }
 
-Scene* LevelComposeMode2PlayPage::LevelComnposeSceneWithData(LevelDataModel* level) {
-    LevelComposeMode2PlayPage* page = createScreen<LevelComposeMode2PlayPage>(level, true);
+Scene* LevelComposeMode2PlayPage::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    LevelComposeMode2PlayPage* page = createScreen<LevelComposeMode2PlayPage>(std::move(level), true);
     return page ? wrapInScene(page) : nullptr;
 }
 

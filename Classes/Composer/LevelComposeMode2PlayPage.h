@@ -7,9 +7,9 @@
 class LevelComposeMode2PlayPage : public LevelMode2Scene {
 public:
     // Take the record over, as the play screens do.
-    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
-    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
-    static LevelComposeMode2PlayPage* createWithLevelData(LevelDataModel* levelData);
+    static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    static LevelComposeMode2PlayPage* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
 
     bool init() override;
     void restartAction() override;

@@ -84,7 +84,7 @@ Board* LevelComposePage::getGameBoard() {
             Log::writef("Composer: composeTemp.json has no template %i", templateIndex);
             return nullptr;
         }
-        templateRecord.reset(templates.getLevelDataAtIndex(templateIndex));
+        templateRecord = templates.getLevelDataAtIndex(templateIndex);
         BoardData* data = templateRecord ? templateRecord->getBoardData() : nullptr;
         if (!data) return nullptr;
         gameBoard = getCenterView()->createPlayBoard(data);
@@ -278,9 +278,8 @@ void LevelComposePage::writeInitialSelected(rapidjson::Document& doc) {
     doc.AddMember("initialSelected", selected, doc.GetAllocator());
 }
 
-LevelDataModel* LevelComposePage::makeRecord(std::shared_ptr<rapidjson::Document> object) {
-    auto* record = new LevelDataModel(*object);
-    record->documentKeeper = std::move(object);
+std::unique_ptr<LevelDataModel> LevelComposePage::makeRecord(const rapidjson::Value& object) {
+    auto record = std::make_unique<LevelDataModel>(object);
     record->setLevelsCount(1);
     record->setLevelIndex(0);
     return record;
@@ -291,12 +290,12 @@ void LevelComposePage::goNext() {
     if (!isTopScreen() || !gameBoard) return;
     const int count = gameBoard->getNumberOfTiles();
     const int v = getTopTile()->getValueInt();
-    auto doc = std::make_shared<rapidjson::Document>();
-    doc->SetObject();
+    rapidjson::Document doc;
+    doc.SetObject();
     rapidjson::Value contents(rapidjson::kArrayType);
-    for (int i = 0; i < count; ++i) contents.PushBack(v, doc->GetAllocator());
-    doc->AddMember("contents", contents, doc->GetAllocator());
-    writeInitialSelected(*doc);
-    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(std::move(doc))))
+    for (int i = 0; i < count; ++i) contents.PushBack(v, doc.GetAllocator());
+    doc.AddMember("contents", contents, doc.GetAllocator());
+    writeInitialSelected(doc);
+    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(doc)))
         Director::getInstance()->pushScene(scene);
 }

@@ -73,8 +73,8 @@ protected:
         return page;
     }
     static engine::Scene* wrapInScene(Page* page);
-    // A record that owns its JSON object for as long as it lives.
-    static LevelDataModel* makeRecord(std::shared_ptr<rapidjson::Document> object);
+    // The test play's record, decoded from the object "next" built.
+    static std::unique_ptr<LevelDataModel> makeRecord(const rapidjson::Value& object);
     // {"x": column, "y": row from the top} of the active tile.
     void writeInitialSelected(rapidjson::Document& doc);
     // The header button style: picture, TTF label, added nowhere.

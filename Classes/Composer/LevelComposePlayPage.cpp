@@ -16,16 +16,16 @@ LevelComposePlayPage::LevelComposePlayPage() {
 
 LevelComposePlayPage::~LevelComposePlayPage() = default;
 
-Scene* LevelComposePlayPage::createSceneWithLevelData(LevelDataModel* level) {
-    LevelComposePlayPage* page = createWithLevelDataModel(level);
+Scene* LevelComposePlayPage::createSceneWithLevelData(std::unique_ptr<LevelDataModel> level) {
+    LevelComposePlayPage* page = createWithLevelDataModel(std::move(level));
     Scene* scene = Scene::create();
     if (scene && page) scene->addChild(page);
     return page ? scene : nullptr;
 }
 
-LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(LevelDataModel* level) {
+LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(std::unique_ptr<LevelDataModel> level) {
     auto* page = new LevelComposePlayPage();
-    page->levelData.reset(level);
+    page->levelData = std::move(level);
     if (!page->init()) {
         delete page;
         return nullptr;

@@ -16,8 +16,8 @@ class LevelComposePlayPage : public Page {
 public:
     // The page takes the record over and deletes it with itself (also when
     // the set-up fails).
-    static engine::Scene* createSceneWithLevelData(LevelDataModel* levelData);
-    static LevelComposePlayPage* createWithLevelDataModel(LevelDataModel* levelData);
+    static engine::Scene* createSceneWithLevelData(std::unique_ptr<LevelDataModel> levelData);
+    static LevelComposePlayPage* createWithLevelDataModel(std::unique_ptr<LevelDataModel> levelData);
 
     LevelComposePlayPage();
     ~LevelComposePlayPage() override;

@@ -100,10 +100,10 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
     pushComposedLevel(id, &LevelScene::LevelComnposeSceneWithData);
 }
 
-void LevelsComposedPage::pushComposedLevel(int id, Scene* (*makeScene)(LevelDataModel*)) {
-    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
+void LevelsComposedPage::pushComposedLevel(int id, Scene* (*makeScene)(std::unique_ptr<LevelDataModel>)) {
+    std::unique_ptr<LevelDataModel> record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
-    if (Scene* scene = makeScene(record)) Director::getInstance()->pushScene(scene);
+    if (Scene* scene = makeScene(std::move(record))) Director::getInstance()->pushScene(scene);
 }
 
 void LevelsComposedPage::createNewLevel(Ref* sender) {

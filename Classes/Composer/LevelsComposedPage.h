@@ -38,7 +38,7 @@ public:
 
 protected:
     // Pushes the test play of stored level id, as makeScene builds it.
-    void pushComposedLevel(int id, engine::Scene* (*makeScene)(LevelDataModel*));
+    void pushComposedLevel(int id, engine::Scene* (*makeScene)(std::unique_ptr<LevelDataModel>));
     // Whether a tap in delete mode deletes (the gold list always plays).
     virtual bool honoursDeleteMode() const { return true; }
     MRButton* makeNewLevelButton(const char* text, int tag, float rightOffsetInWidths);

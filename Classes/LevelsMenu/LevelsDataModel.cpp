@@ -1,7 +1,10 @@
 #include "LevelsMenu/LevelsDataModel.h"
 
+#include <cstddef>
 #include <limits>
 #include <utility>
+
+#include <rapidjson/document.h>
 
 #include "LevelsMenu/UserScoreModel.h"
 #include "base/Json.h"
@@ -10,18 +13,6 @@
 namespace {
 
 constexpr int kLevelsPerPage = 16;
-
-const rapidjson::Value& emptyArray() {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    return empty;
-}
-
-// What an index outside the catalogue reads: a record with no members,
-// which the board reads as zeros instead of reading past the array.
-const rapidjson::Value& emptyObject() {
-    static const rapidjson::Value empty(rapidjson::kObjectType);
-    return empty;
-}
 
 }  // namespace
 
@@ -57,76 +48,62 @@ bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document
     return true;
 }
 
-const rapidjson::Value& LevelsDataModel::currentArray() {
+const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
     if (parsed_ && parsedVersion_ != getTextVersion() && parsedText_ == fileDataResponse) {
-        // Reloaded with the same text: the document still answers for it.
+        // Reloaded with the same text: the levels still answer for it.
         parsedVersion_ = getTextVersion();
     }
     if (!parsed_ || parsedVersion_ != getTextVersion()) {
-        // Values of the old document may be held by records: keep it.
-        if (document && handedOut_) retired_.push_back(std::move(document));
-        document = std::make_shared<rapidjson::Document>();
-        handedOut_ = false;
         parsedVersion_ = getTextVersion();
         parsedText_ = fileDataResponse;
         parsed_ = true;
         rootIsArray_ = false;
-        if (parseJsonText(fileDataResponse, *document)) {
-            rootIsArray_ = document->IsArray();
+        levels_.clear();
+        rapidjson::Document document;
+        if (parseJsonText(fileDataResponse, document)) {
+            rootIsArray_ = document.IsArray();
             if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");
         }
+        if (rootIsArray_) {
+            levels_.reserve(document.Size());
+            for (const rapidjson::Value& level : document.GetArray())
+                levels_.push_back(LevelValues::fromJson(level));
+        }
     }
-    return rootIsArray_ ? static_cast<const rapidjson::Value&>(*document) : emptyArray();
+    return levels_;
 }
 
 bool LevelsDataModel::levelsTextIsArray() {
-    currentArray();
+    currentLevels();
     return rootIsArray_;
-}
-
-const rapidjson::Value& LevelsDataModel::getlevelsArray() {
-    const rapidjson::Value& array = currentArray();
-    handedOut_ = true;
-    return array;
-}
-
-std::shared_ptr<const void> LevelsDataModel::retainDocuments() {
-    currentArray();
-    auto kept = std::make_shared<std::vector<std::shared_ptr<rapidjson::Document>>>(retired_);
-    kept->push_back(document);
-    return kept;
 }
 
 int LevelsDataModel::getNumberOfLevels() {
     if (!isFileDataResponseValid()) return 0;
-    const rapidjson::SizeType size = currentArray().Size();
-    return size > static_cast<rapidjson::SizeType>(std::numeric_limits<int>::max())
-               ? std::numeric_limits<int>::max()
-               : static_cast<int>(size);
+    const std::size_t size = currentLevels().size();
+    return size > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                            : static_cast<int>(size);
 }
 
 int LevelsDataModel::getNumberOfPages() { return getNumberOfLevels() / kLevelsPerPage + 1; }
 
-const rapidjson::Value& LevelsDataModel::getLevelObjectAtIndex(int index) {
+LevelValues LevelsDataModel::levelValuesAt(int index) {
     const int n = getNumberOfLevels();
     if (index < 0 || index >= n) {
         engine::Log::writef("Level index %i is outside the catalogue of %i levels", index, n);
-        return emptyObject();
+        return LevelValues{};
     }
-    handedOut_ = true;
-    return currentArray()[static_cast<rapidjson::SizeType>(index)];
+    return currentLevels()[static_cast<std::size_t>(index)];
 }
 
-LevelDataModel* LevelsDataModel::getLevelDataAtIndex(int index) {
-    auto* record = new LevelDataModel(getLevelObjectAtIndex(index));
-    record->documentKeeper = retainDocuments();
-    return record;
+std::unique_ptr<LevelDataModel> LevelsDataModel::getLevelDataAtIndex(int index) {
+    return std::make_unique<LevelDataModel>(levelValuesAt(index));
 }
 
-LevelDataModel* LevelsDataModel::getPlayableLevelAtIndex(int index) {
+std::unique_ptr<LevelDataModel> LevelsDataModel::getPlayableLevelAtIndex(int index) {
     const int n = getNumberOfLevels();
     if (index < 0 || index >= n) return nullptr;
-    LevelDataModel* record = getLevelDataAtIndex(index);
+    std::unique_ptr<LevelDataModel> record = getLevelDataAtIndex(index);
     record->setLevelsCount(n);
     record->setLevelIndex(index);
     return record;
@@ -142,7 +119,7 @@ bool LevelsDataModel::allLevelsPassed(GAME_MODE mode) {
     return getNumberOfLevels() == score.getNumberOfPassedLevels();
 }
 
-LevelDataModel* LevelsDataModel::getNextLevelDataAfter(int index, GAME_MODE mode) {
+std::unique_ptr<LevelDataModel> LevelsDataModel::getNextLevelDataAfter(int index, GAME_MODE mode) {
     const int n = getNumberOfLevels();
     UserScoreModel score(DATA_SOURCE_SETTINGS, getProgressKeyForMode(mode));
 
@@ -172,8 +149,7 @@ LevelDataModel* LevelsDataModel::getNextLevelDataAfter(int index, GAME_MODE mode
         if (next >= n) next = 0;
     }
 
-    LevelDataModel* record = new LevelDataModel(getLevelObjectAtIndex(next));
-    record->documentKeeper = retainDocuments();
+    auto record = std::make_unique<LevelDataModel>(levelValuesAt(next));
     record->setLevelsCount(n);
     record->setLevelIndex(next);
     return record;

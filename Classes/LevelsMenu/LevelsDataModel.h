@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include <rapidjson/fwd.h>
 
 #include "LevelsMenu/MRDataModel.h"
 #include "Rules/LevelDataModel.h"
@@ -20,28 +20,17 @@ public:
 
     virtual int getNumberOfLevels();
 
-    // References into the catalogue's documents. They stay valid for the
-    // catalogue's whole life, even after a reload replaced the text.
-    const rapidjson::Value& getlevelsArray();
-    const rapidjson::Value& getLevelObjectAtIndex(int index);
-
     int getNumberOfPages();  // levels / 16 + 1
-    // New records, owned by the caller. Each keeps the document it refers
-    // into alive, so it may outlive the catalogue. getLevelDataAtIndex
+    // New records, the caller's own. They hold plain values, so they may
+    // outlive the catalogue and any reload of its text. getLevelDataAtIndex
     // leaves level count and index 0.
-    LevelDataModel* getLevelDataAtIndex(int index);
-    LevelDataModel* getNextLevelDataAfter(int index, GAME_MODE mode);
+    std::unique_ptr<LevelDataModel> getLevelDataAtIndex(int index);
+    std::unique_ptr<LevelDataModel> getNextLevelDataAfter(int index, GAME_MODE mode);
     // A record as the play screens take it: level count and index set; null
     // for an index outside the catalogue.
-    LevelDataModel* getPlayableLevelAtIndex(int index);
+    std::unique_ptr<LevelDataModel> getPlayableLevelAtIndex(int index);
     bool isLastLevelInAllChapters(int index);
     bool allLevelsPassed(GAME_MODE mode);
-
-    // Keeps every document this catalogue has handed values out of alive
-    // while the handle lives, so records may outlive the catalogue (a play
-    // screen that loads a catalogue only to find the next level keeps the
-    // handle with the record).
-    std::shared_ptr<const void> retainDocuments();
 
     // "lpass", "lpass_mode2", or "" for any other mode.
     static std::string getProgressKeyForMode(GAME_MODE mode);
@@ -50,20 +39,20 @@ public:
     static bool parseJsonText(const std::string& text, rapidjson::Document& into);
 
 protected:
-    // The document of the present text; parsed again only when the text
-    // was replaced since the last parse.
-    const rapidjson::Value& currentArray();
+    // The levels of the present text, decoded when the text was replaced
+    // since the last look; no JSON is kept.
+    const std::vector<LevelValues>& currentLevels();
     // Whether the present text parses with an array root.
     bool levelsTextIsArray();
 
-    std::shared_ptr<rapidjson::Document> document;
-
 private:
+    // What an index outside the catalogue reads (logged): a record with no
+    // members, which the board reads as zeros.
+    LevelValues levelValuesAt(int index);
+
+    std::vector<LevelValues> levels_;
     unsigned long long parsedVersion_ = 0;
     std::string parsedText_;
     bool parsed_ = false;
-    bool handedOut_ = false;
     bool rootIsArray_ = false;
-    // Documents that values were handed out from before a reload.
-    std::vector<std::shared_ptr<rapidjson::Document>> retired_;
 };

@@ -37,9 +37,10 @@ void LevelsMode2Page::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
 
 void LevelsMode2Page::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
-    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
+    std::unique_ptr<LevelDataModel> record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
-    if (Scene* scene = LevelMode2Scene::LevelSceneWithData(record)) Director::getInstance()->pushScene(scene);
+    if (Scene* scene = LevelMode2Scene::LevelSceneWithData(std::move(record)))
+        Director::getInstance()->pushScene(scene);
 }
 
 void LevelsMode2Page::didSelelctTutorialForMode(GAME_MODE) {

@@ -88,9 +88,10 @@ void LevelsPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
 void LevelsPage::didSelectLevelAtid(int id) {
     // A second tap before the play screen entered must not push another.
     if (!isTopScreen()) return;
-    LevelDataModel* record = getLevelsData()->getPlayableLevelAtIndex(id);
+    std::unique_ptr<LevelDataModel> record = getLevelsData()->getPlayableLevelAtIndex(id);
     if (!record) return;
-    if (Scene* scene = LevelScene::LevelSceneWithData(record)) Director::getInstance()->pushScene(scene);
+    if (Scene* scene = LevelScene::LevelSceneWithData(std::move(record)))
+        Director::getInstance()->pushScene(scene);
 }
 
 void LevelsPage::didSelelctTutorialForMode(GAME_MODE) {

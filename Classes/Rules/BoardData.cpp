@@ -1,24 +1,41 @@
 #include "Rules/BoardData.h"
 
 #include <cstdint>
+#include <limits>
+#include <utility>
+
+#include <rapidjson/document.h>
 
 #include "base/Log.h"
 
-namespace {
-
-const rapidjson::Value& emptyArray() {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    return empty;
+BoardContents BoardContents::fromJson(const rapidjson::Value& contents) {
+    BoardContents out;
+    if (!contents.IsArray()) {
+        out.wasArray = false;
+        return out;
+    }
+    out.cells.reserve(contents.Size());
+    for (const rapidjson::Value& element : contents.GetArray()) {
+        if (element.IsString())
+            out.cells.emplace_back(std::in_place_type<std::string>, element.GetString(),
+                                   element.GetStringLength());
+        else if (element.IsInt())
+            out.cells.emplace_back(element.GetInt());
+        else
+            out.cells.emplace_back(std::monostate{});
+    }
+    return out;
 }
-
-}  // namespace
 
 // Bad cells are reported when read, not here: the gold editor's palette fixes
 // its dimensions after construction, so the needed length is not known yet.
-BoardData::BoardData(const rapidjson::Value& contentsArray, tilePosition initial)
-    : contents(contentsArray.IsArray() ? &contentsArray : &emptyArray()), initialPosition(initial) {
-    if (!contentsArray.IsArray()) reportBadContents("is not an array");
+BoardData::BoardData(BoardContents values, tilePosition initial)
+    : contents(std::move(values)), initialPosition(initial) {
+    if (!contents.wasArray) reportBadContents("is not an array");
 }
+
+BoardData::BoardData(const rapidjson::Value& contentsArray, tilePosition initial)
+    : BoardData(BoardContents::fromJson(contentsArray), initial) {}
 
 BoardData::~BoardData() = default;
 
@@ -35,7 +52,10 @@ int BoardData::getNumberOfRowsOrColumnsWithSize(int n) {
 }
 
 int BoardData::getNumberOfRowsOrColumns() const {
-    return getNumberOfRowsOrColumnsWithSize(static_cast<int>(contents->Size()));
+    const std::size_t n = contents.cells.size();
+    return getNumberOfRowsOrColumnsWithSize(n > static_cast<std::size_t>(std::numeric_limits<int>::max())
+                                                ? std::numeric_limits<int>::max()
+                                                : static_cast<int>(n));
 }
 
 int BoardData::getNumberOfRows() const { return fixedDimensions ? rows : getNumberOfRowsOrColumns(); }
@@ -53,13 +73,13 @@ std::string BoardData::getTileValueForAt(tilePosition position) const {
     const int64_t c = getNumberOfColumns();
     int64_t index = (r - position.row - 1) * c + position.column;
     if (index < 0) index = 0;
-    if (index >= static_cast<int64_t>(contents->Size())) {
+    if (index >= static_cast<int64_t>(contents.cells.size())) {
         reportBadContents("is too short for its board");
         return "0";
     }
-    const rapidjson::Value& element = (*contents)[static_cast<rapidjson::SizeType>(index)];
-    if (element.IsString()) return std::string(element.GetString(), element.GetStringLength());
-    if (element.IsInt()) return IntToString(element.GetInt());
+    const BoardCell& cell = contents.cells[static_cast<std::size_t>(index)];
+    if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+    if (const int* number = std::get_if<int>(&cell)) return IntToString(*number);
     reportBadContents("holds an element that is neither an integer nor a string");
     return "0";
 }

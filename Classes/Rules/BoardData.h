@@ -1,17 +1,34 @@
 #pragma once
-// The board values of one level record, read from its "contents" array.
+// The board values of one level record: its "contents" as plain values.
 #include <string>
+#include <variant>
+#include <vector>
 
-#include <rapidjson/document.h>
+#include <rapidjson/fwd.h>
 
 #include "Board/MRBoardData.h"
 #include "Rules/PuzzleTypes.h"
 #include "base/Geometry.h"
 
+// One element of "contents" as the level file gives it: an integer, a value
+// string, or neither (monostate), which reads "0".
+using BoardCell = std::variant<std::monostate, int, std::string>;
+
+// A level's "contents", decoded once; owns no JSON.
+struct BoardContents {
+    std::vector<BoardCell> cells;
+    // False when "contents" was there but not an array (then cells is empty).
+    bool wasArray = true;
+
+    // Anything but an array reads as an empty array.
+    static BoardContents fromJson(const rapidjson::Value& contents);
+    friend bool operator==(const BoardContents&, const BoardContents&) = default;
+};
+
 class BoardData : public MRBoardData {
 public:
-    // contents must outlive the board values (it lives in the catalogue's
-    // document). Anything but an array is read as an empty array.
+    BoardData(BoardContents contents, tilePosition initial);
+    // Decodes a "contents" array; nothing of it is kept.
     BoardData(const rapidjson::Value& contents, tilePosition initial);
     ~BoardData() override;
 
@@ -30,7 +47,7 @@ public:
     // Makes the inherited rows and columns the dimensions.
     void setFixedDimensions(int fixedRows, int fixedColumns);
 
-    const rapidjson::Value* contents;  // not owned
+    BoardContents contents;
     tilePosition initialPosition;
     engine::Size parentSize;  // (0, 0) until the screen sets it
     bool fixedDimensions = false;

@@ -11,16 +11,16 @@ LevelMode2Scene::LevelMode2Scene() { gameMode = GAME_MODE_GOLD; }
 
 LevelMode2Scene::~LevelMode2Scene() = default;
 
-LevelMode2Scene* LevelMode2Scene::createWithLevelData(LevelDataModel* level) {
-    return createScreen<LevelMode2Scene>(level, false);
+LevelMode2Scene* LevelMode2Scene::createWithLevelData(std::unique_ptr<LevelDataModel> level) {
+    return createScreen<LevelMode2Scene>(std::move(level), false);
 }
 
-Scene* LevelMode2Scene::LevelSceneWithData(LevelDataModel* level) {
-    return wrapInScene(createWithLevelData(level));
+Scene* LevelMode2Scene::LevelSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createWithLevelData(std::move(level)));
 }
 
-Scene* LevelMode2Scene::LevelComnposeSceneWithData(LevelDataModel* level) {
-    return wrapInScene(createScreen<LevelMode2Scene>(level, true));
+Scene* LevelMode2Scene::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createScreen<LevelMode2Scene>(std::move(level), true));
 }
 
 bool LevelMode2Scene::init() {
@@ -73,4 +73,6 @@ void LevelMode2Scene::doUndo() { undoWith(getGoldLogic()); }
 
 void LevelMode2Scene::nextLevelAction() { goToNextLevel("levels_mode2.json", GAME_MODE_GOLD); }
 
-Scene* LevelMode2Scene::sceneForNextLevel(LevelDataModel* level) { return LevelSceneWithData(level); }
+Scene* LevelMode2Scene::sceneForNextLevel(std::unique_ptr<LevelDataModel> level) {
+    return LevelSceneWithData(std::move(level));
+}

@@ -7,9 +7,9 @@
 class LevelMode2Scene : public LevelScene {
 public:
     // Takes the record over, as the classic screen does.
-    static LevelMode2Scene* createWithLevelData(LevelDataModel* levelData);
-    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
-    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
+    static LevelMode2Scene* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
 
     LevelMode2Scene();
     ~LevelMode2Scene() override;
@@ -24,7 +24,7 @@ public:
     LevelMode2Logic* getGoldLogic() { return static_cast<LevelMode2Logic*>(getGameLogic()); }
 
 protected:
-    engine::Scene* sceneForNextLevel(LevelDataModel* level) override;
+    engine::Scene* sceneForNextLevel(std::unique_ptr<LevelDataModel> level) override;
 
     std::unique_ptr<LevelMode2Logic> goldLogic;
 };

@@ -62,8 +62,8 @@ LevelScene::LevelScene() {
 
 LevelScene::~LevelScene() = default;
 
-LevelScene* LevelScene::createWithLevelData(LevelDataModel* level) {
-    return createScreen<LevelScene>(level, false);
+LevelScene* LevelScene::createWithLevelData(std::unique_ptr<LevelDataModel> level) {
+    return createScreen<LevelScene>(std::move(level), false);
 }
 
 Scene* LevelScene::wrapInScene(LevelScene* screen) {
@@ -72,12 +72,12 @@ Scene* LevelScene::wrapInScene(LevelScene* screen) {
     return scene;
 }
 
-Scene* LevelScene::LevelSceneWithData(LevelDataModel* level) {
-    return wrapInScene(createWithLevelData(level));
+Scene* LevelScene::LevelSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createWithLevelData(std::move(level)));
 }
 
-Scene* LevelScene::LevelComnposeSceneWithData(LevelDataModel* level) {
-    return wrapInScene(createScreen<LevelScene>(level, true));
+Scene* LevelScene::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createScreen<LevelScene>(std::move(level), true));
 }
 
 bool LevelScene::init() {
@@ -268,12 +268,14 @@ AletView* LevelScene::getPauseAlert() const { return dynamic_cast<AletView*>(get
 
 void LevelScene::nextLevelAction() { goToNextLevel("levels.json", GAME_MODE_CLASSIC); }
 
-Scene* LevelScene::sceneForNextLevel(LevelDataModel* level) { return LevelSceneWithData(level); }
+Scene* LevelScene::sceneForNextLevel(std::unique_ptr<LevelDataModel> level) {
+    return LevelSceneWithData(std::move(level));
+}
 
 void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     // A second tap before the new screen entered must not replace it again.
     if (!isTopScreen()) return;
-    // Only needed to find the record: the record keeps its document alive.
+    // Only needed to find the record, which holds its own values.
     LevelsDataModel catalogue(DATA_SOURCE_FILE, file);
     catalogue.loadData();
     if (catalogue.getNumberOfLevels() == 0) {
@@ -284,7 +286,7 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
         return;
     }
     const int index = levelData->getLevelIndex();
-    LevelDataModel* next = nullptr;
+    std::unique_ptr<LevelDataModel> next;
     if (catalogue.allLevelsPassed(mode)) {
         next = catalogue.getPlayableLevelAtIndex(0);
     } else if (catalogue.isLastLevelInAllChapters(index)) {
@@ -294,7 +296,7 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     } else {
         next = catalogue.getNextLevelDataAfter(index, mode);
     }
-    Director::getInstance()->replaceScene(sceneForNextLevel(next));
+    Director::getInstance()->replaceScene(sceneForNextLevel(std::move(next)));
 }
 
 void LevelScene::goMainMenuAction() { Director::getInstance()->popToSceneStackLevel(kMenuStackLevel); }

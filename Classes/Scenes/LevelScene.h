@@ -27,11 +27,10 @@ bool isRestartKey(engine::KeyCode key, unsigned modifiers);
 class LevelScene : public Page {
 public:
     // The screen takes the record over and deletes it with itself (also when
-    // the set-up fails). A record made by a catalogue keeps the catalogue's
-    // document alive on its own.
-    static LevelScene* createWithLevelData(LevelDataModel* levelData);
-    static engine::Scene* LevelSceneWithData(LevelDataModel* levelData);
-    static engine::Scene* LevelComnposeSceneWithData(LevelDataModel* levelData);
+    // the set-up fails).
+    static LevelScene* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
 
     LevelScene();
     ~LevelScene() override;
@@ -86,11 +85,11 @@ public:
 
 protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
-    // then runs its set-up; null (and the record deleted) when it fails.
+    // then runs its set-up; null (and the record gone) when it fails.
     template <class T>
-    static T* createScreen(LevelDataModel* level, bool composePlay) {
+    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay) {
         T* screen = new T();
-        screen->levelData.reset(level);
+        screen->levelData = std::move(level);
         screen->isComposePlay = composePlay;
         if (!screen->init()) {
             delete screen;
@@ -119,7 +118,7 @@ protected:
     // The replacement of this screen by the level after it in `file`'s
     // catalogue, or the pop back with "New levels are coming soon".
     void goToNextLevel(const std::string& file, GAME_MODE mode);
-    virtual engine::Scene* sceneForNextLevel(LevelDataModel* level);
+    virtual engine::Scene* sceneForNextLevel(std::unique_ptr<LevelDataModel> level);
     // The win's offer counters; which offers fell due.
     void offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue);
     AletView* addAlert(int type, int tag, bool dismissOnTap);

@@ -112,9 +112,9 @@ Label* TutorialPage::getCenterLabel() {
 
 Board* TutorialPage::getGameBoard() {
     if (!gameBoard) {
-        tutorialLevels = std::make_unique<LevelsDataModel>(DATA_SOURCE_FILE, getTutorialLevelsFileName());
-        tutorialLevels->loadData();
-        tutorialRecord.reset(tutorialLevels->getLevelDataAtIndex(tutorialNumber));
+        LevelsDataModel tutorialLevels(DATA_SOURCE_FILE, getTutorialLevelsFileName());
+        tutorialLevels.loadData();
+        tutorialRecord = tutorialLevels.getLevelDataAtIndex(tutorialNumber);
         BoardData* data = tutorialRecord->getBoardData();
         if (!data) return nullptr;
         gameBoard = getCenterView()->createPlayBoard(data);

@@ -85,7 +85,6 @@ protected:
     LevelHeader* header = nullptr;          // child
     LevelCenterView* centerView = nullptr;  // child
     int tutorialNumber = 0;
-    // The board data refers into these.
-    std::unique_ptr<LevelsDataModel> tutorialLevels;
+    // Owns the board values the board shows.
     std::unique_ptr<LevelDataModel> tutorialRecord;
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "../screens/PlayFixture.h"
 #include "Composer/LevelComposeData.h"
@@ -99,6 +100,26 @@ protected:
         for (const auto& v : record["contents"].GetArray()) {
             if (!out.empty()) out += ',';
             out += v.IsInt() ? std::to_string(v.GetInt()) : "\"" + std::string(v.GetString()) + "\"";
+        }
+        return out;
+    }
+    // The same two, read from a record's decoded values.
+    static std::string startOf(const LevelDataModel& record) {
+        const int n = BoardData::getNumberOfRowsOrColumnsWithSize(
+            static_cast<int>(record.getValues().contents.cells.size()));
+        const tilePosition p = record.getFirstActiveTilePos();
+        return std::to_string(p.column) + "," + std::to_string(n - 1 - p.row);
+    }
+    static std::string contentsOf(const LevelDataModel& record) {
+        std::string out;
+        for (const BoardCell& cell : record.getValues().contents.cells) {
+            if (!out.empty()) out += ',';
+            if (const int* number = std::get_if<int>(&cell))
+                out += std::to_string(*number);
+            else if (const auto* text = std::get_if<std::string>(&cell))
+                out += "\"" + *text + "\"";
+            else
+                out += "?";
         }
         return out;
     }

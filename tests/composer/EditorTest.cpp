@@ -9,11 +9,11 @@ namespace {
 class EditorTest : public composer_test::ComposerTest {
 protected:
     // The record of the test play that "next" opened.
-    const rapidjson::Value* nextRecord() {
+    const LevelDataModel* nextRecord() {
         auto* play = top<LevelComposePlayPage>();
-        if (play) return &play->getLevelData()->getLevelObject();
+        if (play) return play->getLevelData();
         auto* gold = top<LevelComposeMode2PlayPage>();
-        return gold ? &gold->getLevelData()->getLevelObject() : nullptr;
+        return gold ? gold->getLevelData() : nullptr;
     }
     void tapTile(Board* board, int row, int column) { tapNode(tileAt(board, row, column)); }
 };
@@ -39,7 +39,7 @@ TEST_P(EditorNumber, MinusAndPlusSetTheCommonNumberOnEveryLabelAndInTheRecord) {
 
     tapNode(editor->getNextButton());
     harness->frame();
-    const rapidjson::Value* record = nextRecord();
+    const LevelDataModel* record = nextRecord();
     ASSERT_NE(record, nullptr);
     const std::string v = c.shown;
     EXPECT_EQ(contentsOf(*record),
@@ -68,7 +68,7 @@ TEST_F(EditorTest, TheFourByFourExampleBuildsItsStartAndSixteenCopiesOnTheTestPl
 
     tapNode(editor->getNextButton());
     harness->frame();
-    const rapidjson::Value* record = nextRecord();
+    const LevelDataModel* record = nextRecord();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(startOf(*record), "2,0");
     EXPECT_EQ(contentsOf(*record), "2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2");
@@ -127,7 +127,7 @@ TEST_P(GoldPainting, TheLookOfAPaintedTileIsWhatTheRecordSaves) {
 
     tapNode(editor->getNextButton());
     harness->frame();
-    const rapidjson::Value* record = nextRecord();
+    const LevelDataModel* record = nextRecord();
     ASSERT_NE(record, nullptr);
     const std::string contents = contentsOf(*record);
     EXPECT_EQ(contents.substr(0, contents.find(',')), c.element);
@@ -167,7 +167,7 @@ TEST_F(EditorTest, TheGoldChooserOnlyMovesTheMarkerAndNeverOntoADeadCell) {
 
     tapNode(editor->getNextButton());
     harness->frame();
-    const rapidjson::Value* record = nextRecord();
+    const LevelDataModel* record = nextRecord();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(startOf(*record), "2,0");
     EXPECT_EQ(contentsOf(*record), "0,0,0,0,0,0,\"d0\",0,0");

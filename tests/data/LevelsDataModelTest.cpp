@@ -66,7 +66,6 @@ TEST_F(CatalogueTest, MissingFileHasNoLevelsAndOnePage) {
 TEST_F(CatalogueTest, RecordsWrapTheElementAtTheirIndex) {
     auto catalogue = load(catalogueText(20));
     std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(17));
-    EXPECT_EQ(&record->getLevelObject(), &catalogue->getLevelObjectAtIndex(17));
     EXPECT_EQ(record->getLevelNumber(), 18);
     // The caller fills these in.
     EXPECT_EQ(record->getLevelIndex(), 0);
@@ -94,8 +93,6 @@ TEST_F(CatalogueTest, HostileTextHasNoLevelsAndLogsItsError) {
         EXPECT_EQ(catalogue->getNumberOfLevels(), 0) << text.substr(0, 40);
         EXPECT_EQ(catalogue->getNumberOfPages(), 1);
         EXPECT_TRUE(engine::Log::contains("GetParseError ")) << text.substr(0, 40);
-        EXPECT_TRUE(catalogue->getlevelsArray().IsArray());
-        EXPECT_TRUE(catalogue->getLevelObjectAtIndex(0).IsObject());
         std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->getBoardData()->getNumberOfRows(), 3);
@@ -120,8 +117,8 @@ TEST_F(CatalogueTest, DeepButBalancedNestingParsesWithoutRecursion) {
 TEST_F(CatalogueTest, IndexesOutsideTheCatalogueNeverReadPastIt) {
     auto catalogue = load(catalogueText(5));
     for (int index : {-1, 5, 6, 1 << 30}) {
-        EXPECT_TRUE(catalogue->getLevelObjectAtIndex(index).ObjectEmpty()) << index;
         std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(index));
+        EXPECT_EQ(record->getValues(), LevelValues{}) << index;
         EXPECT_EQ(record->getLevelNumber(), 0);
         std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(index, GAME_MODE_CLASSIC));
         EXPECT_EQ(next->getLevelIndex(), 0) << index;
@@ -195,14 +192,7 @@ TEST_F(CatalogueTest, RecordsStayValidAfterTheTextIsReloaded) {
     LevelsDataModel catalogue(DATA_SOURCE_FILE, path);
     catalogue.loadData();
     std::unique_ptr<LevelDataModel> first(catalogue.getLevelDataAtIndex(2));
-    const rapidjson::Value& oldArray = catalogue.getlevelsArray();
     BoardData* oldBoard = first->getBoardData();
-
-    // Queries on unchanged text, and a reload of the same text, reuse the
-    // same document.
-    EXPECT_EQ(&catalogue.getLevelObjectAtIndex(2), &first->getLevelObject());
-    catalogue.loadData();
-    EXPECT_EQ(&catalogue.getLevelObjectAtIndex(2), &first->getLevelObject());
 
     dir.write("reload.json", "[{\"number\":9,\"contents\":[9,9,9,9,9,9,9,9,9]}]");
     catalogue.loadData();
@@ -210,21 +200,58 @@ TEST_F(CatalogueTest, RecordsStayValidAfterTheTextIsReloaded) {
     std::unique_ptr<LevelDataModel> second(catalogue.getLevelDataAtIndex(0));
     EXPECT_EQ(second->getLevelNumber(), 9);
 
-    // The old record (and the old array) still read the text they came from;
-    // under the address sanitizer a freed document would fail here.
+    // The old record still reads the text it came from.
     EXPECT_EQ(first->getLevelNumber(), 3);
     EXPECT_EQ(oldBoard->getTileValueForAt(tilePosition(2, 0)), "2");
-    EXPECT_EQ(oldArray.Size(), 3u);
 }
 
-TEST_F(CatalogueTest, RecordsOutliveTheirCatalogueWithItsDocuments) {
+TEST_F(CatalogueTest, RecordsOutliveTheirCatalogue) {
     auto catalogue = load(catalogueText(20));
     std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(3, GAME_MODE_CLASSIC));
-    std::shared_ptr<const void> documents = catalogue->retainDocuments();
     catalogue.reset();
-    // Under the address sanitizer a freed document would fail here.
     EXPECT_EQ(next->getLevelNumber(), 5);
     EXPECT_EQ(next->getBoardData()->getTileValueForAt(tilePosition(2, 0)), "4");
+}
+
+// Every value of a record survives its text going, in either way; a cell
+// that is neither integer nor string still reads "0", logged once.
+TEST_F(CatalogueTest, RecordsKeepEveryValueWhenTheirTextIsGone) {
+    const std::string level =
+        "{\"number\":7,\"contents\":[5,\"b2\",null,\"d0\",-1,\"\",3,4,6],"
+        "\"initialSelected\":{\"x\":2,\"y\":0},\"par\":4,\"solution\":\"RDDL\"}";
+    const std::vector<std::string> cells = {"5", "b2", "0", "d0", "-1", "", "3", "4", "6"};
+    for (const bool destroy : {false, true}) {
+        auto catalogue = load("[" + level + "," + level + "]");
+        std::unique_ptr<LevelDataModel> played = catalogue->getPlayableLevelAtIndex(1);
+        ASSERT_NE(played, nullptr);
+        BoardData* madeBefore = played->getBoardData();
+        std::unique_ptr<LevelDataModel> untouched = catalogue->getLevelDataAtIndex(0);
+        if (destroy) {
+            catalogue.reset();
+        } else {
+            catalogue->setFileDataResponse("[{\"number\":1,\"contents\":[1,1,1,1,1,1,1,1,1]}]");
+            ASSERT_EQ(catalogue->getNumberOfLevels(), 1);
+        }
+        for (LevelDataModel* record : {played.get(), untouched.get()}) {
+            engine::Log::setEcho(false);
+            engine::Log::clear();
+            EXPECT_EQ(record->getLevelNumber(), 7) << destroy;
+            EXPECT_EQ(record->getFirstActiveTilePos(), tilePosition(2, 2)) << destroy;
+            EXPECT_EQ(record->getPar(), 4) << destroy;
+            EXPECT_EQ(record->getSolution(), "RDDL") << destroy;
+            BoardData* values = record->getBoardData();
+            EXPECT_EQ(values->initialPosition, tilePosition(2, 2));
+            for (int pass = 0; pass < 2; ++pass)
+                for (int i = 0; i < 9; ++i)
+                    EXPECT_EQ(values->getTileValueForAt(tilePosition(2 - i / 3, i % 3)),
+                              cells[static_cast<std::size_t>(i)])
+                        << destroy << " cell " << i;
+            EXPECT_EQ(engine::Log::count("BoardData"), 1u) << destroy;
+        }
+        EXPECT_EQ(played->getBoardData(), madeBefore);
+        EXPECT_EQ(played->getLevelIndex(), 1);
+        EXPECT_EQ(played->getLevelsCount(), 2);
+    }
 }
 
 TEST_F(CatalogueTest, ShippedCataloguesReadAsLevels) {

@@ -76,11 +76,10 @@ std::vector<engine::Color4B> probeScreen(const std::string& settingsJson, const 
     return out;
 }
 
-LevelDataModel* record(const char* file, int index) {
+std::unique_ptr<LevelDataModel> record(const char* file, int index) {
     LevelsDataModel levels(DATA_SOURCE_FILE, file);
     levels.loadData();
-    LevelDataModel* r = levels.getPlayableLevelAtIndex(index);
-    return r;
+    return levels.getPlayableLevelAtIndex(index);
 }
 
 std::string solutionOf(const char* file, int index) {

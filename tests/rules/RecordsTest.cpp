@@ -1,6 +1,7 @@
 // Level records, board values and value strings.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,21 @@ TEST(LevelRecordBadInput, OddMembersAreTreatedAsMissing) {
     const tilePosition p = far.model->getFirstActiveTilePos();
     EXPECT_EQ(p.column, 2147483647);
     EXPECT_EQ(p.row, 2147483647);
+}
+
+TEST(LevelRecord, ParAndSolutionAreReadWhenTheyHaveTheirTypes) {
+    struct Case { const char* members; std::optional<int> par; std::optional<std::string> solution; };
+    const std::vector<Case> cases = {
+        {",\"par\":3,\"solution\":\"DLD\"", 3, "DLD"},
+        {"", std::nullopt, std::nullopt},
+        {",\"par\":\"3\",\"solution\":7", std::nullopt, std::nullopt},
+        {",\"par\":0,\"solution\":\"\"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Record r("{\"contents\":" + contentsOf(9) + c.members + "}");
+        EXPECT_EQ(r.model->getPar(), c.par) << c.members;
+        EXPECT_EQ(r.model->getSolution(), c.solution) << c.members;
+    }
 }
 
 // --- value strings on a tile (needs the engine for the tile's nodes) ---

@@ -271,7 +271,7 @@ TEST_P(LevelsPageMode, CellPushesThePlayScreenWithItsRecordAndComesBackRefreshed
     ASSERT_NE(play->getLevelData(), nullptr);
     EXPECT_EQ(play->getLevelData()->getLevelIndex(), 18);
     EXPECT_EQ(play->getLevelData()->getLevelsCount(), 40);
-    EXPECT_EQ(&play->getLevelData()->getLevelObject(), &page->getLevelsData()->getLevelObjectAtIndex(18));
+    EXPECT_EQ(play->getLevelData()->getValues(), page->getLevelsData()->getLevelDataAtIndex(18)->getValues());
     EXPECT_EQ(director()->getSceneCount(), 3u);
 
     // Won while away: the grid shows it on return, on the same page.

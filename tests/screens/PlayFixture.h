@@ -54,17 +54,12 @@ protected:
         return mode == GAME_MODE_GOLD ? "levels_mode2.json" : "levels.json";
     }
     // A record as the level-select screen makes it: count and index set.
-    static LevelDataModel* record(GAME_MODE mode, int index) {
+    static std::unique_ptr<LevelDataModel> record(GAME_MODE mode, int index) {
         LevelsDataModel catalogue(DATA_SOURCE_FILE, catalogueOf(mode));
         catalogue.loadData();
-        LevelDataModel* r = catalogue.getPlayableLevelAtIndex(index);
-        return r;
+        return catalogue.getPlayableLevelAtIndex(index);
     }
-    static std::string solutionOf(const LevelDataModel* level) {
-        const rapidjson::Value& o = level->getLevelObject();
-        auto it = o.FindMember("solution");
-        return it != o.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
-    }
+    static std::string solutionOf(const LevelDataModel* level) { return level->getSolution().value_or(""); }
     static direction directionOf(char c) {
         switch (c) {
             case 'R':
@@ -95,13 +90,14 @@ protected:
         } else {
             runMenuStack();
         }
-        LevelDataModel* r = record(mode, index);
+        std::unique_ptr<LevelDataModel> r = record(mode, index);
         engine::Scene* s;
         if (mode == GAME_MODE_GOLD)
-            s = composePlay ? LevelMode2Scene::LevelComnposeSceneWithData(r)
-                            : LevelMode2Scene::LevelSceneWithData(r);
+            s = composePlay ? LevelMode2Scene::LevelComnposeSceneWithData(std::move(r))
+                            : LevelMode2Scene::LevelSceneWithData(std::move(r));
         else
-            s = composePlay ? LevelScene::LevelComnposeSceneWithData(r) : LevelScene::LevelSceneWithData(r);
+            s = composePlay ? LevelScene::LevelComnposeSceneWithData(std::move(r))
+                            : LevelScene::LevelSceneWithData(std::move(r));
         director()->pushScene(s);
         harness->frame();
         return top<LevelScene>();

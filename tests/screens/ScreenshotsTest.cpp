@@ -40,11 +40,10 @@ protected:
         fs::create_directories(folder);
     }
 
-    LevelDataModel* record(const char* file, int index) {
+    std::unique_ptr<LevelDataModel> record(const char* file, int index) {
         LevelsDataModel levels(DATA_SOURCE_FILE, file);
         levels.loadData();
-        LevelDataModel* r = levels.getPlayableLevelAtIndex(index);
-        return r;
+        return levels.getPlayableLevelAtIndex(index);
     }
 
     // Lets animations settle, writes the shot and checks it is a drawn screen.
