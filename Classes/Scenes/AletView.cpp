@@ -101,6 +101,7 @@ struct AletView::AlertRow {
 };
 
 const AletView::AlertRow* AletView::findRow(int type) {
+    // clang-format off
     static constexpr AlertRow kRows[] = {
         {.type = ALERT_LEVEL_COMPLETED, .title = kWinTitle, .titleText = "Level Completed", .menuButton = true,
          .rightButtonText = "Next Level"},
@@ -120,6 +121,7 @@ const AletView::AlertRow* AletView::findRow(int type) {
          .rightButtonText = "Next Level", .offerText = "Like the game?", .offerButtonText = "Rate",
          .offerButtonFont = 35, .offerBandColor = kOrange, .offerButtonBandColor = kBandGrey},
     };
+    // clang-format on
     for (const AlertRow& row : kRows)
         if (row.type == type) return &row;
     return nullptr;
