@@ -24,14 +24,11 @@ Scene* LevelComposePlayPage::createSceneWithLevelData(LevelDataModel* level) {
 }
 
 LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(LevelDataModel* level) {
-    auto* page = new LevelComposePlayPage();
+    std::unique_ptr<LevelComposePlayPage> page(new LevelComposePlayPage());
     page->levelData.reset(level);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
+    if (!page->init()) return nullptr;
     page->autorelease();
-    return page;
+    return page.release();
 }
 
 void LevelComposePlayPage::makeSaveButton(MRButton* undo) {

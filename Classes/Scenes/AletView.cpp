@@ -1,6 +1,7 @@
 #include "Scenes/AletView.h"
 
 #include "Services/MRSpaceDirector.h"
+#include "Widgets/KeepAlive.h"
 #include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 
@@ -45,35 +46,26 @@ bool AletView::init() {
 }
 
 AletView* AletView::createWitRectAndType(const Rect& rect, int type) {
-    auto* alert = new AletView();
-    if (!alert->init()) {
-        delete alert;
-        return nullptr;
-    }
+    std::unique_ptr<AletView> alert(new AletView());
+    if (!alert->init()) return nullptr;
     alert->setTextureRect(rect);
     alert->addChild(alert->getCenterView());
     alert->selfFadeIn();
-    if (!alert->setUpType(type)) {
-        delete alert;
-        return nullptr;
-    }
+    if (!alert->setUpType(type)) return nullptr;
     alert->autorelease();
-    return alert;
+    return alert.release();
 }
 
 AletView* AletView::createWitRect(const Rect& rect) {
-    auto* alert = new AletView();
-    if (!alert->init()) {
-        delete alert;
-        return nullptr;
-    }
+    std::unique_ptr<AletView> alert(new AletView());
+    if (!alert->init()) return nullptr;
     alert->setTextureRect(rect);
     Sprite* panel = alert->getCenterView();
     alert->addChild(panel);
     panel->addChild(alert->getLefButton());
     panel->addChild(alert->getRightButton());
     alert->autorelease();
-    return alert;
+    return alert.release();
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }
@@ -320,9 +312,8 @@ void AletView::selfDestruct() {
 void AletView::didTouchDownOnView() {
     if (!dismissOnTap) return;
     // Removal may free the alert and its recognizer, which is still calling us.
-    retain();
+    keepUntilFrameEnds(this);
     selfDestruct();
-    autorelease();
 }
 
 bool AletView::onTouchBegan(Touch*, Event*) { return true; }

@@ -89,15 +89,12 @@ protected:
     // then runs its set-up; null (and the record deleted) when it fails.
     template <class T>
     static T* createScreen(LevelDataModel* level, bool composePlay) {
-        T* screen = new T();
+        std::unique_ptr<T> screen(new T());
         screen->levelData.reset(level);
         screen->isComposePlay = composePlay;
-        if (!screen->init()) {
-            delete screen;
-            return nullptr;
-        }
+        if (!screen->init()) return nullptr;
         screen->autorelease();
-        return screen;
+        return screen.release();
     }
     static engine::Scene* wrapInScene(LevelScene* screen);
 
