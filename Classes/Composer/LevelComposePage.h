@@ -63,14 +63,11 @@ public:
 protected:
     template <class T>
     static T* createWithIndex(int index) {
-        T* page = new T();
+        std::unique_ptr<T> page(new T());
         page->templateIndex = index;
-        if (!page->init()) {
-            delete page;
-            return nullptr;
-        }
+        if (!page->init()) return nullptr;
         page->autorelease();
-        return page;
+        return page.release();
     }
     static engine::Scene* wrapInScene(Page* page);
     // The test play's record, decoded from the object "next" built.

@@ -24,14 +24,11 @@ Scene* LevelComposePlayPage::createSceneWithLevelData(std::unique_ptr<LevelDataM
 }
 
 LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(std::unique_ptr<LevelDataModel> level) {
-    auto* page = new LevelComposePlayPage();
+    std::unique_ptr<LevelComposePlayPage> page(new LevelComposePlayPage());
     page->levelData = std::move(level);
-    if (!page->init()) {
-        delete page;
-        return nullptr;
-    }
+    if (!page->init()) return nullptr;
     page->autorelease();
-    return page;
+    return page.release();
 }
 
 void LevelComposePlayPage::makeSaveButton(MRButton* undo) {

@@ -1,17 +1,16 @@
 #include "LevelsMenu/LevelsBoard.h"
 
+#include <memory>
+
 using namespace engine;
 
 LevelsBoard* LevelsBoard::createWithBoardData(LevelsBoardData* data) {
-    auto* b = new LevelsBoard();
+    std::unique_ptr<LevelsBoard> b(new LevelsBoard());
     b->boardData = data;
-    if (!b->initWithBoardData(data)) {
-        delete b;
-        return nullptr;
-    }
+    if (!b->initWithBoardData(data)) return nullptr;
     b->setOpacity(0);
     b->autorelease();
-    return b;
+    return b.release();
 }
 
 void LevelsBoard::setBoardData(LevelsBoardData* data) {

@@ -1,6 +1,7 @@
 #include "Scenes/AletView.h"
 
 #include "Services/MRSpaceDirector.h"
+#include "Widgets/KeepAlive.h"
 #include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 
@@ -9,6 +10,13 @@ using namespace engine;
 namespace {
 const char* kHamburg = "fonts/hamburg-demibold.ttf";
 const char* kKalinga = "fonts/kalinga_2.ttf";
+constexpr float kOfferButtonFont = 25;
+constexpr Color3B kDarkening(43, 41, 41);
+constexpr Color3B kPanelGrey(159, 155, 151);
+constexpr Color3B kBandGrey(179, 175, 171);
+constexpr Color3B kOrange(249, 160, 65);
+
+enum AlertTitle { kWinTitle, kCenterTitle };
 
 float scaled(float size) { return MRSpaceDirector::getInstance()->getScaledFontSize(size); }
 
@@ -32,41 +40,32 @@ AletView::~AletView() = default;
 
 bool AletView::init() {
     if (!Sprite::init()) return false;
-    setColor(Color3B(43, 41, 41));
+    setColor(kDarkening);
     setOpacity(kDarkOpacity);
     return true;
 }
 
 AletView* AletView::createWitRectAndType(const Rect& rect, int type) {
-    auto* alert = new AletView();
-    if (!alert->init()) {
-        delete alert;
-        return nullptr;
-    }
+    std::unique_ptr<AletView> alert(new AletView());
+    if (!alert->init()) return nullptr;
     alert->setTextureRect(rect);
     alert->addChild(alert->getCenterView());
     alert->selfFadeIn();
-    if (!alert->setUpType(type)) {
-        delete alert;
-        return nullptr;
-    }
+    if (!alert->setUpType(type)) return nullptr;
     alert->autorelease();
-    return alert;
+    return alert.release();
 }
 
 AletView* AletView::createWitRect(const Rect& rect) {
-    auto* alert = new AletView();
-    if (!alert->init()) {
-        delete alert;
-        return nullptr;
-    }
+    std::unique_ptr<AletView> alert(new AletView());
+    if (!alert->init()) return nullptr;
     alert->setTextureRect(rect);
     Sprite* panel = alert->getCenterView();
     alert->addChild(panel);
     panel->addChild(alert->getLefButton());
     panel->addChild(alert->getRightButton());
     alert->autorelease();
-    return alert;
+    return alert.release();
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }
@@ -75,96 +74,120 @@ void AletView::placeTitle(Label* title) {
     title->setPosition(getBoundingBox().size.width / 2, 0.55f * panelHeight());
 }
 
-bool AletView::setUpType(int type) {
-    Sprite* panel = getCenterView();
-    const float W = getBoundingBox().size.width;
-    switch (type) {
-        case ALERT_LEVEL_COMPLETED:
-        case ALERT_GOLD_MODE_OFFER:
-        case ALERT_RATE_OFFER: {
-            panel->addChild(getCenterBottomView());
-            Label* title = getRightLabel();
-            panel->addChild(title);
-            title->setAnchorPoint(Vec2(0.5f, 0.2f));
-            placeTitle(title);
-            panel->addChild(getLefButton());
-            panel->addChild(getRightButton());
-            if (type == ALERT_LEVEL_COMPLETED) break;
+// One alert type: which parts it shows, their texts, and the offer bands
+// below the panel when it carries an offer. A null text leaves its part out.
+struct AletView::AlertRow {
+    int type;
+    AlertTitle title;
+    const char* titleText;
+    const char* bandText = nullptr;  // a line of text on the bottom band
+    bool menuButton = false;
+    const char* rightButtonText = nullptr;
+    bool rightButtonCentred = false;
+    const char* offerText = nullptr;
+    const char* offerButtonText = nullptr;
+    float offerButtonFont = 0;
+    Color3B offerBandColor{};
+    Color3B offerButtonBandColor{};
+    bool slideIn = true;
+};
 
-            Sprite* band = getCenterBottomView();
-            offerBand = createPlainRect(band->getContentSize(), Color3B(249, 160, 65));
-            offerBand->setAnchorPoint(Vec2(0, 1.45f));
-            offerBand->setPosition(0, 0);
-            panel->addChild(offerBand);
-            offerButtonBand = createPlainRect(offerBand->getContentSize(), Color3B(179, 175, 171));
-            offerButtonBand->setAnchorPoint(Vec2(0, 1));
-            offerButtonBand->setPosition(0, 0);
-            offerBand->addChild(offerButtonBand);
-            offerLabel = Label::createWithTTF(type == ALERT_GOLD_MODE_OFFER ? "Too easy?" : "Like the game?", kHamburg,
-                                              scaled(55));
-            Size ob = offerBand->getContentSize();
-            offerLabel->setPosition(ob.width / 2, ob.height / 2);
-            offerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-            offerBand->addChild(offerLabel);
-            MRButton* offer = getPlayHardModeButton();
-            Size bb = offerButtonBand->getContentSize();
-            offer->setPosition(bb.width / 2, bb.height / 2);
-            offerButtonBand->addChild(offer);
-            if (type == ALERT_RATE_OFFER) {
-                offer->setLabelString("Rate");
-                offer->setTTFFont(kHamburg, 35);
-            }
-            // Lifts the panel so the bands below it stay on screen.
-            panel->setAnchorPoint(Vec2(0.5f, 0.05f));
-            break;
-        }
-        case ALERT_CHAPTER_LOCKED: {
-            Label* title = getCenterLabel();
-            panel->addChild(title);
-            Sprite* band = getCenterBottomView();
-            panel->addChild(band);
-            placeTitle(title);
-            Label* text = getCenterBottomLabel();
-            text->setPosition(W / 2, band->getContentSize().height / 2);
-            band->addChild(text);
-            title->setScale(0.9f);
-            break;
-        }
-        case ALERT_WELL_DONE:
-        case ALERT_TUTORIAL_COMPLETED:
-        case ALERT_GAME_PAUSED: {
-            Label* title = getCenterLabel();
-            panel->addChild(title);
-            panel->addChild(getCenterBottomView());
-            placeTitle(title);
-            title->setScale(0.9f);
-            if (type == ALERT_GAME_PAUSED) {
-                title->setString("Game is Paused");
-                panel->addChild(getLefButton());
-                panel->addChild(getRightButton());
-                getRightButton()->setLabelString("Continue");
-                return true;  // shown at once, only the darkening fades in
-            }
-            title->setString(type == ALERT_WELL_DONE ? "Well done!" : "Tutorial completed!");
-            MRButton* right = getRightButton();
-            panel->addChild(right);
-            right->setLabelString("Continue");
-            right->setPositionX(W / 2);
-            right->setAnchorPoint(Vec2(0.5f, 0.5f));
-            break;
-        }
-        default:
-            // The bare alert: darkened screen and an empty panel, faded in.
-            return true;
+const AletView::AlertRow* AletView::findRow(int type) {
+    // clang-format off
+    static constexpr AlertRow kRows[] = {
+        {.type = ALERT_LEVEL_COMPLETED, .title = kWinTitle, .titleText = "Level Completed", .menuButton = true,
+         .rightButtonText = "Next Level"},
+        // The creator sets both texts and adds the buttons.
+        {.type = ALERT_CHAPTER_LOCKED, .title = kCenterTitle, .titleText = "Chapter is locked", .bandText = "Center"},
+        {.type = ALERT_WELL_DONE, .title = kCenterTitle, .titleText = "Well done!", .rightButtonText = "Continue",
+         .rightButtonCentred = true},
+        {.type = ALERT_TUTORIAL_COMPLETED, .title = kCenterTitle, .titleText = "Tutorial completed!",
+         .rightButtonText = "Continue", .rightButtonCentred = true},
+        // Shown at once: only the darkening fades in.
+        {.type = ALERT_GAME_PAUSED, .title = kCenterTitle, .titleText = "Game is Paused", .menuButton = true,
+         .rightButtonText = "Continue", .slideIn = false},
+        {.type = ALERT_GOLD_MODE_OFFER, .title = kWinTitle, .titleText = "Level Completed", .menuButton = true,
+         .rightButtonText = "Next Level", .offerText = "Too easy?", .offerButtonText = "Play Gold mode",
+         .offerButtonFont = kOfferButtonFont, .offerBandColor = kOrange, .offerButtonBandColor = kBandGrey},
+        {.type = ALERT_RATE_OFFER, .title = kWinTitle, .titleText = "Level Completed", .menuButton = true,
+         .rightButtonText = "Next Level", .offerText = "Like the game?", .offerButtonText = "Rate",
+         .offerButtonFont = 35, .offerBandColor = kOrange, .offerButtonBandColor = kBandGrey},
+    };
+    // clang-format on
+    for (const AlertRow& row : kRows)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
+bool AletView::setUpType(int type) {
+    const AlertRow* row = findRow(type);
+    // The bare alert: darkened screen and an empty panel, faded in.
+    if (!row) return true;
+    Sprite* panel = getCenterView();
+    Sprite* band = getCenterBottomView();
+    // The win title sits above the band, the other titles beneath it.
+    Label* title = row->title == kWinTitle ? getRightLabel() : getCenterLabel();
+    if (row->title == kWinTitle) {
+        panel->addChild(band);
+        panel->addChild(title);
+        title->setAnchorPoint(Vec2(0.5f, 0.2f));
+    } else {
+        panel->addChild(title);
+        panel->addChild(band);
+        title->setScale(0.9f);
     }
-    scaleInAction();
+    placeTitle(title);
+    title->setString(row->titleText);
+    if (row->bandText) {
+        Label* text = getCenterBottomLabel();
+        text->setString(row->bandText);
+        text->setPosition(getBoundingBox().size.width / 2, band->getContentSize().height / 2);
+        band->addChild(text);
+    }
+    if (row->menuButton) panel->addChild(getLefButton());
+    if (row->rightButtonText) {
+        MRButton* right = getRightButton();
+        panel->addChild(right);
+        right->setLabelString(row->rightButtonText);
+        if (row->rightButtonCentred) {
+            right->setPositionX(getBoundingBox().size.width / 2);
+            right->setAnchorPoint(Vec2(0.5f, 0.5f));
+        }
+    }
+    if (row->offerText) addOfferBands(*row);
+    if (row->slideIn) scaleInAction();
     return true;
+}
+
+void AletView::addOfferBands(const AlertRow& row) {
+    Sprite* panel = getCenterView();
+    offerBand = createPlainRect(getCenterBottomView()->getContentSize(), row.offerBandColor);
+    offerBand->setAnchorPoint(Vec2(0, 1.45f));
+    offerBand->setPosition(0, 0);
+    panel->addChild(offerBand);
+    offerButtonBand = createPlainRect(offerBand->getContentSize(), row.offerButtonBandColor);
+    offerButtonBand->setAnchorPoint(Vec2(0, 1));
+    offerButtonBand->setPosition(0, 0);
+    offerBand->addChild(offerButtonBand);
+    offerLabel = Label::createWithTTF(row.offerText, kHamburg, scaled(55));
+    Size ob = offerBand->getContentSize();
+    offerLabel->setPosition(ob.width / 2, ob.height / 2);
+    offerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    offerBand->addChild(offerLabel);
+    MRButton* offer = getPlayHardModeButton();
+    Size bb = offerButtonBand->getContentSize();
+    offer->setPosition(bb.width / 2, bb.height / 2);
+    offerButtonBand->addChild(offer);
+    offer->setLabelString(row.offerButtonText);
+    if (row.offerButtonFont != kOfferButtonFont) offer->setTTFFont(kHamburg, row.offerButtonFont);
+    // Lifts the panel so the bands below it stay on screen.
+    panel->setAnchorPoint(Vec2(0.5f, 0.05f));
 }
 
 Sprite* AletView::getCenterView() {
     if (!centerView) {
         Size s = getBoundingBox().size;
-        centerView = createPlainRect(Size(s.width, s.height * 0.2f), Color3B(159, 155, 151));
+        centerView = createPlainRect(Size(s.width, s.height * 0.2f), kPanelGrey);
         centerView->setPosition(s.width / 2, s.height / 2);
     }
     return centerView.get();
@@ -173,7 +196,7 @@ Sprite* AletView::getCenterView() {
 Sprite* AletView::getCenterBottomView() {
     if (!centerBottomView) {
         Size s = getBoundingBox().size;
-        centerBottomView = createPlainRect(Size(s.width, s.height * 0.075f), Color3B(179, 175, 171));
+        centerBottomView = createPlainRect(Size(s.width, s.height * 0.075f), kBandGrey);
         centerBottomView->setAnchorPoint(Vec2(0, 0));
         centerBottomView->setPosition(0, 0);
     }
@@ -205,7 +228,7 @@ MRButton* AletView::getDefaultButton() const {
 
 MRButton* AletView::getPlayHardModeButton() {
     if (!playHardModeButton) {
-        playHardModeButton = makeButton("orangeButton.png", "Play Gold mode", 25);
+        playHardModeButton = makeButton("orangeButton.png", "Play Gold mode", kOfferButtonFont);
         playHardModeButton->setAnchorPoint(Vec2(0.5f, 0.5f));
         playHardModeButton->setPosition(0, getBoundingBox().size.height / 2);
     }
@@ -289,9 +312,8 @@ void AletView::selfDestruct() {
 void AletView::didTouchDownOnView() {
     if (!dismissOnTap) return;
     // Removal may free the alert and its recognizer, which is still calling us.
-    retain();
+    keepUntilFrameEnds(this);
     selfDestruct();
-    autorelease();
 }
 
 bool AletView::onTouchBegan(Touch*, Event*) { return true; }

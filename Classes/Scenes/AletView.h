@@ -65,7 +65,10 @@ public:
     bool dismissOnTap = false;
 
 private:
+    struct AlertRow;
+    static const AlertRow* findRow(int type);
     bool setUpType(int type);
+    void addOfferBands(const AlertRow& row);
     float panelHeight() const;
     void placeTitle(engine::Label* title);
 

@@ -342,12 +342,8 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
     AletView* alert = addAlert(ALERT_GAME_PAUSED, kPauseAlertTag, true);
     if (!alert) return;
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
-    alert->getRightButton()->setTouchDownCallback([alert](Ref*) {
-        // The removal would free the button whose tap is still being handled.
-        alert->retain();
-        alert->selfDestruct();
-        alert->autorelease();
-    });
+    // The button keeps itself alive through its own tap.
+    alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
 }
 
 void LevelScene::onKeyPressed(KeyCode key, Event* event) {

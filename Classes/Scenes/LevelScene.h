@@ -88,15 +88,12 @@ protected:
     // then runs its set-up; null (and the record gone) when it fails.
     template <class T>
     static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay) {
-        T* screen = new T();
+        std::unique_ptr<T> screen(new T());
         screen->levelData = std::move(level);
         screen->isComposePlay = composePlay;
-        if (!screen->init()) {
-            delete screen;
-            return nullptr;
-        }
+        if (!screen->init()) return nullptr;
         screen->autorelease();
-        return screen;
+        return screen.release();
     }
     static engine::Scene* wrapInScene(LevelScene* screen);
 

@@ -46,14 +46,11 @@ public:
 protected:
     template <class T>
     static T* createNumbered(int n) {
-        T* page = new T();
+        std::unique_ptr<T> page(new T());
         page->tutorialNumber = n;
-        if (!page->init()) {
-            delete page;
-            return nullptr;
-        }
+        if (!page->init()) return nullptr;
         page->autorelease();
-        return page;
+        return page.release();
     }
     static engine::Scene* wrapInScene(TutorialPage* page);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Services/MRSpaceDirector.h"
+#include "Widgets/KeepAlive.h"
 #include "render/Texture.h"
 
 using namespace engine;
@@ -203,10 +204,8 @@ void MRButton::onTouchEnded(Touch* touch, Event*) {
     getContentSprite()->setScale(1.0f);
     if (!touchDownCallback) return;
     if (!isTouchingButton(touch->getLocation())) return;
-    // The callback may remove this button (an alert closing itself); keep it
-    // and its recognizer alive until the frame ends.
-    retain();
+    // The callback may remove this button (an alert closing itself).
+    keepUntilFrameEnds(this);
     Callback cb = touchDownCallback;
     cb(this);
-    autorelease();
 }

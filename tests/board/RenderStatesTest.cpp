@@ -1,10 +1,25 @@
 // Renders a board showing every tile state to a PNG in the test output, for
-// a person to look at: light, dark, gold, dead, highest and active tiles.
+// a person to look at: light, dark, gold, dead, highest and active tiles;
+// probes on the frame check that each state shows its own picture.
 #include <filesystem>
 
+#include "../common/PixelProbes.h"
 #include "BoardTestKit.h"
 
 namespace {
+
+// The pictures' face colours, averaged over their patterns.
+const engine::Color3B kLightFace(84, 112, 132);
+const engine::Color3B kDarkFace(56, 54, 56);
+const engine::Color3B kGoldFace(228, 178, 62);
+const engine::Color3B kHighestFace(226, 131, 74);
+
+struct TileLook {
+    tilePosition at;
+    const char* state;
+    engine::Color3B face;
+    bool showsValue;
+};
 
 TEST(RenderStates, EveryTileStateToPng) {
     engine::testing::Harness h({.frame = {540, 960}, .pixels = true});
@@ -63,6 +78,41 @@ TEST(RenderStates, EveryTileStateToPng) {
     ASSERT_TRUE(h.capturePng(path)) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::cout << "tile states drawn to " << path << "\n";
+
+    const TileLook looks[] = {
+        {tilePosition(2, 0), "light", kLightFace, true},     {tilePosition(2, 1), "dark", kDarkFace, true},
+        {tilePosition(2, 2), "gold", kGoldFace, true},       {tilePosition(1, 0), "dead", kGoldFace, false},
+        {tilePosition(1, 1), "highest", kHighestFace, true}, {tilePosition(1, 2), "active", kLightFace, true},
+        {tilePosition(0, 0), "dark, gold", kGoldFace, true}, {tilePosition(0, 1), "light", kLightFace, true},
+        {tilePosition(0, 2), "highest", kHighestFace, true},
+    };
+    for (const TileLook& look : looks) {
+        SCOPED_TRACE(look.state);
+        TrelvoTile* tile = board->getTileAt(look.at);
+        const engine::Vec2 centre = board->convertToWorldSpace(board->getTilePositionAt(look.at));
+        // Left of the value and below the caption.
+        const engine::Vec2 face(centre.x - 0.3f * cell.width, centre.y - 0.25f * cell.height);
+        const engine::Color4B seen = probes::meanAround(face, 4);
+        EXPECT_LE(probes::distance(seen, look.face), 12) << probes::show(seen);
+        engine::Label* value = tile->getValueLabel();
+        const engine::Size vs = value->getContentSize();
+        const engine::Rect box = value->getNodeToWorldTransform().applyToRect(
+            engine::Rect(0.25f * vs.width, 0.2f * vs.height, 0.5f * vs.width, 0.6f * vs.height));
+        const int ink = probes::inkIn(box, look.face, 50);
+        if (look.showsValue)
+            EXPECT_GT(ink, 20) << "no value drawn";
+        else
+            EXPECT_EQ(ink, 0) << "a value drawn";
+    }
+    // The active tile's white border runs round the inside of its cell,
+    // where the other tiles show their picture's edge.
+    auto rim = [&](tilePosition p) {
+        const engine::Vec2 centre = board->convertToWorldSpace(board->getTilePositionAt(p));
+        return probes::at(centre.x - 0.45f * cell.width, centre.y);
+    };
+    const engine::Color3B white(255, 255, 255);
+    EXPECT_LE(probes::distance(rim(tilePosition(1, 2)), white), 3) << probes::show(rim(tilePosition(1, 2)));
+    EXPECT_GT(probes::distance(rim(tilePosition(0, 1)), white), 60) << probes::show(rim(tilePosition(0, 1)));
 }
 
 }  // namespace

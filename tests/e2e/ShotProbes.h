@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../common/GamePoints.h"
+#include "../common/PixelProbes.h"
 #include "backends/sdl/SdlBackend.h"
 
 namespace e2e {
@@ -20,10 +21,9 @@ inline std::vector<gamepoints::Point> probeGrid(float w, float h) {
 
 // The running pixel harness's last frame at the points.
 inline std::vector<engine::Color4B> readProbes(const std::vector<gamepoints::Point>& at) {
-    auto* r = dynamic_cast<engine::sdl::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
     std::vector<engine::Color4B> out;
-    if (!r) return out;
-    for (const auto& p : at) out.push_back(r->readPixel(p.x, p.y));
+    if (!probes::renderer()) return out;
+    for (const auto& p : at) out.push_back(probes::atWindow(p.x, p.y));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "WidgetsFixture.h"
+#include "../common/PixelProbes.h"
 #include "Board/Board.h"
 #include "LevelsMenu/LevelsBoard.h"
 #include "LevelsMenu/LevelsCenterViewTop.h"
@@ -41,8 +42,11 @@ protected:
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
     }
     // Pixel at (x, y) in screen coordinates with the origin at the bottom left.
-    Color4B pixel(float x, float y) {
-        return renderer->readPixel(static_cast<int>(x), static_cast<int>(1280 - 1 - y));
+    Color4B pixel(float x, float y) { return probes::at(x, y); }
+    // A label drawn over `background`: enough of its box is ink.
+    static void expectInk(const Node* label, Color3B background, int atLeast = 40) {
+        EXPECT_GE(probes::inkIn(widgets_test::worldRect(label), background), atLeast)
+            << "no text drawn over " << probes::show(Color4B(background.r, background.g, background.b, 255));
     }
     static void expectNear(Color4B c, Color3B want, int tolerance = 3) {
         EXPECT_NEAR(c.r, want.r, tolerance);
@@ -70,9 +74,19 @@ TEST_F(RenderTest, FrameWithItsBands) {
     expectNear(pixel(360, 192 - 1), Color3B(255, 255, 255));         // footer's top line
 }
 
+const Color3B kPanelGrey(159, 155, 151);
+const Color3B kBandGrey(179, 175, 171);
+const Color3B kOrange(249, 160, 65);
+
 struct AlertShot {
     int type;
     const char* name;
+    bool winTitle = false;  // else the centre title
+    bool menu = false;      // "Menu" on the left of the band
+    bool right = false;     // a button on the right of the band
+    bool centred = false;   // one button in the band's middle
+    bool bandText = false;
+    bool offer = false;
 };
 
 class AlertRender : public RenderTest, public ::testing::WithParamInterface<AlertShot> {};
@@ -98,17 +112,57 @@ TEST_P(AlertRender, AfterItsAnimation) {
     expectNear(pixel(360, 950), dark, 4);
     Rect panel = widgets_test::worldRect(alert->getCenterView());
     expectNear(pixel(3, panel.getMaxY() - 3), Color3B(159, 155, 151));
+
+    // The band's top edge on the panel, the title above it, the band text.
+    Rect band = widgets_test::worldRect(alert->getCenterBottomView());
+    expectNear(pixel(3, band.getMaxY() + 2), kPanelGrey);
+    expectNear(pixel(3, band.getMaxY() - 2), kBandGrey);
+    expectNear(pixel(3, band.getMinY() + 2), kBandGrey);
+    expectInk(c.winTitle ? alert->getRightLabel() : alert->getCenterLabel(), kPanelGrey);
+    if (c.bandText) expectInk(alert->getCenterBottomLabel(), kBandGrey);
+    // Where the band's buttons sit: something drawn there, or the bare band.
+    const float W = 720, y = band.getMidY();
+    for (auto [x, drawn] : {std::pair{0.1f * W, c.menu}, std::pair{0.9f * W, c.right},
+                            std::pair{0.5f * W, c.centred || c.bandText}}) {
+        const int ink = probes::inkIn(Rect(x - 15, y - 15, 30, 30), kBandGrey, 30);
+        if (drawn)
+            EXPECT_GT(ink, 50) << "nothing at x " << x;
+        else
+            EXPECT_EQ(ink, 0) << "something at x " << x;
+    }
+    // Below the panel: the offer's orange band and its button band, or the
+    // darkened page.
+    if (c.offer) {
+        ASSERT_NE(alert->getOfferBand(), nullptr);
+        Rect offer = widgets_test::worldRect(alert->getOfferBand());
+        Rect buttons = widgets_test::worldRect(alert->getOfferButtonBand());
+        expectNear(pixel(3, offer.getMidY()), kOrange);
+        expectNear(pixel(3, buttons.getMidY()), kBandGrey);
+        expectInk(alert->getOfferLabel(), kOrange);
+        EXPECT_GT(probes::distance(pixel(W / 2, buttons.getMidY()), kBandGrey), 30) << "no offer button";
+        EXPECT_GT(panel.getMinY(), offer.getMaxY());
+    } else {
+        expectNear(pixel(3, panel.getMinY() - 0.95f * band.size.height), dark, 4);
+    }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Types, AlertRender,
-                         ::testing::Values(AlertShot{ALERT_LEVEL_COMPLETED, "alert_level_completed"},
-                                           AlertShot{ALERT_CHAPTER_LOCKED, "alert_chapter_locked"},
-                                           AlertShot{ALERT_WELL_DONE, "alert_well_done"},
-                                           AlertShot{ALERT_TUTORIAL_COMPLETED, "alert_tutorial_completed"},
-                                           AlertShot{ALERT_GAME_PAUSED, "alert_game_paused"},
-                                           AlertShot{ALERT_GOLD_MODE_OFFER, "alert_gold_mode_offer"},
-                                           AlertShot{ALERT_RATE_OFFER, "alert_rate_offer"}),
+                         ::testing::Values(AlertShot{.type = ALERT_LEVEL_COMPLETED, .name = "alert_level_completed",
+                                                     .winTitle = true, .menu = true, .right = true},
+                                           AlertShot{.type = ALERT_CHAPTER_LOCKED, .name = "alert_chapter_locked",
+                                                     .bandText = true},
+                                           AlertShot{.type = ALERT_WELL_DONE, .name = "alert_well_done", .centred = true},
+                                           AlertShot{.type = ALERT_TUTORIAL_COMPLETED,
+                                                     .name = "alert_tutorial_completed", .centred = true},
+                                           AlertShot{.type = ALERT_GAME_PAUSED, .name = "alert_game_paused",
+                                                     .menu = true, .right = true},
+                                           AlertShot{.type = ALERT_GOLD_MODE_OFFER, .name = "alert_gold_mode_offer",
+                                                     .winTitle = true, .menu = true, .right = true, .offer = true},
+                                           AlertShot{.type = ALERT_RATE_OFFER, .name = "alert_rate_offer",
+                                                     .winTitle = true, .menu = true, .right = true, .offer = true}),
                          [](const ::testing::TestParamInfo<AlertShot>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The locked-chapter alert in the form the level-select screen uses when
 // every level is passed: no title, the band lifted into the panel, three
@@ -133,6 +187,16 @@ TEST_F(RenderTest, NewLevelsComingAlert) {
     const auto& buttons = alert->getLowerButtons();
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_LT(widgets_test::worldRect(buttons[0].get()).getMaxY(), widgets_test::worldRect(band).getMinY() + 1);
+    // The text on the lifted band, the three buttons drawn with panel grey
+    // between them.
+    expectInk(alert->getCenterBottomLabel(), kPanelGrey);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Rect r = widgets_test::worldRect(buttons[i].get());
+        EXPECT_GT(probes::inkIn(r, kPanelGrey, 30), 500) << "button " << i;
+        if (i == 0) continue;
+        Rect left = widgets_test::worldRect(buttons[i - 1].get());
+        expectNear(pixel((left.getMaxX() + r.getMinX()) / 2, r.getMidY()), kPanelGrey);
+    }
 }
 
 // A level-select look-alike: header, pager strip and the grid of page 0.
@@ -211,6 +275,13 @@ TEST_F(RenderTest, PagerAndGridOfFortyLevelsWithTwelvePassed) {
     Color4B a = pixel(passedCell.x - 30, passedCell.y - 30), b = pixel(lockedCell.x - 30, lockedCell.y - 30);
     EXPECT_NE(Color3B(a.r, a.g, a.b), Color3B(b.r, b.g, b.b));
     EXPECT_EQ(pager->selectedPage, 0);
+    // A passed and a locked cell both show their number.
+    for (tilePosition at : {tilePosition(3, 0), tilePosition(0, 3)}) {
+        MRButton* cell = dynamic_cast<LevelsTile*>(grid->getTileAt(at))->getTileButton();
+        Vec2 m = widgets_test::worldCenter(cell);
+        Color4B face = pixel(m.x - 30, m.y - 30);
+        expectInk(cell->getLabel(), Color3B(face.r, face.g, face.b));
+    }
 }
 
 class PlayPage : public Page {
@@ -256,6 +327,34 @@ TEST_F(RenderTest, PlayScreenFrameWithHeaderStripAndBoard) {
     expectNear(pixel(360, 1280 - 150), Color3B(224, 221, 217));
     Rect undo = widgets_test::worldRect(static_cast<LevelCenterView*>(center)->getTopView()->getUndoButton());
     EXPECT_GT(undo.getMinY(), widgets_test::worldRect(board).getMaxY());
+
+    // The title in the header, Restart and Undo on their pictures.
+    const Color3B header(224, 221, 217);
+    expectInk(static_cast<LevelHeader*>(page->getHeader())->getLeftTitleLabel(), header);
+    LevelCenterViewTop* strip = static_cast<LevelCenterView*>(center)->getTopView();
+    for (MRButton* b : {strip->getRestartButton(), strip->getUndoButton()}) {
+        Rect r = widgets_test::worldRect(b);
+        Color4B face = pixel(r.getMinX() + 0.08f * r.size.width, r.getMidY());
+        EXPECT_GT(probes::distance(face, Color3B(194, 192, 190)), 30) << "no button picture";
+        expectInk(b->getLabel(), Color3B(face.r, face.g, face.b));
+    }
+    // Plain tiles in the light face with their value; the active one inside
+    // its white border.
+    const Size cell = board->getTileSize();
+    for (tilePosition at : {tilePosition(0, 0), tilePosition(1, 2), tilePosition(3, 3)}) {
+        Vec2 centre = board->convertToWorldSpace(board->getTilePositionAt(at));
+        Color4B face =
+            probes::meanAround(Vec2(centre.x - 0.3f * cell.width, centre.y - 0.3f * cell.height), 4);
+        expectNear(face, Color3B(84, 112, 132), 10);
+        expectInk(board->getTileAt(at)->getValueLabel(), Color3B(84, 112, 132));
+        const bool active = at.row == 0 && at.column == 0;
+        const int rim =
+            probes::distance(pixel(centre.x - 0.45f * cell.width, centre.y), Color3B(255, 255, 255));
+        if (active)
+            EXPECT_LE(rim, 3);
+        else
+            EXPECT_GT(rim, 60);
+    }
 }
 
 }  // namespace
