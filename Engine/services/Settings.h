@@ -20,12 +20,13 @@ namespace engine {
 
 class Settings {
 public:
-    // The process-wide store; opened at the default location on first use
-    // unless a host opened one first.
+    // The engine context's store. Never opens one: with no context, or no
+    // store opened in it, logs one line and aborts.
     static Settings* getInstance();
-    // Opens (or creates) the store at path and makes it the instance.
+    // Opens (or creates) the store at path and makes it the context's store;
+    // the host opens defaultPath() or the path it was given.
     static Settings* open(const std::string& path);
-    static void close();
+    static void close();  // the context's store; nothing without a context
     // SDL's per-user data folder on desktop; set by the host.
     static void setDefaultPath(const std::string& path);
     static std::string defaultPath();

@@ -18,6 +18,7 @@
 #include "backends/sdl/SdlDesktopHost.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
@@ -317,6 +318,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every engine service lives in the context, and nothing is made on first
+    // use: the store, the resources and the devices are installed below.
+    engine::Context context;
     engine::Random::seed(options.seeded ? options.seed
                                         : static_cast<unsigned long long>(
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -328,7 +332,7 @@ int main(int argc, char** argv) {
     }
     engine::Files::getInstance()->setResourceRoot(root);
     engine::Log::writef("Resources: %s", root.c_str());
-    if (!options.settings.empty()) engine::Settings::open(options.settings);
+    engine::Settings::open(options.settings.empty() ? engine::Settings::defaultPath() : options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/Context.h"
 #include "testing/TempDir.h"
 #include "base/Json.h"
 #include "base/Log.h"
@@ -35,6 +36,7 @@ protected:
         Settings::close();
         Log::clear();
     }
+    engine::Context context;  // the store that open() installs lives in it
     TempDir dir;
     std::string path() const { return dir.file("settings.json"); }
 };
@@ -137,8 +139,8 @@ TEST_F(SettingsTest, TheInstanceIsTheStoreLastOpened) {
 TEST_F(SettingsTest, DefaultPathIsTheOneSetByTheHost) {
     Settings::setDefaultPath(path());
     EXPECT_EQ(Settings::defaultPath(), path());
-    Settings::close();
-    EXPECT_EQ(Settings::getInstance()->getPath(), path());
+    // The host opens the store there; nothing opens one on its own.
+    EXPECT_EQ(Settings::open(Settings::defaultPath())->getPath(), path());
     Settings::setDefaultPath("");
 }
 
