@@ -56,12 +56,13 @@ Context::~Context() {
     AutoreleasePool::getInstance().clear();
     clearTextures();
     fontMetrics_ = nullptr;
-    settings_.reset();
-    files_.reset();
+    // Devices and backends may still save or look a file up as they close.
     audio_.reset();
     hostBackend_.reset();
     urlOpener_.reset();
     openedUrls_.clear();
+    settings_.reset();
+    files_.reset();
     AutoreleasePool::getInstance().clear();
     live = nullptr;
 }

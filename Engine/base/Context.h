@@ -13,8 +13,8 @@
 //   2. the Director: scenes, actions, timers, listeners, the renderer; then
 //      the autorelease pool is drained;
 //   3. the texture cache, the label metrics and font mapping;
-//   4. the settings store, Files;
-//   5. the audio device, the host backend, the URL opener.
+//   4. the audio device, the host backend, the URL opener;
+//   5. the settings store, Files.
 #include <map>
 #include <memory>
 #include <string>

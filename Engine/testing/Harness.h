@@ -37,8 +37,8 @@
 //
 // The destructor destroys the context, in its order: the game's singletons,
 // the Director (scenes, actions, timers, listeners) and the pool, the texture
-// cache, the label metrics and font mapping, the settings store, Files, the
-// audio device, the host backend and opened URLs. Then it removes the
+// cache, the label metrics and font mapping, the audio device, the host
+// backend and opened URLs, the settings store and Files. Then it removes the
 // temporary folder and clears the log.
 #include <functional>
 #include <memory>
