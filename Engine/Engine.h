@@ -4,6 +4,7 @@
 #include "actions/ActionManager.h"
 #include "actions/Scheduler.h"
 #include "base/Color.h"
+#include "base/Context.h"
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "base/Random.h"

@@ -21,6 +21,7 @@
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
+#include "base/Context.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -37,6 +38,7 @@ double cpuSeconds() {
 }
 
 struct Game {
+    Context context;
     std::unique_ptr<sdl::SdlHost> host;
     std::unique_ptr<TtfFontMetrics> metrics = std::make_unique<TtfFontMetrics>();
     Game() {

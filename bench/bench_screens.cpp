@@ -86,11 +86,16 @@ BENCHMARK(BM_LevelSceneFrameAtRest);
 void BM_PeakMemoryPlayingFiveByFive(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("quenbo-bench-mem-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    LevelsDataModel levels(DATA_SOURCE_FILE, "levels.json");
-    Files::getInstance()->setResourceRoot(QUENBO_RESOURCES_DIR);
-    levels.loadData();
-    const int index = firstFiveByFive(levels);
-    const std::string solution = levels.getLevelDataAtIndex(index)->getSolution().value_or("");
+    int index = 0;
+    std::string solution;
+    {
+        engine::Context context;  // the catalogue is read through its Files
+        LevelsDataModel levels(DATA_SOURCE_FILE, "levels.json");
+        Files::getInstance()->setResourceRoot(QUENBO_RESOURCES_DIR);
+        levels.loadData();
+        index = firstFiveByFive(levels);
+        solution = levels.getLevelDataAtIndex(index)->getSolution().value_or("");
+    }
     // Every level up to this one passed: the grid opens on its page, in its first cell.
     std::string passed;
     for (int i = 0; i <= index; ++i) passed += (i ? "," : "") + std::to_string(i);

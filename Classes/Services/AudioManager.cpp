@@ -1,15 +1,15 @@
 #include "Services/AudioManager.h"
 
+#include "base/Context.h"
 #include "services/Audio.h"
 
-std::shared_ptr<AudioManager> sharedAudioManager;
-
 std::shared_ptr<AudioManager> AudioManager::getInstance() {
-    if (!sharedAudioManager) sharedAudioManager = std::make_shared<AudioManager>();
-    return sharedAudioManager;
+    return engine::Context::require("AudioManager").shared<AudioManager>();
 }
 
-void AudioManager::resetForTests() { sharedAudioManager.reset(); }
+void AudioManager::resetForTests() {
+    if (auto* context = engine::Context::current()) context->dropShared<AudioManager>();
+}
 
 AudioManager::AudioManager() : musicEnabled(false), soundsEnabled(false), fileSuffix(".ogg") {
     soundsFileNames[Audio::swipeSound] = "Sounds/Sshhh";

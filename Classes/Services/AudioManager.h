@@ -14,6 +14,8 @@ enum music : int { defaultMusic = 0 };
 
 class AudioManager {
 public:
+    // The one instance of the engine context: made (and its effects
+    // preloaded) on the first call inside it, gone with it.
     static std::shared_ptr<AudioManager> getInstance();
     AudioManager();
 

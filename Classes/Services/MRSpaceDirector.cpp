@@ -1,16 +1,16 @@
 #include "Services/MRSpaceDirector.h"
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "scene/Director.h"
 
-std::shared_ptr<MRSpaceDirector> sharedInstance;
-
 std::shared_ptr<MRSpaceDirector> MRSpaceDirector::getInstance() {
-    if (!sharedInstance) sharedInstance = std::make_shared<MRSpaceDirector>();
-    return sharedInstance;
+    return engine::Context::require("MRSpaceDirector").shared<MRSpaceDirector>();
 }
 
-void MRSpaceDirector::resetForTests() { sharedInstance.reset(); }
+void MRSpaceDirector::resetForTests() {
+    if (auto* context = engine::Context::current()) context->dropShared<MRSpaceDirector>();
+}
 
 engine::Size MRSpaceDirector::getDeviceSize() {
     if (deviceSize.width == 0 && deviceSize.height == 0) {

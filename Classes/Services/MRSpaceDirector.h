@@ -9,6 +9,8 @@
 
 class MRSpaceDirector {
 public:
+    // The one instance of the engine context: made on the first call inside
+    // it, gone with it.
     static std::shared_ptr<MRSpaceDirector> getInstance();
 
     // The drawing surface's frame size in pixels, read once and cached.

@@ -1,12 +1,11 @@
 #include "Services/SharedData.h"
 
-namespace {
-std::shared_ptr<SharedData> instance;
-}
+#include "base/Context.h"
 
 std::shared_ptr<SharedData> SharedData::getInstance() {
-    if (!instance) instance = std::make_shared<SharedData>();
-    return instance;
+    return engine::Context::require("SharedData").shared<SharedData>();
 }
 
-void SharedData::destroyInstance() { instance.reset(); }
+void SharedData::destroyInstance() {
+    if (auto* context = engine::Context::current()) context->dropShared<SharedData>();
+}

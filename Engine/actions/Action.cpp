@@ -275,10 +275,9 @@ CallFunc* CallFunc::create(const std::function<void()>& fn) {
 void CallFunc::execute() {
     if (!fn_) return;
     // The call-back may release the last reference to this action.
-    retain();
+    const RefPtr<Action> keep(this);
     auto fn = fn_;
     fn();
-    release();
 }
 
 RemoveSelf* RemoveSelf::create() { return makeInstant<RemoveSelf>(); }
@@ -291,17 +290,12 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     float total = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        a->retain();
         s->actions_.push_back(a);
         total += a->getDuration();
     }
     s->initWithDuration(total);
     s->autorelease();
     return s;
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
 }
 
 void Sequence::startWithTarget(Node* t) {
@@ -323,9 +317,9 @@ void Sequence::step(float dt) {
     if (done_ || !target_) return;
     float budget = frameBudget(firstTick_, dt);
     elapsed_ += budget;
-    retain();  // a part may stop and release us
+    const RefPtr<Action> keep(this);  // a part may stop and release us
     while (current_ < actions_.size()) {
-        FiniteTimeAction* part = actions_[current_];
+        FiniteTimeAction* part = actions_[current_].get();
         bool finished = runPart(part, target_, started_, carry_, budget);
         if (!target_) break;  // stopped from inside the part
         if (!finished) break;
@@ -334,7 +328,6 @@ void Sequence::step(float dt) {
         started_ = false;
     }
     if (target_ && current_ >= actions_.size()) done_ = true;
-    release();
 }
 
 void Sequence::update(float t) {
@@ -342,9 +335,9 @@ void Sequence::update(float t) {
     if (!target_) return;
     float now = t * duration_;
     float start = 0;
-    retain();
+    const RefPtr<Action> keep(this);
     for (std::size_t i = 0; i < actions_.size() && target_; ++i) {
-        FiniteTimeAction* part = actions_[i];
+        FiniteTimeAction* part = actions_[i].get();
         float d = part->getDuration();
         if (i < current_) {
             start += d;
@@ -364,7 +357,6 @@ void Sequence::update(float t) {
         break;
     }
     if (target_ && current_ >= actions_.size()) done_ = true;
-    release();
 }
 
 // --- spawn ---
@@ -374,7 +366,6 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        a->retain();
         s->actions_.push_back(a);
         longest = std::max(longest, a->getDuration());
     }
@@ -383,18 +374,14 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return s;
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
-
 void Spawn::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     done_ = false;
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(t);
+    for (auto& a : actions_) a->startWithTarget(t);
 }
 
 void Spawn::stop() {
-    for (FiniteTimeAction* a : actions_)
+    for (auto& a : actions_)
         if (a->getTarget()) a->stop();
     ActionInterval::stop();
 }
@@ -409,9 +396,9 @@ void Spawn::step(float dt) {
     } else {
         elapsed_ += dt;
     }
-    retain();
+    const RefPtr<Action> keep(this);
     bool all = true;
-    for (FiniteTimeAction* a : actions_) {
+    for (auto& a : actions_) {
         if (first) {
             a->step(0);
         } else if (!a->isDone()) {
@@ -421,13 +408,12 @@ void Spawn::step(float dt) {
         if (!a->isDone()) all = false;
     }
     if (target_ && all) done_ = true;
-    release();
 }
 
 void Spawn::update(float t) {
     if (!target_) return;
-    retain();
-    for (FiniteTimeAction* a : actions_) {
+    const RefPtr<Action> keep(this);
+    for (auto& a : actions_) {
         float d = a->getDuration();
         float local = (d > kTimeEpsilon) ? std::min(1.0f, t * duration_ / d) : 1.0f;
         if (t >= 1) local = 1;
@@ -435,23 +421,17 @@ void Spawn::update(float t) {
         if (!target_) break;
     }
     if (target_ && t >= 1) done_ = true;
-    release();
 }
 
 // --- repeat ---
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     Repeat* r = new Repeat();
-    if (action) action->retain();
     r->inner_ = action;
     r->times_ = times;
     r->initWithDuration(action ? action->getDuration() * static_cast<float>(times) : 0);
     r->autorelease();
     return r;
-}
-
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
 }
 
 void Repeat::startWithTarget(Node* t) {
@@ -475,15 +455,14 @@ void Repeat::step(float dt) {
     }
     float budget = frameBudget(firstTick_, dt);
     elapsed_ += budget;
-    retain();
+    const RefPtr<Action> keep(this);
     while (done_ < times_) {
-        bool finished = runPart(inner_, target_, started_, carry_, budget);
+        bool finished = runPart(inner_.get(), target_, started_, carry_, budget);
         if (!target_ || !finished) break;
         inner_->stop();
         ++done_;
         started_ = false;
     }
-    release();
 }
 
 void Repeat::update(float t) {
@@ -492,9 +471,9 @@ void Repeat::update(float t) {
     float now = t * duration_;
     unsigned whole = times_;
     if (t < 1 && d > kTimeEpsilon) whole = std::min(times_, static_cast<unsigned>(std::max(0.0f, now / d + kTimeEpsilon)));
-    retain();
+    const RefPtr<Action> keep(this);
     while (done_ < whole && target_) {
-        startOnce(inner_, target_, started_);
+        startOnce(inner_.get(), target_, started_);
         inner_->update(1);
         if (!target_) break;
         inner_->stop();
@@ -502,24 +481,18 @@ void Repeat::update(float t) {
         started_ = false;
     }
     if (target_ && done_ < times_ && d > kTimeEpsilon) {
-        startOnce(inner_, target_, started_);
+        startOnce(inner_.get(), target_, started_);
         inner_->update(std::clamp((now - static_cast<float>(done_) * d) / d, 0.0f, 1.0f));
     }
-    release();
 }
 
 // --- repeat forever ---
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     RepeatForever* r = new RepeatForever();
-    if (action) action->retain();
     r->inner_ = action;
     r->autorelease();
     return r;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* t) {
@@ -538,28 +511,22 @@ void RepeatForever::step(float dt) {
     if (!target_ || !inner_) return;
     float budget = frameBudget(firstTick_, dt);
     bool instantInner = inner_->getDuration() <= kTimeEpsilon;
-    retain();
+    const RefPtr<Action> keep(this);
     for (;;) {
-        bool finished = runPart(inner_, target_, started_, carry_, budget);
+        bool finished = runPart(inner_.get(), target_, started_, carry_, budget);
         if (!target_ || !finished) break;
         inner_->stop();
         started_ = false;
         // A round that takes no time runs once per frame, not endlessly.
         if (instantInner || budget <= 0) break;
     }
-    release();
 }
 
 // --- easing ---
 
 void ActionEase::initWithAction(ActionInterval* action) {
-    if (action) action->retain();
     inner_ = action;
     initWithDuration(action ? action->getDuration() : 0);
-}
-
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
 }
 
 void ActionEase::startWithTarget(Node* t) {

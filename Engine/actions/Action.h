@@ -185,9 +185,8 @@ public:
     void update(float t) override;
     void step(float dt) override;
     bool isDone() const override;
-    ~Sequence() override;
 private:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::size_t current_ = 0;
     float carry_ = 0;      // time given to the current part so far
     bool started_ = false; // the current part has been started
@@ -203,9 +202,8 @@ public:
     void update(float t) override;
     void step(float dt) override;
     bool isDone() const override;
-    ~Spawn() override;
 private:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     bool done_ = false;
 };
 class Repeat : public ActionInterval {
@@ -216,9 +214,8 @@ public:
     void update(float t) override;
     void step(float dt) override;
     bool isDone() const override;
-    ~Repeat() override;
 private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, done_ = 0;
     float carry_ = 0;       // time given to the current round so far
     bool started_ = false;  // the current round has been started
@@ -231,9 +228,8 @@ public:
     void step(float dt) override;
     void update(float) override {}
     bool isDone() const override { return false; }
-    ~RepeatForever() override;
 private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    RefPtr<FiniteTimeAction> inner_;
     float carry_ = 0;       // time given to the current round so far
     bool started_ = false;  // the current round has been started
     bool firstTick_ = true;
@@ -245,12 +241,11 @@ public:
     void startWithTarget(Node* t) override;
     void stop() override;
     void update(float t) override;
-    ~ActionEase() override;
 protected:
     void initWithAction(ActionInterval* action);  // retains it
     virtual float ease(float t) const = 0;
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 class EaseInOut : public ActionEase {
 public:

@@ -8,14 +8,16 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     for (const Entry& e : entries_)
-        if (e.action == action && !e.removed) {
+        if (e.action.get() == action && !e.removed) {
             Log::write("ActionManager: an action can only run once at a time");
             return;
         }
-    action->retain();
     entries_.push_back({action, target, updating_, false});
     action->startWithTarget(target);
 }
@@ -28,14 +30,14 @@ void ActionManager::removeWhere(bool (*match)(const Entry&, const void*, int), c
         if (e.removed || !match(e, key, tag)) continue;
         e.removed = true;
         dirty_ = true;
-        stopped.push_back(e.action);
+        stopped.push_back(e.action.get());
     }
     for (Action* a : stopped) a->stop();
     if (!updating_) purge();
 }
 
 void ActionManager::removeAction(Action* action) {
-    removeWhere([](const Entry& e, const void* k, int) { return e.action == k; }, action, 0);
+    removeWhere([](const Entry& e, const void* k, int) { return e.action.get() == k; }, action, 0);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -56,7 +58,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action.get();
     return nullptr;
 }
 
@@ -87,7 +89,7 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].removed || entries_[i].fresh) continue;
         if (!entries_[i].target->isRunning()) continue;
-        Action* a = entries_[i].action;
+        Action* a = entries_[i].action.get();
         a->step(dt);
         if (!entries_[i].removed && a->isDone()) {
             entries_[i].removed = true;
@@ -103,14 +105,18 @@ void ActionManager::update(float dt) {
 void ActionManager::purge() {
     if (!dirty_) return;
     dirty_ = false;
-    std::vector<Action*> dead;
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        if (e.removed) dead.push_back(e.action);
-        return e.removed;
-    });
-    entries_.erase(it, entries_.end());
     // Released last: an action's destructor may free nodes that call back here.
-    for (Action* a : dead) a->release();
+    std::vector<RefPtr<Action>> dead;
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size());
+    for (Entry& e : entries_) {
+        if (e.removed)
+            dead.push_back(std::move(e.action));
+        else
+            kept.push_back(std::move(e));
+    }
+    entries_.swap(kept);
+    kept.clear();
 }
 
 void ActionManager::clear() {
@@ -118,7 +124,7 @@ void ActionManager::clear() {
     old.swap(entries_);
     for (Entry& e : old)
         if (!e.removed) e.action->stop();
-    for (Entry& e : old) e.action->release();
+    for (Entry& e : old) e.action.reset();
     dirty_ = false;
 }
 

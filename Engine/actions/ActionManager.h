@@ -13,6 +13,8 @@ class Node;
 // themselves) from inside their own step.
 class ActionManager {
 public:
+    ActionManager();
+    ~ActionManager();  // where Action is complete
     // Starts the action on target now; its first step (elapsed 0) comes in
     // the next update, or in the update after that when added during one.
     void addAction(Action* action, Node* target);
@@ -29,7 +31,7 @@ public:
 
 private:
     struct Entry {
-        Action* action;  // retained
+        RefPtr<Action> action;
         Node* target;
         bool fresh;      // added during this update: first step next frame
         bool removed;

@@ -8,14 +8,27 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
-
-void Ref::release() {
+// A count of 0 means the object is being destroyed: release() deletes it
+// when the count reaches 0, and nothing else sets it there.
+void Ref::retain() {
     if (refCount_ == 0) {
-        Log::write("Ref: release of an object that is already gone");
+        // A handle taken from inside the destructor must not bring it back.
+        Log::write("Ref: retain of an object that is being destroyed; ignored");
         return;
     }
-    if (--refCount_ == 0) delete this;
+    ++refCount_;
+}
+
+void Ref::release() {
+    // The count is read once, while the object is alive; after the delete
+    // nothing here touches it.
+    const unsigned count = refCount_;
+    if (count == 0) {
+        Log::write("Ref: release of an object that is being destroyed; ignored");
+        return;
+    }
+    refCount_ = count - 1;
+    if (count == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

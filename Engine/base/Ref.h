@@ -45,6 +45,12 @@ public:
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     ~RefPtr() { reset(); }
+    // Takes over the creator's reference of an object made with new.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
     RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
     void reset() { if (p_) { T* p = std::exchange(p_, nullptr); p->release(); } }
     T* get() const { return p_; }
@@ -52,6 +58,7 @@ public:
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+    bool operator==(const T* p) const { return p_ == p; }
 
 private:
     T* p_ = nullptr;

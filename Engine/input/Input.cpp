@@ -34,18 +34,12 @@ void numberInDrawOrder(Node* node, int& next, std::unordered_map<const Node*, in
     for (; i < n; ++i) numberInDrawOrder(children[i], next, order);
 }
 
-// Holds references for the length of a dispatch so that listeners removed by
-// a callback stay valid until the loop is over.
+// References for the length of a dispatch, so that listeners removed by a
+// callback stay valid until the loop is over.
 template <class L>
-struct Retained {
-    std::vector<L*> items;
-    explicit Retained(std::vector<L*> v) : items(std::move(v)) {
-        for (L* l : items) l->retain();
-    }
-    ~Retained() {
-        for (L* l : items) l->release();
-    }
-};
+std::vector<RefPtr<L>> held(const std::vector<L*>& listeners) {
+    return {listeners.begin(), listeners.end()};
+}
 }  // namespace
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -57,7 +51,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         Log::write("EventDispatcher: listener is already registered");
         return;
     }
-    listener->retain();
     listener->node_ = node;
     listener->registered_ = true;
     listeners_.push_back(listener);
@@ -65,24 +58,21 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& e) { return e.get() == listener; });
     if (it == listeners_.end()) return;
+    const RefPtr<EventListener> keep = std::move(*it);  // the dispatcher's reference, dropped last
     listeners_.erase(it);
-    auto c = std::find(claimed_.begin(), claimed_.end(), listener);
-    if (c != claimed_.end()) {
-        claimed_.erase(c);
-        listener->release();
-    }
+    auto c = std::find_if(claimed_.begin(), claimed_.end(), [&](const auto& e) { return e.get() == listener; });
+    if (c != claimed_.end()) claimed_.erase(c);
     listener->registered_ = false;
     listener->node_ = nullptr;
-    listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (!node || listeners_.empty()) return;
     std::vector<EventListener*> doomed;
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) doomed.push_back(l);
+    for (const auto& l : listeners_)
+        if (l->node_ == node) doomed.push_back(l.get());
     for (EventListener* l : doomed) removeEventListener(l);
 }
 
@@ -97,7 +87,8 @@ std::vector<L*> EventDispatcher::inDrawOrder() const {
     int next = 0;
     numberInDrawOrder(scene, next, order);
     std::vector<std::pair<int, L*>> ranked;
-    for (EventListener* l : listeners_) {
+    for (const auto& ref : listeners_) {
+        EventListener* l = ref.get();
         L* typed = dynamic_cast<L*>(l);
         if (!typed || !l->enabled_ || !l->node_ || !l->node_->isRunning()) continue;
         auto it = order.find(l->node_);
@@ -116,9 +107,9 @@ void EventDispatcher::dispatchTouchBegan(Vec2 p) {
     if (touchActive_) finishTouch(touch_.getLocation(), true);
     touch_.begin(++nextTouchId_, p);
     touchActive_ = true;
-    Retained<EventListenerTouchOneByOne> candidates(inDrawOrder<EventListenerTouchOneByOne>());
+    const auto candidates = held(inDrawOrder<EventListenerTouchOneByOne>());
     Event event(Event::Type::Touch);
-    for (EventListenerTouchOneByOne* l : candidates.items) {
+    for (const auto& l : candidates) {
         if (!l->registered_ || !l->enabled_ || !l->onTouchBegan) continue;
         if (!l->node_ || !l->node_->isRunning()) continue;
         auto began = l->onTouchBegan;  // the listener may be changed inside
@@ -126,10 +117,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 p) {
             if (event.isStopped()) break;
             continue;
         }
-        if (l->registered_) {
-            l->retain();
-            claimed_.push_back(l);
-        }
+        if (l->registered_) claimed_.push_back(l);
         if (l->isSwallowTouches() || event.isStopped()) break;
     }
 }
@@ -137,9 +125,9 @@ void EventDispatcher::dispatchTouchBegan(Vec2 p) {
 void EventDispatcher::dispatchTouchMoved(Vec2 p) {
     if (!touchActive_) return;
     touch_.moveTo(p);
-    Retained<EventListenerTouchOneByOne> claimers(claimed_);
+    const auto claimers = claimed_;
     Event event(Event::Type::Touch);
-    for (EventListenerTouchOneByOne* l : claimers.items) {
+    for (const auto& l : claimers) {
         if (!l->registered_ || !l->onTouchMoved || !l->node_ || !l->node_->isRunning()) continue;
         auto moved = l->onTouchMoved;
         moved(&touch_, &event);
@@ -158,24 +146,23 @@ void EventDispatcher::dispatchTouchCancelled(Vec2 p) {
 void EventDispatcher::finishTouch(Vec2 p, bool cancelled) {
     touch_.moveTo(p);
     touchActive_ = false;
-    std::vector<EventListenerTouchOneByOne*> claimers;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimers;
     claimers.swap(claimed_);  // keeps the references taken at claim time
     Event event(Event::Type::Touch);
-    for (EventListenerTouchOneByOne* l : claimers) {
+    for (const auto& l : claimers) {
         if (!l->registered_ || event.isStopped() || !l->node_ || !l->node_->isRunning()) continue;
         auto fn = cancelled ? l->onTouchCancelled : l->onTouchEnded;
         if (fn) fn(&touch_, &event);
     }
-    for (EventListenerTouchOneByOne* l : claimers) l->release();
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode code, unsigned modifiers) { dispatchKey(code, modifiers, false); }
 void EventDispatcher::dispatchKeyReleased(KeyCode code, unsigned modifiers) { dispatchKey(code, modifiers, true); }
 
 void EventDispatcher::dispatchKey(KeyCode code, unsigned modifiers, bool released) {
-    Retained<EventListenerKeyboard> targets(inDrawOrder<EventListenerKeyboard>());
+    const auto targets = held(inDrawOrder<EventListenerKeyboard>());
     Event event(Event::Type::Keyboard, modifiers);
-    for (EventListenerKeyboard* l : targets.items) {
+    for (const auto& l : targets) {
         if (!l->registered_) continue;
         // A copy: the handler may replace or drop its own listener's function.
         auto fn = released ? l->onKeyReleased : l->onKeyPressed;
@@ -186,16 +173,16 @@ void EventDispatcher::dispatchKey(KeyCode code, unsigned modifiers, bool release
 }
 
 void EventDispatcher::clear() {
-    std::vector<EventListenerTouchOneByOne*> claimed;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimed;
     claimed.swap(claimed_);
-    for (auto* l : claimed) l->release();
-    std::vector<EventListener*> all;
+    claimed.clear();
+    std::vector<RefPtr<EventListener>> all;
     all.swap(listeners_);
-    for (EventListener* l : all) {
+    for (const auto& l : all) {
         l->registered_ = false;
         l->node_ = nullptr;
     }
-    for (EventListener* l : all) l->release();
+    all.clear();
     touchActive_ = false;
 }
 

@@ -120,8 +120,8 @@ private:
     void finishTouch(Vec2 p, bool cancelled);
     void dispatchKey(KeyCode code, unsigned modifiers, bool released);
 
-    std::vector<EventListener*> listeners_;  // retained
-    std::vector<EventListenerTouchOneByOne*> claimed_;  // retained
+    std::vector<RefPtr<EventListener>> listeners_;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimed_;
     Touch touch_;
     bool touchActive_ = false;
     int nextTouchId_ = 0;

@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "services/Files.h"
 
 namespace engine {
-
-namespace {
-std::unordered_map<std::string, Texture*>& cache() {
-    static std::unordered_map<std::string, Texture*> c;  // retained
-    return c;
-}
-}  // namespace
 
 Texture::Texture(std::string path, int w, int h) : path_(std::move(path)), width_(w), height_(h) {
     static std::atomic<unsigned long long> next{1};
@@ -53,23 +47,21 @@ Texture* Texture::load(const std::string& file) {
         Log::write("Texture: picture not found: " + file);
         return nullptr;
     }
-    auto& c = cache();
+    auto& c = Context::require("Texture").textures();
     auto it = c.find(path);
-    if (it != c.end()) return it->second;
+    if (it != c.end()) return it->second.get();
     int w = 0, h = 0;
     if (!readPngSize(path, w, h)) {
         Log::write("Texture: not a readable PNG picture: " + file);
         return nullptr;
     }
-    auto* t = new Texture(path, w, h);  // the cache keeps the creator's reference
-    c.emplace(path, t);
+    auto* t = new Texture(path, w, h);
+    c.emplace(path, RefPtr<Texture>::adopt(t));  // the cache keeps the creator's reference
     return t;
 }
 
 void Texture::clearCache() {
-    std::unordered_map<std::string, Texture*> old;
-    old.swap(cache());
-    for (auto& [path, t] : old) t->release();
+    if (Context* context = Context::current()) context->clearTextures();
 }
 
 Size Texture::getContentSize() const {

@@ -13,7 +13,8 @@ namespace engine {
 class Texture : public Ref {
 public:
     // Resolves `file` through the search paths; logs one line naming the file
-    // and returns nullptr when it is missing or unreadable. Cached by path.
+    // and returns nullptr when it is missing or unreadable. Cached by path in
+    // the engine context, which holds the reference.
     static Texture* load(const std::string& file);
     static void clearCache();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
 #include "scene/Scene.h"
@@ -9,51 +10,42 @@
 namespace engine {
 
 namespace {
-Director* instance = nullptr;
 Application* application = nullptr;
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!instance) instance = new Director();
-    return instance;
+Director* Director::getInstance() { return &Context::require("Director").director(); }
+
+Director* Director::getInstanceIfAny() {
+    Context* c = Context::current();
+    return c ? c->directorIfAny() : nullptr;
 }
 
-Director* Director::getInstanceIfAny() { return instance; }
-
 void Director::reset() {
-    if (!instance) return;
-    // The instance stays reachable while it tears down: dying nodes
-    // unregister their actions, timers and listeners from it.
-    delete instance;
-    instance = nullptr;
-    AutoreleasePool::getInstance().clear();
+    if (Context* c = Context::current()) c->resetDirector();
 }
 
 Director::Director() = default;
 
-Director::~Director() {
-    std::vector<Scene*> stack;
+Director::~Director() { tearDown(); }
+
+void Director::tearDown() {
+    std::vector<RefPtr<Scene>> stack;
     stack.swap(stack_);
-    std::vector<Scene*> dropped;
+    std::vector<RefPtr<Scene>> dropped;
     dropped.swap(dropped_);
-    Scene* running = std::exchange(running_, nullptr);
+    RefPtr<Scene> running = std::exchange(running_, RefPtr<Scene>());
     pendingChange_ = false;
     if (running) {
         if (running->isRunning()) running->onExit();
         running->cleanup();
     }
-    for (Scene* s : stack) s->cleanup();
-    for (Scene* s : dropped) s->cleanup();
-    if (running) running->release();
-    for (Scene* s : stack) s->release();
-    for (Scene* s : dropped) s->release();
+    for (auto& s : stack) s->cleanup();
+    for (auto& s : dropped) s->cleanup();
+    running.reset();
+    for (auto& s : stack) s.reset();
+    for (auto& s : dropped) s.reset();
     // Exit hooks may have asked for scenes while we were tearing down.
-    while (!stack_.empty()) {
-        Scene* s = stack_.back();
-        stack_.pop_back();
-        s->release();
-    }
-    for (Scene* s : dropped_) s->release();
+    while (!stack_.empty()) stack_.pop_back();
     dropped_.clear();
     // Objects waiting in the pool may be nodes that call back into us.
     AutoreleasePool::getInstance().clear();
@@ -64,6 +56,10 @@ Director::~Director() {
         std::lock_guard<std::mutex> lock(tasksMutex_);
         tasks_.clear();
     }
+}
+
+bool Director::onStack(const Scene* s) const {
+    return std::any_of(stack_.begin(), stack_.end(), [s](const RefPtr<Scene>& e) { return e.get() == s; });
 }
 
 void Director::setSurface(std::unique_ptr<Surface> s) { surface_ = std::move(s); }
@@ -191,20 +187,18 @@ void Director::pushScene(Scene* s) {
         Log::write("Director: pushScene with no scene");
         return;
     }
-    if (std::find(stack_.begin(), stack_.end(), s) != stack_.end()) {
+    if (onStack(s)) {
         Log::write("Director: scene is already on the stack");
         return;
     }
-    s->retain();
     stack_.push_back(s);
     ended_ = false;
     pendingChange_ = true;
 }
 
 void Director::dropTop() {
-    Scene* top = stack_.back();
+    dropped_.push_back(std::move(stack_.back()));  // keeps the stack's reference until the boundary
     stack_.pop_back();
-    dropped_.push_back(top);  // keeps the stack's reference until the boundary
     pendingChange_ = true;
 }
 
@@ -223,10 +217,10 @@ void Director::replaceScene(Scene* s) {
         pushScene(s);
         return;
     }
-    if (stack_.back() == s) return;
-    s->retain();  // before dropping: s may be the scene being dropped's only holder
+    if (stack_.back().get() == s) return;
+    RefPtr<Scene> next(s);  // before dropping: s may be the scene being dropped's only holder
     dropTop();
-    stack_.push_back(s);
+    stack_.push_back(std::move(next));
     pendingChange_ = true;
 }
 
@@ -247,27 +241,23 @@ std::size_t Director::getSceneCount() const { return stack_.size(); }
 void Director::applyPendingScene() {
     if (!pendingChange_) return;
     pendingChange_ = false;
-    Scene* next = stack_.empty() ? nullptr : stack_.back();
-    std::vector<Scene*> dropped;
+    Scene* next = stack_.empty() ? nullptr : stack_.back().get();
+    std::vector<RefPtr<Scene>> dropped;
     dropped.swap(dropped_);
-    if (next != running_) {
-        Scene* old = running_;
+    if (next != running_.get()) {
+        RefPtr<Scene> old = running_;  // alive until the new scene has entered
         if (old) {
             if (old->isRunning()) old->onExit();
             // A popped or replaced scene is cleaned up; a covered one keeps
             // its actions and listeners for when it is revealed.
-            if (std::find(stack_.begin(), stack_.end(), old) == stack_.end()) old->cleanup();
+            if (!onStack(old.get())) old->cleanup();
         }
         running_ = next;
-        if (next) {
-            next->retain();
-            if (!next->isRunning()) next->onEnter();
-        }
-        if (old) old->release();
+        if (next && !next->isRunning()) next->onEnter();
     }
-    for (Scene* s : dropped) {
-        if (s != running_ && std::find(stack_.begin(), stack_.end(), s) == stack_.end()) s->cleanup();
-        s->release();
+    for (auto& s : dropped) {
+        if (s != running_ && !onStack(s.get())) s->cleanup();
+        s.reset();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The engine context: scene stack, frame loop and the services the game
-// reaches through it. One instance per process; tests reset it.
+// The scene stack and the frame loop. The engine context (base/Context.h)
+// owns the one Director; a host or the test Harness makes the context.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,10 +48,13 @@ struct InputEvent {
 
 class Director {
 public:
+    // The context's Director; aborts with one log line when there is no context.
     static Director* getInstance();
-    // The instance if one exists; never creates one (for destructors).
+    // The context's Director, or nullptr with no context (for destructors and
+    // teardown, which may run after the context is gone).
     static Director* getInstanceIfAny();
-    // Destroys the context: scenes, actions, timers, listeners, pool.
+    // Replaces the context's Director with a fresh one: scenes, actions,
+    // timers and listeners go, and the pool is drained. Nothing without a context.
     static void reset();
 
     // Surface and metrics. getSurface() is null until a host installs one.
@@ -111,10 +114,10 @@ public:
     void popToSceneStackLevel(int level);  // root = 1; 0 ends the stack
     // Popping the root (or level 0) empties the stack: after the next frame
     // boundary nothing runs and hasEnded() is true; hosts then quit.
-    Scene* getRunningScene() const { return running_; }
+    Scene* getRunningScene() const { return running_.get(); }
     // The top of the stack once the requested changes are made: differs from
     // the running scene between a push and the next frame boundary.
-    Scene* getTopScene() const { return stack_.empty() ? nullptr : stack_.back(); }
+    Scene* getTopScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     std::size_t getSceneCount() const;  // including a pending change
     bool hasEnded() const { return ended_ && stack_.empty() && !running_; }
     // Applies a pending scene change now (the frame loop calls this).
@@ -135,7 +138,12 @@ public:
     ~Director();
 
 private:
+    friend class Context;
     Director();
+    // Ends every scene and drops every action, timer, listener and task; the
+    // Director stays usable (and reachable) meanwhile.
+    void tearDown();
+    bool onStack(const Scene* s) const;
     void processInput();
     void runTasks();
     void setNextScene();
@@ -148,9 +156,9 @@ private:
     EventDispatcher dispatcher_;
     void dropTop();
 
-    std::vector<Scene*> stack_;    // retained; the stack after every requested change
-    Scene* running_ = nullptr;     // retained; on stage until the frame boundary
-    std::vector<Scene*> dropped_;  // retained; popped or replaced, released at the boundary
+    std::vector<RefPtr<Scene>> stack_;    // the stack after every requested change
+    RefPtr<Scene> running_;               // on stage until the frame boundary
+    std::vector<RefPtr<Scene>> dropped_;  // popped or replaced, released at the boundary
     bool pendingChange_ = false;
     bool ended_ = false;
     std::deque<InputEvent> input_;

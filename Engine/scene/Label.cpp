@@ -3,17 +3,14 @@
 #include <cmath>
 #include <map>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "services/Files.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, std::string>& systemFonts() {
-    static std::map<std::string, std::string> fonts{{"Arial", "fonts/Arial.ttf"}};
-    return fonts;
-}
-FontMetrics* metrics = nullptr;
+std::map<std::string, std::string>& systemFonts() { return Context::require("Label").systemFonts(); }
 }  // namespace
 
 Label::Label() = default;
@@ -27,10 +24,18 @@ std::string Label::systemFontFile(const std::string& name) {
     return "fonts/" + name + ".ttf";
 }
 
-void Label::resetSystemFontFiles() { systemFonts() = {{"Arial", "fonts/Arial.ttf"}}; }
+void Label::resetSystemFontFiles() {
+    if (Context* context = Context::current()) context->resetSystemFonts();
+}
 
-void Label::setFontMetrics(FontMetrics* m) { metrics = m; }
-FontMetrics* Label::getFontMetrics() { return metrics; }
+void Label::setFontMetrics(FontMetrics* m) {
+    if (!m && !Context::current()) return;  // went with the context
+    Context::require("Label").setFontMetrics(m);
+}
+FontMetrics* Label::getFontMetrics() {
+    Context* context = Context::current();
+    return context ? context->fontMetrics() : nullptr;
+}
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
     return createWithTTF(text, systemFontFile(font), size);
@@ -79,6 +84,7 @@ void Label::resolveFont() {
 void Label::updateContent() {
     Size size;
     if (!resolvedFont_.empty() && !text_.empty() && fontSize_ > 0) {
+        FontMetrics* metrics = getFontMetrics();
         if (!metrics) {
             // No measuring backend: layout runs with empty labels.
         } else if (!metrics->measure(resolvedFont_, fontSize_, text_, size)) {

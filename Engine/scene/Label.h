@@ -31,12 +31,13 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-    // Process-wide: system font name -> font file (through the search paths).
+    // Kept in the engine context: system font name -> font file (through the search paths).
     // Unknown names map to "fonts/<name>.ttf"; "Arial" is "fonts/Arial.ttf".
     static void setSystemFontFile(const std::string& name, const std::string& file);
     static std::string systemFontFile(const std::string& name);
     static void resetSystemFontFiles();  // back to the default mapping
     // Installed by the backend or the Harness; without one sizes are (0, 0).
+    // getFontMetrics() is nullptr with no context: nothing is installed.
     static void setFontMetrics(FontMetrics* metrics);
     static FontMetrics* getFontMetrics();
 

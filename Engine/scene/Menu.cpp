@@ -28,10 +28,9 @@ bool MenuItemLabel::initWithLabel(Label* label, const Callback& callback) {
 void MenuItemLabel::activate() {
     if (!enabled_ || !callback_) return;
     // The call-back may remove the menu; stay alive until it returns.
-    retain();
+    const RefPtr<MenuItemLabel> keep(this);
     Callback cb = callback_;
     cb(this);
-    release();
 }
 
 Rect MenuItemLabel::rect() const {

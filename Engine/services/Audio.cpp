@@ -1,9 +1,10 @@
 #include "services/Audio.h"
 
+#include "base/Context.h"
+
 namespace engine {
 
 namespace {
-std::unique_ptr<AudioDevice> gDevice;
 unsigned gNextEffectId = 1;
 }  // namespace
 
@@ -36,13 +37,12 @@ std::vector<std::string> NullAudioDevice::playedEffects() const {
     return files;
 }
 
-AudioDevice* Audio::getDevice() {
-    if (!gDevice) gDevice = std::make_unique<NullAudioDevice>();
-    return gDevice.get();
-}
+AudioDevice* Audio::getDevice() { return &Context::require("Audio").audioDevice(); }
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
-    gDevice = device ? std::move(device) : std::make_unique<NullAudioDevice>();
+    // Taking a device away after the context is gone: it went with it.
+    if (!device && !Context::current()) return;
+    Context::require("Audio").setAudioDevice(std::move(device));
 }
 
 }  // namespace engine

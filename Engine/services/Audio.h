@@ -42,9 +42,10 @@ private:
 
 class Audio {
 public:
-    // The installed device; a NullAudioDevice until a host installs one.
+    // The engine context's device; a NullAudioDevice until a host installs
+    // one. Aborts with one log line without a context.
     static AudioDevice* getDevice();
-    static void setDevice(std::unique_ptr<AudioDevice> device);
+    static void setDevice(std::unique_ptr<AudioDevice> device);  // nullptr: the null device
 };
 
 }  // namespace engine

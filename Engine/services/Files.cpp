@@ -8,13 +8,12 @@
 
 #include <memory>
 
+#include "base/Context.h"
 #include "base/Log.h"
 
 namespace engine {
 
 namespace {
-
-std::unique_ptr<Files> gFiles;
 
 bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
@@ -93,12 +92,11 @@ FileRead readRegularFile(const std::string& path, std::string& out, std::string*
     return FileRead::ok;
 }
 
-Files* Files::getInstance() {
-    if (!gFiles) gFiles = std::make_unique<Files>();
-    return gFiles.get();
-}
+Files* Files::getInstance() { return &Context::require("Files").files(); }
 
-void Files::reset() { gFiles.reset(); }
+void Files::reset() {
+    if (Context* context = Context::current()) context->resetFiles();
+}
 
 void Files::setResourceRoot(const std::string& root) { root_ = root.empty() ? "." : root; }
 

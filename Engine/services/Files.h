@@ -16,8 +16,9 @@ FileRead readRegularFile(const std::string& path, std::string& out, std::string*
 // absolute) is tried in order, then the resource root itself.
 class Files {
 public:
+    // The engine context's Files; aborts with one log line without a context.
     static Files* getInstance();
-    static void reset();
+    static void reset();  // back to the resource root "." and no search paths
     void setResourceRoot(const std::string& root);
     const std::string& getResourceRoot() const { return root_; }
     void setSearchPaths(const std::vector<std::string>& paths);

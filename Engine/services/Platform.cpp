@@ -1,56 +1,62 @@
 #include "services/Platform.h"
 
+#include "base/Context.h"
 #include "base/Log.h"
 
 namespace engine {
 
-namespace {
-std::unique_ptr<UrlOpener> gOpener;
-std::vector<std::string> gOpenedUrls;
-std::unique_ptr<HostBackend> gHostBackend;
-}  // namespace
-
 bool Platform::openURL(const std::string& url) {
-    gOpenedUrls.push_back(url);
+    Context& context = Context::require("Platform");
+    context.openedUrls().push_back(url);
+    UrlOpener* opener = context.urlOpener();
     if (url.empty()) {
         Log::write("Platform: not opening an empty URL");
         return false;
     }
-    if (!gOpener) {
+    if (!opener) {
         Log::writef("Platform: no URL opener installed, not opening %s", url.c_str());
         return false;
     }
-    if (!gOpener->open(url)) {
+    if (!opener->open(url)) {
         Log::writef("Platform: could not open %s", url.c_str());
         return false;
     }
     return true;
 }
 
-void Platform::setUrlOpener(std::unique_ptr<UrlOpener> opener) { gOpener = std::move(opener); }
+void Platform::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
+    Context::require("Platform").setUrlOpener(std::move(opener));
+}
 
-const std::vector<std::string>& Platform::openedUrls() { return gOpenedUrls; }
+const std::vector<std::string>& Platform::openedUrls() { return Context::require("Platform").openedUrls(); }
 
 void Platform::reset() {
-    gOpener.reset();
-    gOpenedUrls.clear();
+    if (Context* context = Context::current()) {
+        context->setUrlOpener(nullptr);
+        context->openedUrls().clear();
+    }
 }
 
 std::optional<HostMethod> Host::findStaticMethod(const std::string& classPath, const std::string& method,
                                                  const std::string& signature) {
     std::optional<HostMethod> found;
-    if (gHostBackend) found = gHostBackend->findStaticMethod(classPath, method, signature);
+    if (HostBackend* backend = Context::require("Host").hostBackend())
+        found = backend->findStaticMethod(classPath, method, signature);
     if (!found) {
         Log::writef("Host: no method %s.%s %s", classPath.c_str(), method.c_str(), signature.c_str());
     }
     return found;
 }
 
-void Host::setBackend(std::unique_ptr<HostBackend> backend) { gHostBackend = std::move(backend); }
+void Host::setBackend(std::unique_ptr<HostBackend> backend) {
+    Context::require("Host").setHostBackend(std::move(backend));
+}
 
-HostBackend* Host::getBackend() { return gHostBackend.get(); }
+HostBackend* Host::getBackend() { return Context::require("Host").hostBackend(); }
 
-void Host::reset() { gHostBackend.reset(); }
+void Host::reset() {
+    if (Context* context = Context::current()) context->setHostBackend(nullptr);
+}
 
 void HostRegistry::registerMethod(const std::string& classPath, const std::string& method,
                                   const std::string& signature, HostMethod fn) {

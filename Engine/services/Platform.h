@@ -15,6 +15,8 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
+// Both live in the engine context: without one, every call but reset()
+// logs one line and aborts.
 class Platform {
 public:
     // false when no opener is installed or it failed.

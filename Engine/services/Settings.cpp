@@ -19,6 +19,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "base/Context.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "services/Files.h"
@@ -30,7 +31,6 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<Settings> gInstance;
 std::string gDefaultPath;
 std::string gDataFolder;
 
@@ -160,16 +160,22 @@ std::string moveAside(const std::string& path) {
 }  // namespace
 
 Settings* Settings::getInstance() {
-    if (!gInstance) open(defaultPath());
-    return gInstance.get();
+    Settings* store = Context::require("Settings").settings();
+    // Never a store of our own choosing: a test that lost its store must not
+    // find a player's.
+    if (!store) Context::fail("Settings", "no store is open in the engine context");
+    return store;
 }
 
 Settings* Settings::open(const std::string& path) {
-    gInstance = std::make_unique<Settings>(path);
-    return gInstance.get();
+    Context& context = Context::require("Settings");
+    context.setSettings(std::make_unique<Settings>(path));
+    return context.settings();
 }
 
-void Settings::close() { gInstance.reset(); }
+void Settings::close() {
+    if (Context* context = Context::current()) context->setSettings(nullptr);
+}
 
 void Settings::setDefaultPath(const std::string& path) { gDefaultPath = path; }
 

@@ -20,12 +20,13 @@ namespace engine {
 
 class Settings {
 public:
-    // The process-wide store; opened at the default location on first use
-    // unless a host opened one first.
+    // The engine context's store. Never opens one: with no context, or no
+    // store opened in it, logs one line and aborts.
     static Settings* getInstance();
-    // Opens (or creates) the store at path and makes it the instance.
+    // Opens (or creates) the store at path and makes it the context's store;
+    // the host opens defaultPath() or the path it was given.
     static Settings* open(const std::string& path);
-    static void close();
+    static void close();  // the context's store; nothing without a context
     // The per-user data folder the host installs (desktop: SDL's); the
     // default store is settings.json in it. "" = none: the working folder.
     static void setDataFolder(const std::string& folder);

@@ -9,6 +9,7 @@
 #include "backends/null/NullRenderer.h"
 #include "backends/sdl/SdlBackend.h"
 #include "backends/sdl/TtfFontMetrics.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
@@ -27,11 +28,6 @@
 namespace engine::testing {
 
 namespace {
-std::vector<std::function<void()>>& resetHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
 std::string makeTempDir() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -42,19 +38,13 @@ std::string makeTempDir() {
 }
 }  // namespace
 
-void Harness::addResetHook(std::function<void()> hook) {
-    if (hook) resetHooks().push_back(std::move(hook));
-}
-
-Harness::Harness(HarnessConfig config) : config_(std::move(config)) {
-    // Whatever an earlier user left behind goes first.
-    Director::reset();
+Harness::Harness(HarnessConfig config) : config_(std::move(config)), context_(std::make_unique<Context>()) {
+    // Objects an earlier user left in the pool belong to no context.
     AutoreleasePool::getInstance().clear();
     Log::clear();
     Log::setEcho(config_.echoLog);
 
     resources_ = config_.resources.empty() ? std::string(QUENBO_RESOURCES_DIR) : config_.resources;
-    Files::reset();
     Files::getInstance()->setResourceRoot(resources_);
     Files::getInstance()->setSearchPaths({});
 
@@ -75,12 +65,10 @@ Harness::Harness(HarnessConfig config) : config_(std::move(config)) {
     auto host = std::make_unique<HostRegistry>();
     host_ = host.get();
     Host::setBackend(std::move(host));
-    Platform::reset();
     // Real HTTP, for the tests that talk to a LocalHttpServer.
     Http::setTransport(std::make_unique<CurlHttpTransport>());
 
     metrics_ = std::make_unique<TtfFontMetrics>();
-    Label::resetSystemFontFiles();
     Label::setFontMetrics(metrics_.get());
 
     Director* d = Director::getInstance();
@@ -103,18 +91,8 @@ Harness::Harness(HarnessConfig config) : config_(std::move(config)) {
 }
 
 Harness::~Harness() {
-    for (auto& hook : resetHooks()) hook();
-    Director::reset();
-    AutoreleasePool::getInstance().clear();
-    Texture::clearCache();
-    Label::setFontMetrics(nullptr);
-    Label::resetSystemFontFiles();
+    context_.reset();
     metrics_.reset();
-    Settings::close();
-    Files::reset();
-    Audio::setDevice(nullptr);
-    Host::reset();
-    Platform::reset();
     Http::setTransport(nullptr);
     audio_ = nullptr;
     host_ = nullptr;

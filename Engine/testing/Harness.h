@@ -1,6 +1,9 @@
 #pragma once
 // engine::testing::Harness boots the engine headless for tests, tools and
-// benchmarks. One Harness at a time; it owns the engine while it lives.
+// benchmarks. It makes the engine context (base/Context.h), so there is one
+// Harness at a time and no other context beside it; every service and the
+// game's singletons live while it does. Touching one after it is gone logs
+// the service and aborts.
 //
 //   engine::testing::Harness h({.frame = {720, 1280}});
 //   h.runScene(MyScene::create());     // runs one frame so the scene is on stage
@@ -8,7 +11,7 @@
 //   h.advance(0.15);                    // whole 1/60 s frames covering 0.15 s
 //   EXPECT_TRUE(h.playedEffect("Sounds/Sshhh.ogg"));
 //
-// What it sets up (after resetting whatever an earlier user left):
+// What it sets up in its context:
 // - a Surface of `frame` pixels (design size = visible size = frame, points),
 //   content scale factor 1 and a 1/60 s frame interval unless the test sets
 //   others;
@@ -32,11 +35,11 @@
 // input phase of the next frame; every injection helper runs exactly one
 // frame per event (tap = 2 frames, swipe = moveFrames + 2).
 //
-// The destructor runs the reset hooks, then resets the Director (scenes,
-// actions, timers, listeners), drains the pool, and clears the texture cache,
-// the label metrics and font mapping, the settings store, Files, the audio
-// device, the host backend, opened URLs and the log. Reset hooks stay
-// registered for the life of the process: register each one once.
+// The destructor destroys the context, in its order: the game's singletons,
+// the Director (scenes, actions, timers, listeners) and the pool, the texture
+// cache, the label metrics and font mapping, the audio device, the host
+// backend and opened URLs, the settings store and Files. Then it removes the
+// temporary folder and clears the log.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +51,7 @@
 #include "services/Platform.h"
 
 namespace engine {
+class Context;
 class Scene;
 class HostRegistry;
 class NullAudioDevice;
@@ -111,16 +115,13 @@ public:
     // Writes the current frame to a PNG (pixels mode only); false otherwise.
     bool capturePng(const std::string& path);
 
-    // Called before the engine is torn down (game singletons register their
-    // resets here).
-    static void addResetHook(std::function<void()> hook);
-
     // The null renderer's counts (nullptr in pixels mode).
     NullRenderer* nullRenderer() const { return nullRenderer_; }
 
 private:
     HarnessConfig config_;
-    std::unique_ptr<FontMetrics> metrics_;
+    std::unique_ptr<FontMetrics> metrics_;  // outlives the context that points at it
+    std::unique_ptr<Context> context_;
     NullRenderer* nullRenderer_ = nullptr;
     std::string resources_;
     std::string tempDir_;

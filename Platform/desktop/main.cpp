@@ -20,6 +20,7 @@
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/SdlPaths.h"
 #include "backends/sdl/TtfFontMetrics.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
@@ -320,6 +321,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every engine service lives in the context, and nothing is made on first
+    // use: the store, the resources and the devices are installed below.
+    engine::Context context;
     engine::Random::seed(options.seeded ? options.seed
                                         : static_cast<unsigned long long>(
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -333,7 +337,7 @@ int main(int argc, char** argv) {
     engine::Log::writef("Resources: %s", root.c_str());
     // Only a store that lives there creates the per-user folder.
     if (options.settings.empty()) engine::Settings::setDataFolder(engine::sdl::userDataFolder());
-    if (!options.settings.empty()) engine::Settings::open(options.settings);
+    engine::Settings::open(options.settings.empty() ? engine::Settings::defaultPath() : options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
     engine::Label::setFontMetrics(metrics.get());
 

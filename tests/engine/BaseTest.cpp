@@ -101,3 +101,22 @@ TEST(Ref, HandleRetainsAndReleases) {
     }
     EXPECT_EQ(alive, 0);
 }
+
+TEST(Ref, AHandleTakenWhileDyingDoesNotDestroyTwice) {
+    // A destructor that calls a method guarding itself with a handle, as
+    // call-backs do: the guard's release must not delete the object again.
+    struct Guarded : Ref {
+        int* destroyed;
+        explicit Guarded(int* d) : destroyed(d) {}
+        void guardedWork() { const RefPtr<Guarded> keep(this); }
+        ~Guarded() override {
+            guardedWork();
+            ++*destroyed;
+        }
+    };
+    Log::clear();
+    int destroyed = 0;
+    (new Guarded(&destroyed))->release();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(Log::contains("Ref: release of an object that is being destroyed"));
+}

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Context.h"
 #include "../common/HostBridgeCalls.h"
 #include "JniHostBackend.h"
 #include "Services/LevelToRootHelper.h"
@@ -72,6 +73,7 @@ const auto* env_ = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
 class JniBridge : public ::testing::Test {
 protected:
+    engine::Context context;  // the host backend lives in it
     void SetUp() override {
         ASSERT_NE(vm, nullptr);
         engine::Log::clear();

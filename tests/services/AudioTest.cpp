@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "base/Context.h"
 #include "services/Audio.h"
 
 using namespace engine;
 
 namespace {
 
-TEST(AudioDeviceTest, TheNullDeviceRecordsEveryCallInOrder) {
+// The device lives in the engine context.
+struct AudioDeviceTest : ::testing::Test {
+    Context context;
+};
+
+TEST_F(AudioDeviceTest, TheNullDeviceRecordsEveryCallInOrder) {
     Audio::setDevice(nullptr);
     auto* device = dynamic_cast<NullAudioDevice*>(Audio::getDevice());
     ASSERT_NE(device, nullptr) << "without a host device the null device is installed";
@@ -48,7 +54,7 @@ private:
     int* destroyed_;
 };
 
-TEST(AudioDeviceTest, TheInstalledDeviceIsOwnedUntilReplaced) {
+TEST_F(AudioDeviceTest, TheInstalledDeviceIsOwnedUntilReplaced) {
     int destroyed = 0;
     Audio::setDevice(std::make_unique<CountingDevice>(&destroyed));
     Audio::getDevice()->playEffect("x.ogg", false, 1, 0, 1);

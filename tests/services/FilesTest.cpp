@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 
+#include "base/Context.h"
 #include "testing/TempDir.h"
 #include "base/Log.h"
 #include "services/Files.h"
@@ -38,6 +39,7 @@ protected:
         Files::reset();
         Log::clear();
     }
+    engine::Context context;  // Files lives in it
     TempDir res, outside;
     Files* files = nullptr;
 };

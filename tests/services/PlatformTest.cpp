@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "services/Platform.h"
 
@@ -31,6 +32,7 @@ protected:
         Host::reset();
         Log::clear();
     }
+    engine::Context context;  // the opener and the host backend live in it
 };
 
 TEST_F(PlatformTest, UrlsGoToTheInstalledOpenerAndAreAllRecorded) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/Context.h"
 #include "testing/TempDir.h"
 #include "backends/sdl/SdlPaths.h"
 #include "base/Json.h"
@@ -36,6 +37,7 @@ protected:
         Settings::close();
         Log::clear();
     }
+    engine::Context context;  // the store that open() installs lives in it
     TempDir dir;
     std::string path() const { return dir.file("settings.json"); }
 };
@@ -138,8 +140,8 @@ TEST_F(SettingsTest, TheInstanceIsTheStoreLastOpened) {
 TEST_F(SettingsTest, DefaultPathIsTheOneSetByTheHost) {
     Settings::setDefaultPath(path());
     EXPECT_EQ(Settings::defaultPath(), path());
-    Settings::close();
-    EXPECT_EQ(Settings::getInstance()->getPath(), path());
+    // The host opens the store there; nothing opens one on its own.
+    EXPECT_EQ(Settings::open(Settings::defaultPath())->getPath(), path());
     Settings::setDefaultPath("");
 }
 

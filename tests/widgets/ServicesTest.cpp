@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Context.h"
 #include "../common/HostBridgeCalls.h"
 #include "WidgetsFixture.h"
 #include "Services/LevelToRootHelper.h"
@@ -62,7 +63,12 @@ TEST_F(BridgeTest, MissingMethodsAreSkipped) {
     EXPECT_EQ(harness->log().size(), 2u);
 }
 
-TEST(SharedDataTest, OneInstanceWhoseFlagStartsFalse) {
+// The instance lives in the engine context.
+struct SharedDataTest : ::testing::Test {
+    engine::Context context;
+};
+
+TEST_F(SharedDataTest, OneInstanceWhoseFlagStartsFalse) {
     SharedData::destroyInstance();
     auto a = SharedData::getInstance();
     EXPECT_FALSE(a->showNewLevelsComing);

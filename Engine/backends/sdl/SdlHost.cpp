@@ -45,11 +45,13 @@ struct SdlHost::Impl {
     std::function<void()> frameObserver;
 
     ~Impl() {
-        if (Director* any = Director::getInstanceIfAny()) any->setWakeHandler(nullptr);
-        Director* director = Director::getInstance();
-        if (renderer && director->getRenderer() == renderer) director->setRenderer(nullptr);
+        // The context may be gone already, and with it the renderer and device.
+        if (Director* director = Director::getInstanceIfAny()) {
+            director->setWakeHandler(nullptr);
+            if (renderer && director->getRenderer() == renderer) director->setRenderer(nullptr);
+            if (audio && Audio::getDevice() == audio) Audio::setDevice(nullptr);
+        }
         pendingRenderer.reset();
-        if (audio && Audio::getDevice() == audio) Audio::setDevice(nullptr);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(kSubsystems);
     }
