@@ -15,7 +15,7 @@
 #include "Engine.h"
 #include "Generator.h"
 #include "LevelkitTestSupport.h"
-#include "Rules.h"
+#include "Replay.h"
 #include "Rules/LevelDataModel.h"
 #include "Rules/LevelLogic.h"
 #include "Rules/LevelMode2Logic.h"
