@@ -31,10 +31,15 @@ int GoldBoard<V>::excludeBrickTiles() {
         for (int i = 0; i < cells; ++i)
             if (!isGold(i) && !isDead(i) && v[i] == g) turned |= bit(i);
     } else {
-        for (int i = 0; i < cells; ++i) {
-            if (isDead(i)) continue;
-            for (int j = i + 1; j < cells; ++j)
-                if (!isDead(j) && isDark(i) != isDark(j) && v[i] == v[j]) turned |= bit(i) | bit(j);
+        // Every live dark tile against every live light one.
+        const uint32_t live = (bit(cells) - 1) & ~dead;
+        const uint32_t lights = live & ~dark;
+        for (uint32_t ds = live & dark; ds; ds &= ds - 1) {
+            const int i = __builtin_ctz(ds);
+            for (uint32_t ls = lights; ls; ls &= ls - 1) {
+                const int j = __builtin_ctz(ls);
+                if (v[i] == v[j]) turned |= bit(i) | bit(j);
+            }
         }
     }
     gold |= turned;
