@@ -8,6 +8,7 @@
 #include "Catalogue.h"
 #include "Generator.h"
 #include "Grader.h"
+#include "Replay.h"
 #include "Solver.h"
 
 using namespace levelkit;

@@ -1,5 +1,6 @@
 // One whole move on a 5 x 5 board, from the swipe to the step report and the
-// screen's step handling, headless with 1/60 s frames.
+// screen's step handling, headless with 1/60 s frames; and the rules core's
+// decision alone on the same boards.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,8 @@
 #include "Rules/LevelDataModel.h"
 #include "Rules/LevelLogic.h"
 #include "Rules/LevelMode2Logic.h"
+#include "Rules/core/ClassicBoard.h"
+#include "Rules/core/GoldBoard.h"
 #include "Services/AudioManager.h"
 #include "testing/Harness.h"
 
@@ -102,5 +105,48 @@ void BM_GoldMove5x5(benchmark::State& state) {
     swipeBackAndForth(state, stage, *logic, steps);
 }
 BENCHMARK(BM_GoldMove5x5)->Unit(benchmark::kMicrosecond);
+
+// The core's move and the screen's follow-up (win test, highest value or
+// gold forming), right and left on the boards above.
+template <class Board, class AfterStep>
+void coreBackAndForth(benchmark::State& state, Board board, AfterStep after) {
+    bool right = true;
+    for (auto _ : state) {
+        const bool moved = board.step(right ? puzzle::Right : puzzle::Left);
+        benchmark::DoNotOptimize(moved);
+        after(board);
+        right = !right;
+    }
+}
+
+puzzle::Layout<int> layout5x5(bool gold) {
+    puzzle::Layout<int> l;
+    l.side = 5;
+    l.start = 2 * 5 + 2;
+    for (int i = 0; i < 25; ++i) {
+        l.value[i] = gold ? (i % 2 ? -(i + 1) / 2 : 1) : i + 1;
+        l.kind[i] = gold && i % 2 ? puzzle::Kind::Dark : puzzle::Kind::Light;
+    }
+    if (gold) l.kind[24] = puzzle::Kind::Dead;
+    return l;
+}
+
+void BM_CoreClassicMove5x5(benchmark::State& state) {
+    coreBackAndForth(state, puzzle::ClassicBoard<int>(layout5x5(false)), [](puzzle::ClassicBoard<int>& b) {
+        benchmark::DoNotOptimize(b.won());
+        benchmark::DoNotOptimize(b.highest());
+    });
+}
+BENCHMARK(BM_CoreClassicMove5x5)->Unit(benchmark::kNanosecond);
+
+void BM_CoreGoldMove5x5(benchmark::State& state) {
+    puzzle::GoldBoard<int> board(layout5x5(true));
+    board.excludeBrickTiles();
+    coreBackAndForth(state, board, [](puzzle::GoldBoard<int>& b) {
+        benchmark::DoNotOptimize(b.won());
+        benchmark::DoNotOptimize(b.excludeBrickTiles());
+    });
+}
+BENCHMARK(BM_CoreGoldMove5x5)->Unit(benchmark::kNanosecond);
 
 }  // namespace

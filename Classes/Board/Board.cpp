@@ -12,13 +12,10 @@ Board* Board::createWithBoardData(BoardData* data) {
     return board;
 }
 
-Board::~Board() {
-    if (activeTileBorder) activeTileBorder->release();
-}
-
 void Board::setBoardData(MRBoardData* data) {
     boardData = dynamic_cast<BoardData*>(data);
     MRBoard::setBoardData(data);
+    ++revision;
 }
 
 void Board::setBoardData(BoardData* data) { setBoardData(static_cast<MRBoardData*>(data)); }
@@ -79,12 +76,8 @@ TrelvoTile* Board::getActiveTile() {
 }
 
 engine::Sprite* Board::getActiveTileBorder() {
-    if (!activeTileBorder) {
-        activeTileBorder = engine::Sprite::create("activeTileBorder.png");
-        // Kept even while it has no parent (a start tile outside the board).
-        activeTileBorder->retain();
-    }
-    return activeTileBorder;
+    if (!activeTileBorder) activeTileBorder = engine::Sprite::create("activeTileBorder.png");
+    return activeTileBorder.get();
 }
 
 void Board::runBoarderScaleInTileOnStartAction() {

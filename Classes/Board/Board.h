@@ -5,6 +5,7 @@
 #include "Board/TrelvoTile.h"
 #include "Rules/BoardData.h"
 #include "Rules/PuzzleTypes.h"
+#include "base/Ref.h"
 #include "scene/Sprite.h"
 
 #include <vector>
@@ -18,7 +19,6 @@ public:
     // Reloads the tiles; a restart passes the values the board was made with.
     void setBoardData(MRBoardData* data) override;
     virtual void setBoardData(BoardData* data);
-    ~Board() override;
 
     TrelvoTile* getActiveTile();
     // The tile of every cell (or null), rows outer from row 0, columns inner:
@@ -28,9 +28,17 @@ public:
     void runBoarderScaleInTileOnStartAction();
     BoardData* getBoardData() const { return boardData; }
 
+    // Moves on every reload and whenever a tile's value or marker is set
+    // from outside the rules (an editor, a test); the rules re-read the
+    // board before their next decision when it has moved.
+    unsigned getRevision() const { return revision; }
+    void noteTileEdited() { ++revision; }
+
     static constexpr float kBorderToTile = 0.965f;
 
 protected:
     BoardData* boardData = nullptr;  // not owned
-    engine::Sprite* activeTileBorder = nullptr;  // child at z 1 once placed
+    // Kept even while it has no parent (a start tile outside the board).
+    engine::RefPtr<engine::Sprite> activeTileBorder;  // child at z 1 once placed
+    unsigned revision = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Board/Board.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Random.h"
 
@@ -29,9 +30,7 @@ float fitScale(float target, float content, float fraction) {
 
 TrelvoTile::TrelvoTile() = default;
 
-TrelvoTile::~TrelvoTile() {
-    if (tutorialArrow) tutorialArrow->release();
-}
+TrelvoTile::~TrelvoTile() = default;
 
 TrelvoTile* TrelvoTile::createWithRect(const engine::Rect& rect) {
     return engine::createWith<TrelvoTile>(&TrelvoTile::initWithRect, rect);
@@ -105,6 +104,17 @@ int TrelvoTile::getSettledValueInt() {
 }
 
 void TrelvoTile::setValue(const std::string& text) {
+    showText(text);
+    noteEdited();
+}
+
+void TrelvoTile::showValue(int n) { showText(IntToString(n)); }
+
+void TrelvoTile::noteEdited() {
+    if (auto* board = dynamic_cast<Board*>(getParent())) board->noteTileEdited();
+}
+
+void TrelvoTile::showText(const std::string& text) {
     engine::Label* label = getValueLabel();
     label->setOpacity(255);
     if (is_number(text)) {
@@ -133,7 +143,7 @@ void TrelvoTile::landValue(const std::string& text, bool notify) {
     if (changesInFlight > 0) --changesInFlight;
     // Increases and decreases land the latest pending value, so overlapping
     // changes settle on the one started last; a dark change lands its own.
-    setValue(text.empty() ? pendingValue : text);
+    showText(text.empty() ? pendingValue : text);
     if (notify && valueChangedCallback) {
         // A copy: the callback may replace itself.
         auto callback = valueChangedCallback;
@@ -178,6 +188,7 @@ void TrelvoTile::setBlackValueTo(int n) {
 
 void TrelvoTile::setActive(bool a) {
     active = a;
+    noteEdited();
     getValueLabel()->setColor(a && !black && !brick ? kActiveNumber : kOtherNumber);
 }
 
@@ -305,13 +316,12 @@ void TrelvoTile::runPassedLevelAction() {
 
 engine::Sprite* TrelvoTile::getTutorialArrow() {
     if (tutorialArrow) {
-        if (!tutorialArrow->getParent() && getParent()) getParent()->addChild(tutorialArrow, 3);
-        return tutorialArrow;
+        if (!tutorialArrow->getParent() && getParent()) getParent()->addChild(tutorialArrow.get(), 3);
+        return tutorialArrow.get();
     }
     tutorialArrow = engine::Sprite::create("tileTutorialArrowDisabled.png");
-    tutorialArrow->retain();
     tutorialArrow->setScale(1.5f);
-    if (getParent()) getParent()->addChild(tutorialArrow, 3);
+    if (getParent()) getParent()->addChild(tutorialArrow.get(), 3);
 
     engine::Label* hint = engine::Label::createWithTTF("+1", kFont, scaledFont(30));
     hint->setColor(engine::Color3B(179, 175, 171));
@@ -324,7 +334,7 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
 
     const float arrowWidth = tutorialArrow->getBoundingBox().size.width;  // at scale 1.5
     if (arrowWidth > 0) tutorialArrow->setScale(getImageSprite()->getBoundingBox().size.width / arrowWidth * 0.75f);
-    return tutorialArrow;
+    return tutorialArrow.get();
 }
 
 void TrelvoTile::showTutorialArrow(direction d) {

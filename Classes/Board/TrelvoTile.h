@@ -6,6 +6,7 @@
 #include "Board/MRBoardTile.h"
 #include "Rules/PuzzleTypes.h"
 #include "actions/Action.h"
+#include "base/Ref.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 
@@ -16,7 +17,10 @@ public:
 
     engine::Label* getValueLabel() override;
     int getValueInt() override;
+    // An edit from outside the rules: the board they play on re-reads it.
     void setValue(const std::string& text) override;
+    // The rules showing a value of their own at once.
+    void showValue(int n);
 
     engine::Sprite* getImageSprite();
     static bool is_number(const std::string& text);
@@ -27,7 +31,7 @@ public:
     void decreaseAnimatedValueTo(int n);
     void setBlackValueTo(int n);
 
-    void setActive(bool a);
+    void setActive(bool a);  // an edit, as setValue
     void setActiveWitAnimated(bool a);
     bool isActive() const { return active; }
     void setAsActiveAndHighest();
@@ -75,11 +79,13 @@ protected:
     // pending value at the time it lands).
     void runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp);
     void landValue(const std::string& text, bool notify);
+    void showText(const std::string& text);
+    void noteEdited();
 
     engine::Sprite* imageSprite = nullptr;     // child, z 0
     engine::Label* tileValueLabel = nullptr;  // child, z 1
     std::string pendingValue;
-    engine::Sprite* tutorialArrow = nullptr;  // on the board, z 3; retained
+    engine::RefPtr<engine::Sprite> tutorialArrow;  // on the board, z 3
 
 public:
     // Tile state; the rules set some of these directly.

@@ -120,9 +120,68 @@ bool LevelComposeData::writeCompactJson(const rapidjson::Value& root, std::strin
 
 void LevelComposeData::saveLevelWithBoard(Board* board) {
     const bool classic = filePath == kClassicKey;
+    BoardData* values = board ? board->getBoardData() : nullptr;
+    auto cell = [&](tilePosition at, SavedCell& out) {
+        TrelvoTile* tile = board->getTileAt(at);
+        if (!tile) {
+            // A record with a hole would read back as a different level.
+            engine::Log::writef("Composed level not saved: no tile at row %i, column %i", at.row, at.column);
+            return false;
+        }
+        // A value still animating is saved as the value it lands on.
+        const bool settling = tile->hasValueChangeInFlight();
+        if (classic) {
+            out.value = tile->getSettledValueInt();
+        } else if (!settling && !is_number(tile->getValueString())) {
+            out.isText = true;
+            out.text = tile->getValueString();
+        } else {
+            // Reading a dark or dead tile's value drops its prefix from
+            // the value string; the flags still say what the tile is.
+            out.value = settling ? tile->getSettledValueInt() : tile->getValueInt();
+            if (tile->isDead() || tile->isBlack()) {
+                out.isText = true;
+                out.text = (tile->isDead() ? "d" : "b") + IntToString(out.value);
+            }
+        }
+        return true;
+    };
+    saveRecord(values, cell, [&] {
+        if (TrelvoTile* active = board->getActiveTile()) return active->getTilePosition();
+        engine::Log::write("Composed level: no active tile, saving the board's start tile");
+        return values->initialPosition;
+    });
+}
+
+void LevelComposeData::saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values) {
+    const bool classic = filePath == kClassicKey;
+    if (!classic && filePath != kGoldKey) return;
+    const int side = layout.side;
+    if (values && (side != values->getNumberOfRows() || side != values->getNumberOfColumns())) {
+        engine::Log::write("Composed level not saved: the rules hold no board of its size");
+        return;
+    }
+    auto cell = [&](tilePosition at, SavedCell& out) {
+        const int i = at.row * side + at.column;
+        out.value = layout.value[i];
+        if (!classic && layout.kind[i] != puzzle::Kind::Light) {
+            out.isText = true;
+            out.text = (layout.kind[i] == puzzle::Kind::Dead ? "d" : "b") + IntToString(out.value);
+        }
+        return true;
+    };
+    saveRecord(values, cell, [&] {
+        if (layout.start >= 0) return tilePosition(layout.start / side, layout.start % side);
+        engine::Log::write("Composed level: no active tile, saving the board's start tile");
+        return values->initialPosition;
+    });
+}
+
+void LevelComposeData::saveRecord(const BoardData* values, const CellSource& cell,
+                                  const std::function<tilePosition()>& markerCell) {
+    const bool classic = filePath == kClassicKey;
     const bool gold = filePath == kGoldKey;
     if (!classic && !gold) return;
-    BoardData* values = board ? board->getBoardData() : nullptr;
     if (!values) {
         engine::Log::write("Composed level not saved: the board has no board values");
         return;
@@ -154,43 +213,18 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
     w.StartArray();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            TrelvoTile* tile = board->getTileAt(tilePosition(n - 1 - r, c));
-            if (!tile) {
-                // A record with a hole would read back as a different level.
-                engine::Log::writef("Composed level not saved: no tile at row %i, column %i", n - 1 - r, c);
-                return;
-            }
-            // A value still animating is saved as the value it lands on.
-            const bool settling = tile->hasValueChangeInFlight();
-            if (classic) {
-                w.Int(tile->getSettledValueInt());
-            } else if (!settling && !is_number(tile->getValueString())) {
-                const std::string& text = tile->getValueString();
-                w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-            } else {
-                // Reading a dark or dead tile's value drops its prefix from
-                // the value string; the flags still say what the tile is.
-                const int value = settling ? tile->getSettledValueInt() : tile->getValueInt();
-                if (tile->isDead() || tile->isBlack()) {
-                    const std::string text = (tile->isDead() ? "d" : "b") + IntToString(value);
-                    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-                } else {
-                    w.Int(value);
-                }
-            }
+            SavedCell saved;
+            if (!cell(tilePosition(n - 1 - r, c), saved)) return;
+            if (saved.isText)
+                w.String(saved.text.data(), static_cast<rapidjson::SizeType>(saved.text.size()));
+            else
+                w.Int(saved.value);
         }
     }
     w.EndArray();
 
-    tilePosition start = values->initialPosition;
-    if (classic) {
-        // The classic record starts where the marker ended.
-        if (TrelvoTile* active = board->getActiveTile()) {
-            start = active->getTilePosition();
-        } else {
-            engine::Log::write("Composed level: no active tile, saving the board's start tile");
-        }
-    }
+    // The classic record starts where the marker ended.
+    const tilePosition start = classic ? markerCell() : values->initialPosition;
     w.Key("initialSelected");
     w.StartObject();
     w.Key("x");

@@ -3,13 +3,17 @@
 // ("composedLevels", "composedLevelsMode2"): compact JSON level records
 // joined by commas, without brackets. Read like a catalogue once the owner
 // has wrapped the loaded text in brackets.
+#include <functional>
 #include <string>
 
 #include <rapidjson/document.h>
 
 #include "LevelsMenu/LevelsDataModel.h"
+#include "Rules/PuzzleTypes.h"
+#include "Rules/core/Position.h"
 
 class Board;
+class BoardData;
 
 class LevelComposeData : public LevelsDataModel {
 public:
@@ -25,7 +29,12 @@ public:
 
     std::string getAllLevelsString();
     int getTotalNumberOfLevels();
+    // The board as its tiles show it (a value still animating counts as the
+    // value it lands on).
     void saveLevelWithBoard(Board* board);
+    // The board as the rules hold it; values gives the grid and the start
+    // the board was built with.
+    void saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
     void deleteLevelAtindex(int index);
 
     static std::string IntToString(int n);
@@ -39,5 +48,17 @@ public:
     static constexpr const char* kNumberMember = "number------------------";
 
 protected:
+    // One cell's JSON: a number, or a text when the flag is set.
+    struct SavedCell {
+        bool isText = false;
+        std::string text;
+        int value = 0;
+    };
+    // False (and logged) when the cell cannot be saved.
+    using CellSource = std::function<bool(tilePosition, SavedCell&)>;
+    // Appends the record; the classic record starts where markerCell says
+    // (the gold one where the board began).
+    void saveRecord(const BoardData* values, const CellSource& cell, const std::function<tilePosition()>& markerCell);
+
     rapidjson::Document totalLevelsDocument;
 };

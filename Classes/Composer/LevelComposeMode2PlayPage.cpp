@@ -51,6 +51,6 @@ void LevelComposeMode2PlayPage::restartAction() {
 
 void LevelComposeMode2PlayPage::saveAction() {
     if (!isTopScreen()) return;
-    if (LevelComposePlayPage::saveBoard(getGameBoard(), LevelComposeData::kGoldKey, getHeader()))
+    if (LevelComposePlayPage::saveBoard(getGoldLogic(), LevelComposeData::kGoldKey, getHeader()))
         Director::getInstance()->popToSceneStackLevel(LevelComposePlayPage::kListStackLevel);
 }

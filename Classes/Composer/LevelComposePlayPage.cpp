@@ -96,10 +96,10 @@ void LevelComposePlayPage::swipe(direction dir) {
 
 void LevelComposePlayPage::didStep(int, direction) {}
 
-bool LevelComposePlayPage::saveBoard(Board* board, const char* key, LevelHeader* header) {
+bool LevelComposePlayPage::saveBoard(LevelLogic* logic, const char* key, LevelHeader* header) {
     LevelComposeData store(DATA_SOURCE_SETTINGS, key);
     const std::string before = store.getAllLevelsString();
-    store.saveLevelWithBoard(board);
+    store.saveLevelWithLayout(logic->getLayout(), logic->board ? logic->board->getBoardData() : nullptr);
     if (store.getAllLevelsString() != before) return true;
     // Leaving now would throw the designer's level away without a word.
     Label* title = header->getLeftTitleLabel();
@@ -112,7 +112,7 @@ bool LevelComposePlayPage::saveBoard(Board* board, const char* key, LevelHeader*
 
 void LevelComposePlayPage::saveAction() {
     if (!isTopScreen()) return;
-    if (saveBoard(getGameBoard(), LevelComposeData::kClassicKey, getHeader()))
+    if (saveBoard(getGameLogic(), LevelComposeData::kClassicKey, getHeader()))
         Director::getInstance()->popToSceneStackLevel(kListStackLevel);
 }
 

@@ -40,8 +40,10 @@ public:
 
     // The Save look on a strip's Undo button, shared with the gold page.
     static void makeSaveButton(MRButton* undo);
-    // False (and the header says so) when the store refused the level.
-    static bool saveBoard(Board* board, const char* key, LevelHeader* header);
+    // Saves the board as the rules hold it, so a value still animating is
+    // saved as the value it lands on. False (and the header says so) when
+    // the store refused the level.
+    static bool saveBoard(LevelLogic* logic, const char* key, LevelHeader* header);
 
 protected:
     std::unique_ptr<LevelDataModel> levelData;

@@ -1,6 +1,12 @@
 #include "Rules/LevelLogic.h"
 
+#include <vector>
+
 #include "Services/AudioManager.h"
+
+// The rules core numbers directions as the game does.
+static_assert(int{DIRECTION_RIGHT} == puzzle::Right && int{DIRECTION_LEFT} == puzzle::Left &&
+              int{DIRECTION_UP} == puzzle::Up && int{DIRECTION_DOWN} == puzzle::Down);
 
 TileMoveContainer* TileMoveContainer::create(direction d) {
     auto* container = new TileMoveContainer();
@@ -13,9 +19,7 @@ LevelLogic::LevelLogic(Board* b, StepCallback callback) : board(b), stepCallback
 
 LevelLogic::LevelLogic() = default;
 
-LevelLogic::~LevelLogic() {
-    if (moveInProgress) moveInProgress->release();
-}
+LevelLogic::~LevelLogic() = default;
 
 std::function<void()> LevelLogic::guarded(void (LevelLogic::*member)()) {
     std::weak_ptr<bool> alive = alive_;
@@ -24,13 +28,76 @@ std::function<void()> LevelLogic::guarded(void (LevelLogic::*member)()) {
     };
 }
 
+bool LevelLogic::sync() {
+    if (!board) return false;
+    if (!loaded || loadedRevision != board->getRevision()) loadFromBoard();
+    return true;
+}
+
+void LevelLogic::loadFromBoard() {
+    loaded = true;
+    loadedRevision = board->getRevision();
+    ended = false;
+    tiles.fill(nullptr);
+    puzzle::Layout<int> layout;
+    layout.side = 0;  // nothing moves on a board the rules cannot read
+    layout.start = -1;
+    uint32_t gold = 0, white = 0;
+    const BoardData* data = board->getBoardData();
+    const int side = data ? data->getNumberOfRows() : 0;
+    if (data && side == data->getNumberOfColumns() && side >= 1 && side <= puzzle::kMaxSide) {
+        const std::vector<TrelvoTile*> cells = board->getTilesInCellOrder();
+        bool complete = true;
+        for (TrelvoTile* t : cells) complete = complete && t;
+        for (int i = 0; complete && i < side * side; ++i) {
+            TrelvoTile* t = tiles[i] = cells[static_cast<std::size_t>(i)];
+            // A value still in flight counts as the value it lands on.
+            layout.value[i] = t->getSettledValueInt();
+            layout.kind[i] = t->isDead() ? puzzle::Kind::Dead : t->isBlack() ? puzzle::Kind::Dark : puzzle::Kind::Light;
+            if (t->isBrick()) gold |= puzzle::bit(i);
+            if (t->isWhite()) white |= puzzle::bit(i);
+            if (layout.start < 0 && t->isActive()) layout.start = i;
+        }
+        if (complete) layout.side = side;
+        else tiles.fill(nullptr);
+    }
+    loadState(layout, gold, white);
+}
+
+void LevelLogic::loadState(const puzzle::Layout<int>& layout, uint32_t, uint32_t) {
+    classic = puzzle::ClassicBoard<int>(layout);
+}
+
+const puzzle::Position<int>& LevelLogic::getPosition() {
+    sync();
+    return position();
+}
+
+puzzle::Layout<int> LevelLogic::getLayout() {
+    const puzzle::Position<int>& p = getPosition();
+    puzzle::Layout<int> layout;
+    layout.side = p.grid.side;
+    layout.start = p.pos;
+    layout.value = p.v;
+    for (int i = 0; i < p.grid.cells; ++i) layout.kind[i] = kindAt(i);
+    return layout;
+}
+
+int LevelLogic::cellOf(const TrelvoTile* tile) const {
+    if (!tile) return -1;
+    const int side = position().grid.side;
+    const tilePosition p = tile->getTilePosition();
+    if (p.row < 0 || p.column < 0 || p.row >= side || p.column >= side) return -1;
+    const int cell = p.row * side + p.column;
+    return tiles[cell] == tile ? cell : -1;
+}
+
 TrelvoTile* LevelLogic::findTilesNear(tilePosition position, direction d) {
-    if (!board || !board->getBoardData()) return nullptr;
+    if (!sync()) return nullptr;
+    const int side = this->position().grid.side;
     const tilePosition p = neighbourPosition(position, d);
-    if (p.column < 0 || p.row < 0 || p.row >= board->getBoardData()->getNumberOfRows() ||
-        p.column >= board->getBoardData()->getNumberOfColumns())
-        return nullptr;
-    return board->getTileAt(p);
+    if (p.column < 0 || p.row < 0 || p.row >= side || p.column >= side) return nullptr;
+    return tiles[p.row * side + p.column];
 }
 
 void LevelLogic::runMarkerMove(TrelvoTile* target, float duration, bool forward) {
@@ -51,93 +118,75 @@ void LevelLogic::completeForwardStep() {
     ++stepCount;
     const direction d = moveInProgress ? moveInProgress->dir : DIRECTION_NONE;
     // Forgotten before the report: the callback may start the next move.
-    if (moveInProgress) {
-        moveInProgress->release();
-        moveInProgress = nullptr;
-    }
+    moveInProgress.reset();
     if (stepCallback) stepCallback(stepCount, d);
 }
 
-void LevelLogic::startMoveInProgress(direction d) {
-    if (moveInProgress) moveInProgress->release();
-    moveInProgress = TileMoveContainer::create(d);
-    moveInProgress->retain();
-}
+void LevelLogic::startMoveInProgress(direction d) { moveInProgress = TileMoveContainer::create(d); }
 
 void LevelLogic::swipe(direction d) {
-    if (busy || !board) return;
-    TrelvoTile* a = board->getActiveTile();
-    if (!a) return;
-    TrelvoTile* n = findTilesNear(a->getTilePosition(), d);
-    if (!n || n == a) return;  // a value outside 1-4 names no neighbour
+    if (busy || !sync()) return;
+    const int from = classic.pos;
+    const int h = classic.highest();
+    if (!classic.step(d)) return;
+    const int to = classic.pos;
+    TrelvoTile* n = tiles[to];
     startMoveInProgress(d);
     runMarkerMove(n, kForwardMoveTime, true);
-    const int v = n->getSettledValueInt();
-    const int h = getHighestTileValue();
+    const int v = classic.v[to] - 1;
     if (v + 1 == h || v == h) n->highest = true;
-    n->increaseAnimatedValueTo(v + 1);
+    n->increaseAnimatedValueTo(classic.v[to]);
     n->setActiveWitAnimated(true);
-    a->setActiveWitAnimated(false);
+    tiles[from]->setActiveWitAnimated(false);
     AudioManager::getInstance()->playSound(Audio::swipeSound);
 }
 
 void LevelLogic::undoSwipe(direction d) {
-    if (busy || d == DIRECTION_NONE || !board) return;
-    TrelvoTile* a = board->getActiveTile();
-    if (!a) return;
-    TrelvoTile* n = findTilesNear(a->getTilePosition(), d);
+    if (busy || d == DIRECTION_NONE || !sync()) return;
+    const int from = classic.pos;
+    if (from < 0) return;
+    TrelvoTile* a = tiles[from];
     a->setValueChangedCallback(guarded(&LevelLogic::incDecreaseCallback));
-    if (!n || n == a) return;
+    const int h = classic.highest();
+    if (!classic.undo(d)) return;
+    TrelvoTile* n = tiles[classic.pos];
     runMarkerMove(n, kUndoMoveTime, false);
-    const int v = n->getSettledValueInt();
-    const int h = getHighestTileValue();
+    const int v = classic.v[classic.pos];
     if (v + 1 == h || v == h) n->highest = true;
-    a->decreaseAnimatedValueTo(a->getSettledValueInt() - 1);
+    a->decreaseAnimatedValueTo(classic.v[from]);
     a->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
     AudioManager::getInstance()->playSound(Audio::swipeSound);
 }
 
-int LevelLogic::getHighestTileValue() {
-    bool first = true;
-    int highest = 0;
-    forEachTile([&](TrelvoTile* t) {
-        const int v = t->getValueInt();
-        if (first || v > highest) highest = v;
-        first = false;
-    });
-    return highest;
-}
+int LevelLogic::getHighestTileValue() { return sync() ? position().highest() : 0; }
 
 void LevelLogic::excludeHighestTiles(bool mark) {
-    const int h = getHighestTileValue();
-    forEachTile([&](TrelvoTile* t) {
-        if (mark && t->getValueInt() == h) {
+    if (!sync()) return;
+    const puzzle::Position<int>& p = position();
+    const int h = p.highest();
+    const int marker = markerCell();
+    for (int i = 0; i < p.grid.cells; ++i) {
+        TrelvoTile* t = tiles[i];
+        if (mark && p.v[i] == h) {
             t->markAsHighest(true);
-            if (t->isActive()) t->setAsActiveAndHighest();
+            if (i == marker) t->setAsActiveAndHighest();
         } else {
             t->markAsHighest(false);
         }
-    });
+    }
 }
 
 void LevelLogic::incDecreaseCallback() { excludeHighestTiles(true); }
 
-bool LevelLogic::didwin() {
-    if (!board) return false;
-    TrelvoTile* corner = board->getTileAt(tilePosition(0, 0));
-    if (!corner) return false;
-    const int w = corner->getValueInt();
-    bool won = true;
-    forEachTile([&](TrelvoTile* t) { won = won && t->getValueInt() == w; });
-    return won;
-}
+bool LevelLogic::didwin() { return sync() && classic.won(); }
 
 void LevelLogic::doWinActionForAllTiles() {
     busy = true;  // for good: the level is over
-    if (!board) return;
+    if (!sync()) return;
+    ended = true;
     board->getActiveTileBorder()->setVisible(false);
-    forEachTile([](TrelvoTile* t) { t->runPassedLevelAction(); });
+    for (int i = 0; i < position().grid.cells; ++i) tiles[i]->runPassedLevelAction();
     moveBoardUp();
 }
 
@@ -151,5 +200,6 @@ void LevelLogic::moveBoardUp() {
 }
 
 void LevelLogic::setAllTilesValuesTo(const std::string& text) {
-    forEachTile([&](TrelvoTile* t) { t->getValueLabel()->setString(text); });
+    if (!sync()) return;
+    for (int i = 0; i < position().grid.cells; ++i) tiles[i]->getValueLabel()->setString(text);
 }

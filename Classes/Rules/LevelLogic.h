@@ -1,6 +1,10 @@
 #pragma once
-// Classic rules: a swipe moves the marker to the neighbour and raises it by
-// one; the level is won when every tile holds the same value.
+// Classic rules on the board: a swipe moves the marker to the neighbour and
+// raises it by one; the level is won when every tile holds the same value.
+// The rules object holds the puzzle's state, applies each move to it, then
+// animates the tiles from the old state to the new one.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,7 +12,9 @@
 #include "Board/Board.h"
 #include "Board/TrelvoTile.h"
 #include "Rules/PuzzleTypes.h"
+#include "Rules/core/ClassicBoard.h"
 #include "actions/Action.h"
+#include "base/Ref.h"
 
 // Carries the direction of a forward move from its start to its completion.
 // Never run.
@@ -42,6 +48,13 @@ public:
     void setAllTilesValuesTo(const std::string& text);
     bool isBusy() const { return busy; }
 
+    // The state the rules decide on. It is read from the board when the
+    // board was (re)loaded or edited from outside (Board::getRevision); the
+    // tiles show it once their animations have landed.
+    const puzzle::Position<int>& getPosition();
+    // The board as the rules hold it, as a level would start from it.
+    puzzle::Layout<int> getLayout();
+
     static constexpr float kForwardMoveTime = 0.15f;
     static constexpr float kUndoMoveTime = 0.1f;
     static constexpr float kMoveEaseRate = 1.2f;
@@ -53,15 +66,18 @@ public:
     StepCallback stepCallback;
 
 protected:
-    TileMoveContainer* moveInProgress = nullptr;  // owned
+    // The one way in from the board: re-reads it when it has moved on since
+    // the last read. False without a board.
+    bool sync();
+    // The mode's state from what the board shows: values (as they land),
+    // kinds, marker, and the gold and light-look flags.
+    virtual void loadState(const puzzle::Layout<int>& layout, uint32_t gold, uint32_t white);
+    virtual const puzzle::Position<int>& position() const { return classic; }
+    virtual puzzle::Kind kindAt(int) const { return puzzle::Kind::Light; }
+    // The cell whose tile shows the marker: none once the win took it away.
+    int markerCell() const { return ended ? -1 : position().pos; }
+    int cellOf(const TrelvoTile* tile) const;
 
-    // Every tile, rows outer from row 0, columns inner from column 0.
-    template <class F>
-    void forEachTile(F&& f) {
-        if (!board) return;
-        for (TrelvoTile* t : board->getTilesInCellOrder())
-            if (t) f(t);
-    }
     // Starts the marker's move to target; a forward move completes the step.
     void runMarkerMove(TrelvoTile* target, float duration, bool forward);
     void completeForwardStep();
@@ -70,5 +86,16 @@ protected:
     // Wraps a member call so it is skipped once this object is gone.
     std::function<void()> guarded(void (LevelLogic::*member)());
 
+    engine::RefPtr<TileMoveContainer> moveInProgress;
+    // The board's tiles by cell, as last read; children of the board.
+    std::array<TrelvoTile*, puzzle::kMaxCells> tiles{};
+    bool ended = false;
+
+private:
+    void loadFromBoard();
+
+    puzzle::ClassicBoard<int> classic;
+    bool loaded = false;
+    unsigned loadedRevision = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

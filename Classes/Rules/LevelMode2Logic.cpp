@@ -11,80 +11,89 @@ LevelMode2Logic::LevelMode2Logic(Board* b, StepCallback callback) : LevelLogic()
 
 LevelMode2Logic::~LevelMode2Logic() = default;
 
+void LevelMode2Logic::loadState(const puzzle::Layout<int>& layout, uint32_t gold, uint32_t white) {
+    state = puzzle::GoldBoard<int>(layout);
+    state.gold = gold;
+    state.white = white;
+}
+
+puzzle::Kind LevelMode2Logic::kindAt(int cell) const {
+    return state.isDead(cell) ? puzzle::Kind::Dead : state.isDark(cell) ? puzzle::Kind::Dark : puzzle::Kind::Light;
+}
+
+const puzzle::GoldBoard<int>& LevelMode2Logic::getGoldBoard() {
+    sync();
+    return state;
+}
+
 void LevelMode2Logic::swipe(direction d) {
-    if (busy || !board) return;
-    TrelvoTile* a = board->getActiveTile();
-    if (!a) return;
-    TrelvoTile* n = findTilesNear(a->getTilePosition(), d);
-    if (!n || n == a || n->isDead() || n->isBrick()) return;
+    if (busy || !sync()) return;
+    const int from = state.pos;
+    state.inverted = inverted;
+    if (!state.step(d)) return;
+    const int to = state.pos;
+    TrelvoTile* n = tiles[to];
     startMoveInProgress(d);
     runMarkerMove(n, kGoldForwardMoveTime, true);
-    const int v = n->getSettledValueInt();
-    if (n->isBlack())
-        n->setBlackValueTo(inverted ? v + 1 : v - 1);
+    if (state.isDark(to))
+        n->setBlackValueTo(state.v[to]);
     else
-        n->increaseAnimatedValueTo(inverted ? v - 1 : v + 1);
+        n->increaseAnimatedValueTo(state.v[to]);
     n->setActiveWitAnimated(true);
-    a->setActiveWitAnimated(false);
+    tiles[from]->setActiveWitAnimated(false);
     AudioManager::getInstance()->playSound(Audio::swipeSound);
 }
 
 void LevelMode2Logic::undoSwipe(direction d) {
-    if (busy || d == DIRECTION_NONE || !board) return;
-    TrelvoTile* a = board->getActiveTile();
-    if (!a) return;
-    TrelvoTile* n = findTilesNear(a->getTilePosition(), d);
-    if (!n || n == a) return;
+    if (busy || d == DIRECTION_NONE || !sync()) return;
+    const int from = state.pos;
+    state.inverted = inverted;
+    const puzzle::GoldBoard<int> before = state;
+    if (!state.undo(d)) return;
+    TrelvoTile* n = tiles[state.pos];
     runMarkerMove(n, kUndoMoveTime, false);
-    undoExcludeBrickTilesWithActiveTile(a);
-    a->setActiveWitAnimated(false);
+    showReversal(before, from);
+    tiles[from]->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
     AudioManager::getInstance()->playSound(Audio::swipeSound);
 }
 
-void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* a) {
-    const int v = a->getSettledValueInt();
-    // Reverses the step that entered the tile (an inverted step when inverted).
-    const bool up = a->isBlack() != inverted;
-    a->setIntValue(up ? v + 1 : v - 1);
-    a->setAsBlack(a->isBlack());
-    forEachTile([&](TrelvoTile* x) {
-        if (isThereTheSaveValueInvertedTile(x)) {
-            if (!x->isBrick()) x->setAsBrick(true);
-        } else if (x->isBrick()) {
+void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
+    if (!sync()) return;
+    const int cell = cellOf(tile);
+    if (cell < 0) return;
+    state.inverted = inverted;
+    const puzzle::GoldBoard<int> before = state;
+    state.reverseChange(cell);
+    showReversal(before, cell);
+}
+
+void LevelMode2Logic::showReversal(const puzzle::GoldBoard<int>& before, int cell) {
+    TrelvoTile* a = tiles[cell];
+    a->showValue(state.v[cell]);
+    a->setAsBlack(state.isDark(cell));
+    for (int i = 0; i < state.grid.cells; ++i) {
+        TrelvoTile* x = tiles[i];
+        if (state.isGold(i)) {
+            if (!before.isGold(i)) x->setAsBrick(true);
+        } else if (before.isGold(i)) {
             x->brick = false;
-            x->setAsBlack(x->isBlack());
+            x->setAsBlack(state.isDark(i));
         }
-    });
+    }
 }
 
-bool LevelMode2Logic::isThereTheSaveValueInvertedTile(TrelvoTile* x) {
-    if (!x || x->isDead()) return false;
-    const int v = x->getValueInt();
-    bool found = false;
-    forEachTile([&](TrelvoTile* y) {
-        if (found || y == x || y->isDead()) return;
-        if (y->getValueInt() == v && y->isBlack() != x->isBlack()) found = true;
-    });
-    return found;
+bool LevelMode2Logic::isThereTheSaveValueInvertedTile(TrelvoTile* tile) {
+    if (!sync()) return false;
+    const int cell = cellOf(tile);
+    return cell >= 0 && state.hasInvertedPartner(cell);
 }
 
-bool LevelMode2Logic::isThereABrickOnABoard() {
-    bool found = false;
-    forEachTile([&](TrelvoTile* t) { found = found || t->isBrick(); });
-    return found;
-}
+bool LevelMode2Logic::isThereABrickOnABoard() { return sync() && state.gold != 0; }
 
 int LevelMode2Logic::getBrickValue() {
-    bool found = false;
-    int value = 0;
-    forEachTile([&](TrelvoTile* t) {
-        if (!found && t->isBrick()) {
-            value = t->getValueInt();
-            found = true;
-        }
-    });
-    return value;
+    if (!isThereABrickOnABoard()) return 0;
+    return state.v[__builtin_ctz(state.gold)];
 }
 
 void LevelMode2Logic::turnGold(TrelvoTile* tile) {
@@ -94,45 +103,38 @@ void LevelMode2Logic::turnGold(TrelvoTile* tile) {
 }
 
 void LevelMode2Logic::excludeBrickTiles() {
-    if (!board) return;
-    bool turned = false;
-    if (isThereABrickOnABoard()) {
-        const int g = getBrickValue();
-        forEachTile([&](TrelvoTile* t) {
-            if (!t->isBrick() && !t->isDead() && t->getValueInt() == g) {
-                turnGold(t);
-                turned = true;
-            }
-        });
+    if (!sync()) return;
+    const uint32_t before = state.gold;
+    if (state.excludeBrickTiles() == 0) return;
+    const int cells = state.grid.cells;
+    if (before) {
+        for (int i = 0; i < cells; ++i)
+            if (state.isGold(i) && !(before >> i & 1u)) turnGold(tiles[i]);
     } else {
-        forEachTile([&](TrelvoTile* t) {
-            forEachTile([&](TrelvoTile* u) {
-                if (t == u || (t->isBrick() && u->isBrick()) || t->isDead() || u->isDead()) return;
-                if (t->isBlack() == u->isBlack() || t->getValueInt() != u->getValueInt()) return;
-                for (TrelvoTile* x : {t, u}) {
-                    if (!x->isBrick() && !x->isDead()) {
-                        turnGold(x);
-                        turned = true;
+        // Pair by pair, as the pairs are found: the stars draw their random
+        // figures in this order.
+        uint32_t shown = 0;
+        for (int t = 0; t < cells; ++t)
+            for (int u = 0; u < cells; ++u) {
+                if (t == u || state.isDead(t) || state.isDead(u) || state.isDark(t) == state.isDark(u) ||
+                    state.v[t] != state.v[u])
+                    continue;
+                for (int x : {t, u})
+                    if (!(shown >> x & 1u)) {
+                        shown |= puzzle::bit(x);
+                        turnGold(tiles[x]);
                     }
-                }
-            });
-        });
+            }
     }
-    if (turned) AudioManager::getInstance()->playSound(Audio::starEffect);
+    AudioManager::getInstance()->playSound(Audio::starEffect);
 }
 
-bool LevelMode2Logic::didwin() {
-    if (!board) return false;
-    TrelvoTile* a = board->getActiveTile();
-    if (!a) return false;
-    const int w = a->getValueInt();
-    bool won = true;
-    forEachTile([&](TrelvoTile* t) { won = won && (t->isDead() || t->getValueInt() == w); });
-    return won;
-}
+bool LevelMode2Logic::didwin() { return sync() && state.won(); }
 
 void LevelMode2Logic::doWinActionForAllTiles() {
     if (board) board->getActiveTileBorder()->setVisible(false);
     busy = true;  // for good
-    forEachTile([](TrelvoTile* t) { t->runPassedLevelAction(); });
+    if (!sync()) return;
+    ended = true;
+    for (int i = 0; i < state.grid.cells; ++i) tiles[i]->runPassedLevelAction();
 }

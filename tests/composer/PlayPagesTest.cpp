@@ -68,6 +68,20 @@ TEST_F(TestPlayTest, ASwipeStepsBackAndSaveStoresTheBoardWithTheMarkersTileThenT
     EXPECT_EQ(cellCount(shown), 1);
 }
 
+TEST_F(TestPlayTest, SaveWhileTheSteppedValueIsStillInFlightStoresTheValueItLandsOn) {
+    LevelComposePlayPage* play = openClassicPlay(2);
+    ASSERT_NE(play, nullptr);
+    play->swipe(DIRECTION_RIGHT);
+    ASSERT_TRUE(tileAt(play->getGameBoard(), 1, 1)->hasValueChangeInFlight());
+    EXPECT_EQ(label(tileAt(play->getGameBoard(), 1, 1)), "2");
+    tapNode(saveButton(play->getCenterView()));
+    rapidjson::Document list = storedList(LevelComposeData::kClassicKey);
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(contentsOf(list[0]), "2,2,2,2,1,2,2,2,2");
+    EXPECT_EQ(startOf(list[0]), "2,1");
+}
+
 TEST_F(TestPlayTest, ADoubleTapOnSaveSavesOnce) {
     LevelComposePlayPage* play = openClassicPlay(1);
     ASSERT_NE(play, nullptr);

@@ -1,10 +1,10 @@
-// The levelkit model against the game's own rules objects on real boards,
-// driven through the headless engine with game time: every value, flag,
-// marker position, step and win must agree. Also the tutorial boards,
-// played with their guided moves as the tutorial screens play them.
+// The game's rules objects on real boards with game time: the board shows
+// the rules' state once every move has settled, the shipped solutions win,
+// and the tutorial boards are won with their guided moves.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -13,9 +13,8 @@
 #include "Board/Board.h"
 #include "Catalogue.h"
 #include "Engine.h"
-#include "Generator.h"
 #include "LevelkitTestSupport.h"
-#include "Rules.h"
+#include "Replay.h"
 #include "Rules/LevelDataModel.h"
 #include "Rules/LevelLogic.h"
 #include "Rules/LevelMode2Logic.h"
@@ -55,7 +54,9 @@ public:
     // screenOrder the owner reacts to steps as the play screens do (win test,
     // then highest marks or gold, then the undo record); otherwise as the
     // tutorials do (highest marks or gold first, no undo record).
-    void load(const Level& level, Mode mode, bool screenOrder = true, bool goldAtStart = true) {
+    // inverted: the gold composer's test play (inverted steps, no gold, no win).
+    void load(const Level& level, Mode mode, bool screenOrder = true, bool goldAtStart = true,
+              bool inverted = false) {
         unload();
         mode_ = mode;
         json_ = levelToJson(level);
@@ -71,6 +72,7 @@ public:
         undo_ = std::make_unique<UndoLogic>();
         steps = 0;
         wins = 0;
+        inFlightStarts = 0;
         if (mode == Mode::Classic) {
             logic_ = std::make_unique<LevelLogic>(board_, [this, screenOrder](int, direction d) {
                 ++steps;
@@ -86,8 +88,12 @@ public:
             });
             logic_->excludeHighestTiles(true);
         } else {
-            auto gold = std::make_unique<LevelMode2Logic>(board_, [this, screenOrder](int, direction d) {
+            auto gold = std::make_unique<LevelMode2Logic>(board_, [this, screenOrder, inverted](int, direction d) {
                 ++steps;
+                if (inverted) {
+                    undo_->didStepWithDirection(d);
+                    return;
+                }
                 auto* g = static_cast<LevelMode2Logic*>(logic_.get());
                 if (!screenOrder) g->excludeBrickTiles();
                 if (g->didwin()) {
@@ -100,7 +106,8 @@ public:
                     if (d != DIRECTION_NONE) undo_->didStepWithDirection(d);
                 }
             });
-            if (goldAtStart) gold->excludeBrickTiles();
+            gold->inverted = inverted;
+            if (goldAtStart && !inverted) gold->excludeBrickTiles();
             logic_ = std::move(gold);
         }
         harness_.frame();
@@ -132,6 +139,29 @@ public:
         harness_.advance(kSettle);
     }
 
+    bool canUndo() const { return undo_->canDoUndo(); }
+    // An undo, then (second >= 0) 0.11 s later, when the marker has arrived
+    // but a classic undo's value is still in flight, another undo (0) or a
+    // swipe (1-4).
+    void undoThen(int second) {
+        if (logic_->isBusy() || !undo_->canDoUndo()) return;
+        logic_->undoSwipe(undo_->getPresentUndoDirection());
+        harness_.advance(0.11);
+        if (second < 0) {
+            harness_.advance(kSettle);
+            return;
+        }
+        bool inFlight = false;
+        for (TrelvoTile* t : board_->getTilesInCellOrder()) inFlight = inFlight || t->hasValueChangeInFlight();
+        inFlightStarts += inFlight && !logic_->isBusy();
+        if (second == 0 && !logic_->isBusy() && undo_->canDoUndo()) logic_->undoSwipe(undo_->getPresentUndoDirection());
+        if (second > 0) logic_->swipe(static_cast<direction>(second));
+        harness_.advance(kSettle);
+    }
+
+    LevelLogic& logic() { return *logic_; }
+    LevelMode2Logic& goldLogic() { return static_cast<LevelMode2Logic&>(*logic_); }
+    engine::Vec2 marker() { return board_->getActiveTileBorder()->getPosition(); }
     TrelvoTile* tile(int cell, int side) { return board_->getTileAt(tilePosition(cell / side, cell % side)); }
     bool won() { return logic_->didwin(); }
     int stepCount() const { return logic_->stepCount; }
@@ -139,6 +169,7 @@ public:
 
     int steps = 0;
     int wins = 0;
+    int inFlightStarts = 0;
 
 private:
     engine::testing::Harness harness_;
@@ -152,198 +183,103 @@ private:
     std::unique_ptr<UndoLogic> undo_;
 };
 
-// Differences between the game's board and the model, "" when none. Once
-// won, the game's board has no active tile any more.
-std::string compareClassic(Stage& s, const ClassicBoard& m, bool afterWin) {
+// What the board shows against the rules' own state, "" when they agree.
+// Once won, no tile shows the marker any more.
+std::string shownAgainstState(Stage& s, bool won) {
     std::ostringstream diff;
-    const int side = m.grid.side;
-    const int high = m.highest();
-    for (int i = 0; i < m.grid.cells; ++i) {
-        TrelvoTile* t = s.tile(i, side);
+    const puzzle::Position<int>& p = s.logic().getPosition();
+    const auto* gold = dynamic_cast<LevelMode2Logic*>(&s.logic());
+    for (int i = 0; i < p.grid.cells; ++i) {
+        TrelvoTile* t = s.tile(i, p.grid.side);
         if (!t) return "no tile at cell " + std::to_string(i);
-        if (t->getValueInt() != m.v[i]) diff << " cell " << i << " value " << t->getValueInt() << " vs " << m.v[i];
-        // The win action takes the marker off the board.
-        if (t->isActive() != (!afterWin && m.pos == i)) diff << " cell " << i << " active " << t->isActive();
-        if (t->isHighest() != (m.v[i] == high)) diff << " cell " << i << " highest " << t->isHighest();
-    }
-    if (!afterWin && s.won() != m.won()) diff << " win " << s.won() << " vs " << m.won();
-    return diff.str();
-}
-
-std::string compareGold(Stage& s, const GoldBoard& m, bool afterWin) {
-    std::ostringstream diff;
-    const int side = m.grid.side;
-    for (int i = 0; i < m.grid.cells; ++i) {
-        TrelvoTile* t = s.tile(i, side);
-        if (!t) return "no tile at cell " + std::to_string(i);
-        if (!m.isDead(i) && t->getValueInt() != m.v[i])
-            diff << " cell " << i << " value " << t->getValueInt() << " vs " << m.v[i];
-        // The win action takes the marker off the board.
-        if (t->isActive() != (!afterWin && m.pos == i)) diff << " cell " << i << " active " << t->isActive();
-        if (t->isBrick() != m.isGold(i)) diff << " cell " << i << " gold " << t->isBrick();
-        if (t->isBlack() != m.isDark(i)) diff << " cell " << i << " dark " << t->isBlack();
-        if (t->isDead() != m.isDead(i)) diff << " cell " << i << " dead " << t->isDead();
-        if (t->isWhite() != m.isWhite(i)) diff << " cell " << i << " light look " << t->isWhite();
-    }
-    if (!afterWin && s.won() != m.won()) diff << " win " << s.won() << " vs " << m.won();
-    return diff.str();
-}
-
-// Random boards: some walked back from a solved board (so wins happen),
-// some with random values; gold boards with dark tiles and dead cells.
-Level randomBoard(Rng& rng, Mode mode) {
-    Level l;
-    l.side = rng.range(3, 5);
-    const int base = rng.range(0, 4);
-    const bool walked = rng.range(0, 1) == 0;
-    for (int i = 0; i < l.cells(); ++i) {
-        l.value[i] = static_cast<int16_t>(walked ? base : base + rng.range(-3, 3));
-        l.kind[i] = Kind::Light;
-        if (mode == Mode::Gold) {
-            const int k = rng.range(0, 11);
-            if (k < 4) l.kind[i] = Kind::Dark;
-            else if (k == 4) l.kind[i] = Kind::Dead;
+        if (t->getValueLabel()->getString() != std::to_string(p.v[i]))
+            diff << " cell " << i << " shows " << t->getValueLabel()->getString() << " for " << p.v[i];
+        if (t->isActive() != (!won && p.pos == i)) diff << " cell " << i << " active " << t->isActive();
+        if (gold) {
+            const puzzle::GoldBoard<int>& g = s.goldLogic().getGoldBoard();
+            if (t->isBrick() != g.isGold(i)) diff << " cell " << i << " gold " << t->isBrick();
+            if (t->isBlack() != g.isDark(i)) diff << " cell " << i << " dark " << t->isBlack();
+            if (t->isDead() != g.isDead(i)) diff << " cell " << i << " dead " << t->isDead();
         }
     }
-    l.start = rng.range(0, l.cells() - 1);
-    l.kind[l.start] = rng.range(0, 2) ? Kind::Light : Kind::Dark;
-    if (walked) {
-        const int k = rng.range(1, 6);
-        if (mode == Mode::Classic) {
-            ClassicBoard b(l);
-            for (int s = 0; s < k; ++s) b.undo(rng.range(1, 4));
-            l.value = b.v;
-            l.start = b.pos;
-        } else {
-            GoldBoard b(l);
-            b.inverted = true;
-            for (int s = 0; s < k; ++s) b.step(rng.range(1, 4));
-            l.value = b.v;
-        }
-    }
-    return l;
+    if (!won && s.marker() != s.tile(p.pos, p.grid.side)->getPosition()) diff << " border off the marker's tile";
+    return diff.str();
 }
 
 struct Tally {
-    int sequences = 0, moves = 0, refused = 0, undos = 0, wins = 0, goldFormed = 0, goldBroken = 0;
+    int moves = 0, refused = 0, undos = 0, inFlight = 0, wins = 0;
 };
 
-// Plays one random sequence on both and stops at the first difference.
-void playSequence(Stage& stage, Mode mode, Rng& rng, Tally& tally) {
-    const Level level = randomBoard(rng, mode);
-    stage.load(level, mode);
-    ClassicBoard classic(level);
-    GoldBoard gold(level);
-    if (mode == Mode::Gold) gold.excludeBrickTiles();
-    std::vector<int> history;
-    int modelSteps = 0;
-    bool modelWon = false;
-    auto compare = [&]() {
-        return mode == Mode::Classic ? compareClassic(stage, classic, modelWon) : compareGold(stage, gold, modelWon);
-    };
-    auto modelSwipe = [&](int d) {
-        if (modelWon) return false;
-        const bool moved = mode == Mode::Classic ? classic.step(d) : gold.step(d);
-        if (!moved) {
-            ++tally.refused;
-            return false;
-        }
-        ++modelSteps;
-        ++tally.moves;
-        modelWon = mode == Mode::Classic ? classic.won() : gold.won();
-        // The gold screen forms gold after every step, won or not.
-        if (mode == Mode::Gold && gold.excludeBrickTiles() > 0) ++tally.goldFormed;
-        if (!modelWon) history.push_back(d);
-        return true;
-    };
-    std::string trace = stage.json() + " start";
-    ASSERT_EQ(compare(), "") << trace;
-    const int ops = rng.range(6, 16);
-    for (int op = 0; op < ops; ++op) {
-        const bool undo = !history.empty() && rng.range(0, 3) == 0;
-        if (undo) {
-            const int d = oppositeDir(history.back());
-            history.pop_back();
-            stage.undo();
-            if (mode == Mode::Classic) classic.undo(d);
-            else {
-                const uint32_t before = gold.gold;
-                gold.undo(d);
-                if (gold.gold != before) ++tally.goldBroken;
-            }
+// Random play on one level: forward swipes (some refused), undos as the
+// play screen's button makes them, and now and then an action started while
+// an undo's value is still in flight; after each settles the board must
+// show the rules' state.
+void playRandomly(Stage& stage, const Level& level, Mode mode, bool inverted, std::mt19937& rng, Tally& tally) {
+    stage.load(level, mode, true, true, inverted);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::string trace = stage.json() + (inverted ? " inverted" : "");
+    ASSERT_EQ(shownAgainstState(stage, false), "") << trace;
+    // Half the plays follow the shipped solution first, part-way or (then
+    // won) to its end, so the win's look is checked too.
+    const int follow = pick(0, 1) ? pick(0, static_cast<int>(level.solution.size())) : 0;
+    for (int k = 0; k < follow && stage.wins == 0; ++k) {
+        stage.swipe(dirFromLetter(level.solution[static_cast<size_t>(k)]));
+        trace += level.solution[static_cast<size_t>(k)];
+        ASSERT_EQ(shownAgainstState(stage, stage.wins > 0), "") << trace;
+    }
+    for (int op = 0; op < 24 && stage.wins == 0; ++op) {
+        const int steps = stage.stepCount();
+        if (stage.canUndo() && pick(0, 2) == 0) {
+            const int second = pick(0, 3) == 0 ? pick(0, 4) : -1;
+            stage.undoThen(second);
             ++tally.undos;
             trace += " undo";
+            if (second >= 0) trace += std::string("(+") + (second ? dirLetter(second) : 'u') + " in flight)";
         } else {
-            // Mostly moves the rules accept, sometimes any direction.
-            int d = rng.range(1, 4);
-            if (rng.range(0, 9) < 7) {
-                int open[4], n = 0;
-                for (int c = Right; c <= Down; ++c) {
-                    if (mode == Mode::Classic) {
-                        ClassicBoard probe = classic;
-                        if (probe.step(c)) open[n++] = c;
-                    } else {
-                        GoldBoard probe = gold;
-                        if (probe.step(c)) open[n++] = c;
-                    }
-                }
-                if (n) d = open[rng.range(0, n - 1)];
-            }
-            int second = 0;
-            if (rng.range(0, 9) == 0) {
-                second = rng.range(1, 4);
-                stage.swipeDuringMove(d, second);
-                trace += std::string(" ") + dirLetter(d) + "(+" + dirLetter(second) + " while moving)";
-            } else {
-                stage.swipe(d);
-                trace += std::string(" ") + dirLetter(d);
-            }
-            // The second swipe of a pair counts only when the first found no
-            // neighbour (no move was running).
-            if (!modelSwipe(d) && second) modelSwipe(second);
+            const int d = pick(1, 4);
+            stage.swipe(d);
+            trace += std::string(" ") + dirLetter(d);
+            (stage.stepCount() > steps ? tally.moves : tally.refused)++;
         }
-        ASSERT_EQ(compare(), "") << trace;
-        ASSERT_EQ(stage.stepCount(), modelSteps) << trace;
-        ASSERT_EQ(stage.wins, modelWon ? 1 : 0) << trace;
-        if (modelWon) {
-            // Busy for good: a further swipe and undo change nothing.
-            stage.swipe(rng.range(1, 4));
-            stage.undo();
-            ASSERT_EQ(compare(), "") << trace << " after the win";
-            ASSERT_EQ(stage.stepCount(), modelSteps) << trace;
-            ++tally.wins;
-            break;
-        }
+        ASSERT_EQ(shownAgainstState(stage, stage.wins > 0), "") << trace;
     }
-    ++tally.sequences;
+    tally.wins += stage.wins;
+    tally.inFlight += stage.inFlightStarts;
 }
 
-void runDifferential(Mode mode, int sequences, uint64_t seed) {
+void playShipped(const char* file, bool inverted, uint32_t seed) {
+    const Mode mode = modeForFile(file);
+    std::vector<Level> levels;
+    std::string error;
+    ASSERT_TRUE(loadCatalogue(lktest::resource(file), mode, levels, error)) << error;
     Stage stage;
-    Rng rng(seed);
+    std::mt19937 rng(seed);
     Tally tally;
-    for (int n = 0; n < sequences; ++n) {
-        playSequence(stage, mode, rng, tally);
+    for (size_t i = 0; i < levels.size(); i += 2) {
+        playRandomly(stage, levels[i], mode, inverted, rng, tally);
         if (::testing::Test::HasFatalFailure()) return;
     }
-    // The sequences must have exercised what they are meant to.
-    EXPECT_GT(tally.refused, sequences / 4);
-    EXPECT_GT(tally.undos, sequences / 2);
-    EXPECT_GT(tally.wins, sequences / 20);
-    if (mode == Mode::Gold) {
-        EXPECT_GT(tally.goldFormed, sequences / 4);
-        EXPECT_GT(tally.goldBroken, sequences / 20);
+    std::printf("%s%s: %d moves, %d refused, %d undos, %d started in flight, %d wins\n", file,
+                inverted ? " inverted" : "", tally.moves, tally.refused, tally.undos, tally.inFlight, tally.wins);
+    // The plays must have done what they are meant to.
+    EXPECT_GT(tally.moves, 200);
+    EXPECT_GT(tally.refused, 10);
+    EXPECT_GT(tally.undos, 100);
+    if (!inverted) {
+        EXPECT_GT(tally.wins, 1);
     }
-    std::printf("%s: %d sequences, %d moves, %d refused, %d undos, %d wins, gold formed %d, broken by undo %d\n",
-                mode == Mode::Classic ? "classic" : "gold", tally.sequences, tally.moves, tally.refused,
-                tally.undos, tally.wins, tally.goldFormed, tally.goldBroken);
+    if (mode == Mode::Classic) {
+        EXPECT_GT(tally.inFlight, 10);
+    }
 }
 
 }  // namespace
 
-TEST(ModelAgainstGame, ClassicRulesAgreeOnRandomSequences) { runDifferential(Mode::Classic, 1000, 21); }
+TEST(ShownState, ClassicBoardShowsTheRulesStateAfterEveryMove) { playShipped("levels.json", false, 21); }
 
-TEST(ModelAgainstGame, GoldRulesAgreeOnRandomSequences) { runDifferential(Mode::Gold, 1000, 22); }
+TEST(ShownState, GoldBoardShowsTheRulesStateAfterEveryMove) { playShipped("levels_mode2.json", false, 22); }
+
+TEST(ShownState, InvertedGoldBoardShowsTheRulesStateAfterEveryMove) { playShipped("levels_mode2.json", true, 23); }
 
 TEST(ModelAgainstGame, ShippedSolutionsWinOnTheGameBoards) {
     // Every tenth shipped level, played with its solution on the game's

@@ -5,7 +5,7 @@
 
 #include "Level.h"
 #include "LevelkitTestSupport.h"
-#include "Rules.h"
+#include "Replay.h"
 
 using namespace levelkit;
 using lktest::makeLevel;

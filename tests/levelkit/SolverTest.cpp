@@ -10,7 +10,7 @@
 
 #include "Generator.h"
 #include "LevelkitTestSupport.h"
-#include "Rules.h"
+#include "Replay.h"
 #include "Solver.h"
 
 using namespace levelkit;

@@ -14,6 +14,7 @@
 #include "Generator.h"
 #include "Grader.h"
 #include "Import.h"
+#include "Replay.h"
 #include "Solver.h"
 
 namespace levelkit {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "Rules.h"
+#include "Replay.h"
 #include "Solver.h"
 
 namespace levelkit {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Replay.h"
+
 namespace levelkit {
 
 namespace {

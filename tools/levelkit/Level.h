@@ -8,34 +8,39 @@
 
 #include <rapidjson/document.h>
 
+#include "Rules/core/ClassicBoard.h"
+#include "Rules/core/GoldBoard.h"
+
 namespace levelkit {
 
 enum class Mode { Classic, Gold };
 
-enum class Kind : uint8_t { Light, Dark, Dead };
-
-constexpr int kMaxCells = 25;
+using puzzle::Kind;
+using puzzle::kMaxCells;
 // Values are kept inside this range so the solvers can pack them in bytes.
 constexpr int kMinValue = -99;
 constexpr int kMaxValue = 999;
 
 // Directions as the game numbers them: 1 right, 2 left, 3 up, 4 down.
-enum Dir : int { None = 0, Right = 1, Left = 2, Up = 3, Down = 4 };
+using puzzle::Dir;
+using enum puzzle::Dir;
 char dirLetter(int d);
 int dirFromLetter(char c);  // 0 for anything else
 int oppositeDir(int d);
 
-struct Level {
-    int side = 3;
-    int start = 0;   // cell index of the active tile
+// The game's rules on levelkit's value width.
+using Grid = puzzle::Grid;
+using ClassicBoard = puzzle::ClassicBoard<int16_t>;
+using GoldBoard = puzzle::GoldBoard<int16_t>;
+
+// A record's board as the rules start from it, plus the members the game
+// ignores.
+struct Level : puzzle::Layout<int16_t> {
     int number = 0;  // "number"; 0 when absent
-    std::array<int16_t, kMaxCells> value{};
-    std::array<Kind, kMaxCells> kind{};
     // Members the game ignores; -1 / empty when absent.
     int par = -1;
     std::string solution;
 
-    int cells() const { return side * side; }
     int row(int i) const { return i / side; }
     int col(int i) const { return i % side; }
     // The neighbour of cell i in d, or -1 past the edge.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Level.h"
-#include "Rules.h"
 
 namespace levelkit {
 
