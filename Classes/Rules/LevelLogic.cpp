@@ -111,7 +111,10 @@ void LevelLogic::runMarkerMove(TrelvoTile* target, float duration, bool forward)
     board->getActiveTileBorder()->runAction(seq);
 }
 
-void LevelLogic::clearBusy() { busy = false; }
+void LevelLogic::clearBusy() {
+    busy = false;
+    if (idleCallback) idleCallback();
+}
 
 void LevelLogic::completeForwardStep() {
     busy = false;

@@ -64,6 +64,8 @@ public:
     int stepCount = 0;
     bool busy = false;
     StepCallback stepCallback;
+    // Called when an undo's move has landed.
+    std::function<void()> idleCallback;
 
 protected:
     // The one way in from the board: re-reads it when it has moved on since

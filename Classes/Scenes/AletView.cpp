@@ -68,6 +68,14 @@ AletView* AletView::createWitRect(const Rect& rect) {
     return alert.release();
 }
 
+void AletView::setBandLine(const std::string& text) {
+    Sprite* band = getCenterBottomView();
+    Label* line = getCenterBottomLabel();
+    line->setString(text);
+    line->setPosition(getBoundingBox().size.width / 2, band->getContentSize().height / 2);
+    if (!line->getParent()) band->addChild(line);
+}
+
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }
 
 void AletView::placeTitle(Label* title) {

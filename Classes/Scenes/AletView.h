@@ -31,6 +31,8 @@ public:
     bool init() override;
 
     void addLowerButton(const std::string& text, MRButton::Callback callback);
+    // A line on the bottom band beneath the win title (the moves of the win).
+    void setBandLine(const std::string& text);
 
     engine::Sprite* getCenterView();
     engine::Sprite* getCenterBottomView();

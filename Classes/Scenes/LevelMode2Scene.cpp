@@ -50,6 +50,7 @@ void LevelMode2Scene::didStep(int, direction dir) {
     LevelMode2Logic* logic = getGoldLogic();
     if (logic->didwin()) {
         AudioManager::getInstance()->playSound(Audio::finalSound);
+        noteWin("lpar_mode2");
         if (!isComposePlay) saveWin("lpass_mode2", false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
@@ -60,6 +61,19 @@ void LevelMode2Scene::didStep(int, direction dir) {
     }
     logic->excludeBrickTiles();
     recordStep(dir);
+    refreshMoves();
+    refreshHintButton();
+}
+
+std::function<puzzle::Hint()> LevelMode2Scene::hintJob() {
+    const puzzle::GoldState state = puzzle::toGoldState(getGoldLogic()->getGoldBoard());
+    return [state] { return puzzle::goldHint(state); };
+}
+
+std::string LevelMode2Scene::hintStepText(int dir) {
+    const puzzle::GoldBoard<int>& board = getGoldLogic()->getGoldBoard();
+    const int cell = board.neighbour(dir);
+    return cell >= 0 && board.isDark(cell) ? "-1" : "+1";
 }
 
 void LevelMode2Scene::restartAction() {

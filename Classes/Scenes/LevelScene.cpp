@@ -12,6 +12,7 @@
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
 #include "Services/SharedData.h"
+#include "Widgets/LabelFit.h"
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -100,6 +101,171 @@ void LevelScene::setUpCommon() {
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
     strip->getUndoButton()->setTouchDownCallback([this](Ref*) { doUndo(); });
+    setUpScore();
+}
+
+void LevelScene::setUpScore() {
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    strip->addChild(getMovesLabel());
+    getMovesLabel()->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+    // The header's top row, between the back button and the sound switch:
+    // the board, the strip and the footer (the banner's) stay as they were.
+    addChild(getHintButton(), 2);
+    addChild(getHintLine(), 2);
+    MRButton* back = getPageBackButton();
+    const Rect backBox = back->getBoundingBox();
+    const Vec2 at(getContentSize().width / 2, backBox.getMidY());
+    getHintButton()->setPosition(at);
+    getHintLine()->setPosition(at);
+    // An undo's end frees the button again.
+    getGameLogic()->idleCallback = [this] { refreshHintButton(); };
+    refreshMoves();
+    refreshHintButton();
+}
+
+int LevelScene::getMovesMade() { return static_cast<int>(getUndoLogic()->getNumberOfSteps()); }
+
+int LevelScene::getPar() const {
+    return levelData && levelData->getPar() && *levelData->getPar() > 0 ? *levelData->getPar() : -1;
+}
+
+Label* LevelScene::getMovesLabel() {
+    if (!movesLabel) {
+        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf", 26);
+        movesLabel->setColor(Color3B(120, 116, 112));
+        movesLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    }
+    return movesLabel;
+}
+
+MRButton* LevelScene::getHintButton() {
+    if (!hintButton) {
+        hintButton = MRButton::createWithImage("MainMenuButton.png");
+        hintButton->setLabelSize(25);
+        hintButton->setLabelString("Hint");
+        hintButton->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+        hintButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hintButton->setTouchDownCallback([this](Ref*) { hintAction(); });
+    }
+    return hintButton;
+}
+
+Label* LevelScene::getHintLine() {
+    if (!hintLine) {
+        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf", 26);
+        hintLine->setColor(Color3B(120, 116, 112));
+        hintLine->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hintLine->setVisible(false);
+    }
+    return hintLine;
+}
+
+void LevelScene::refreshMoves() {
+    const int moves = levelWon ? winMoves : getMovesMade();
+    const int par = getPar();
+    Label* label = getMovesLabel();
+    label->setString(par > 0 ? withNumber("Moves %i / Best %i", moves, par) : withNumber("Moves %i", moves));
+    // Between Restart and Undo, whatever their pictures' width.
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    const float restartRight = strip->getRestartButton()->getBoundingBox().getMaxX();
+    const float undoLeft = strip->getUndoButton()->getBoundingBox().getMinX();
+    fitLabel(label, 1, std::max(0.0f, (undoLeft - restartRight) * 0.9f));
+}
+
+void LevelScene::refreshHintButton() {
+    MRButton* button = getHintButton();
+    const bool usable = !levelWon && !getGameLogic()->isBusy() && !hintRequester.waiting();
+    button->setVisible(!levelWon && !getHintLine()->isVisible());
+    button->setActive(usable);
+    button->getContentSprite()->setOpacity(usable ? kUndoFullOpacity : kHintDimmedOpacity);
+}
+
+void LevelScene::clearHint() {
+    hintRequester.cancel();
+    if (hintArrow) {
+        hintArrow->stopAllActions();
+        hintArrow->setVisible(false);
+        hintArrow.reset();
+    }
+    if (hintLine && hintLine->isVisible()) {
+        hintLine->setVisible(false);
+        MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+        undo->stopActionByTag(kUndoPointTag);
+        undo->setScale(1);
+    }
+}
+
+std::function<puzzle::Hint()> LevelScene::hintJob() {
+    const puzzle::ClassicState state = puzzle::toClassicState(getGameLogic()->getPosition());
+    return [state] { return puzzle::classicHint(state); };
+}
+
+void LevelScene::hintAction() {
+    if (levelWon || getGameLogic()->isBusy() || hintRequester.waiting()) return;
+    clearHint();
+    hintUsed = true;
+    hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
+    refreshHintButton();
+}
+
+void LevelScene::showHint(const puzzle::Hint& hint) {
+    refreshHintButton();
+    LevelLogic* logic = getGameLogic();
+    if (levelWon || logic->isBusy()) return;
+    switch (hint.kind) {
+        case puzzle::Hint::Kind::Move: {
+            const int cell = logic->getPosition().pos;
+            std::vector<TrelvoTile*> tiles = getGameBoard()->getTilesInCellOrder();
+            if (cell < 0 || cell >= static_cast<int>(tiles.size())) return;
+            TrelvoTile* tile = tiles[static_cast<size_t>(cell)];
+            tile->showTutorialArrow(static_cast<direction>(hint.dir));
+            hintArrow = tile->getTutorialArrow();
+            if (auto* label = dynamic_cast<Label*>(hintArrow->getChildByTag(TrelvoTile::kHintLabelTag)))
+                label->setString(hintStepText(hint.dir));
+            break;
+        }
+        case puzzle::Hint::Kind::NoWay:
+        case puzzle::Hint::Kind::NotFound: {
+            Label* line = getHintLine();
+            line->setString(hint.kind == puzzle::Hint::Kind::NoWay ? "No way to win from here: Undo"
+                                                                   : "No hint found from here: Undo");
+            fitLabel(line, 1, getContentSize().width * 0.62f);
+            line->setVisible(true);
+            refreshHintButton();
+            // Undo nods, so the eye finds it.
+            MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+            undo->stopActionByTag(kUndoPointTag);
+            undo->setScale(1);
+            Action* nod = Repeat::create(
+                Sequence::create(ScaleTo::create(0.2f, 1.12f), ScaleTo::create(0.2f, 1.0f)), 3);
+            nod->setTag(kUndoPointTag);
+            undo->runAction(nod);
+            break;
+        }
+        case puzzle::Hint::Kind::Won: break;
+    }
+}
+
+std::string LevelScene::hintStepText(int) { return "+1"; }
+
+std::string LevelScene::winLine() const {
+    if (wonPerfectly) return withNumber("Perfect: %i moves, the best there is", winMoves);
+    const int par = getPar();
+    return par > 0 ? withNumber("Moves %i / Best %i", winMoves, par) : withNumber("Moves %i", winMoves);
+}
+
+void LevelScene::noteWin(const std::string& perfectKey) {
+    winMoves = getMovesMade() + 1;  // the winning move is recorded after this
+    levelWon = true;
+    clearHint();
+    const int par = getPar();
+    wonPerfectly = par > 0 && winMoves == par && !hintUsed;
+    if (wonPerfectly && !isComposePlay) {
+        UserScoreModel perfect(DATA_SOURCE_SETTINGS, perfectKey);
+        perfect.saveLevelWithId(levelData->getLevelIndex());
+    }
+    refreshMoves();
+    refreshHintButton();
 }
 
 LevelHeader* LevelScene::getHeader() {
@@ -135,12 +301,20 @@ UndoLogic* LevelScene::getUndoLogic() {
     return undoLogic.get();
 }
 
-void LevelScene::swipe(direction dir) { getGameLogic()->swipe(dir); }
+void LevelScene::swipe(direction dir) {
+    LevelLogic* logic = getGameLogic();
+    logic->swipe(dir);
+    if (logic->isBusy() && !levelWon) {
+        clearHint();
+        refreshHintButton();
+    }
+}
 
 void LevelScene::didStep(int, direction dir) {
     LevelLogic* logic = getGameLogic();
     if (logic->didwin()) {
         AudioManager::getInstance()->playSound(Audio::finalSound);
+        noteWin("lpar");
         if (!isComposePlay) saveWin("lpass", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
@@ -150,6 +324,8 @@ void LevelScene::didStep(int, direction dir) {
     }
     logic->excludeHighestTiles(true);
     recordStep(dir);
+    refreshMoves();
+    refreshHintButton();
 }
 
 void LevelScene::saveWin(const std::string& progressKey, bool exemptFromInterstitial) {
@@ -183,6 +359,7 @@ void LevelScene::restartAction() {
 }
 
 void LevelScene::restartBoard(LevelLogic* logic) {
+    clearHint();
     getGameBoard()->setBoardData(levelData->getBoardData());
     logic->stepCount = 0;
     didStep(0, DIRECTION_NONE);
@@ -194,8 +371,11 @@ void LevelScene::doUndo() { undoWith(getGameLogic()); }
 
 void LevelScene::undoWith(LevelLogic* logic) {
     if (logic->isBusy()) return;
+    if (getUndoLogic()->canDoUndo()) clearHint();
     logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
     if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
+    refreshMoves();
+    refreshHintButton();
 }
 
 void LevelScene::showDidWihAlert() {
@@ -209,6 +389,7 @@ void LevelScene::showDidWihAlert() {
             type = ALERT_RATE_OFFER;
         AletView* alert = addAlert(type, kWinAlertTag, false);
         if (!alert) return;
+        alert->setBandLine(winLine());
         alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
         MRButton* next = alert->getRightButton();
         next->setTouchDownCallback([this](Ref*) { nextLevelAction(); });

@@ -1,6 +1,7 @@
 #pragma once
 // The classic play screen: one level from its first move to the win, then
 // the win alert with its offers. The gold screen derives from it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,12 @@
 #include "Rules/LevelLogic.h"
 #include "Rules/PuzzleTypes.h"
 #include "Rules/UndoLogic.h"
+#include "Rules/solver/Hint.h"
 #include "Scenes/LevelCenterView.h"
 #include "Scenes/LevelHeader.h"
 #include "Widgets/Page.h"
+#include "scene/Label.h"
+#include "services/Background.h"
 
 class AletView;
 
@@ -56,6 +60,9 @@ public:
     virtual void logAnalytics(const std::string& name);
 
     void swipe(direction dir);
+    // Asks the solver for the first move of an optimal solution from the
+    // position in play; the answer shows when it arrives.
+    virtual void hintAction();
     void showDidWihAlert();
     void goMainMenuAction();
     void playHardModeAction();
@@ -66,6 +73,20 @@ public:
     LevelDataModel* getLevelData() const { return levelData.get(); }
     GAME_MODE getGameMode() const { return gameMode; }
     bool getIsComposePlay() const { return isComposePlay; }
+    // Moves since the start or the last restart; an undo takes one back.
+    int getMovesMade();
+    // The record's fewest moves, or -1 when it has none.
+    int getPar() const;
+    engine::Label* getMovesLabel();
+    MRButton* getHintButton();
+    // The line that says there is no way on.
+    engine::Label* getHintLine();
+    // The arrow the last hint showed, null before the first.
+    engine::Sprite* getHintArrow() const { return hintArrow.get(); }
+    bool getHintUsed() const { return hintUsed; }
+    bool isHintWaiting() const { return hintRequester.waiting(); }
+    // The last win was in par moves with no hint.
+    bool getWonPerfectly() const { return wonPerfectly; }
     // The alerts on screen, null when none.
     AletView* getWinAlert() const;
     AletView* getPauseAlert() const;
@@ -82,6 +103,8 @@ public:
     static constexpr int kFirstGoldOffer = 10;
     static constexpr int kLaterGoldOffers = 20;
     static constexpr int kRateOffers = 20;
+    static constexpr uint8_t kHintDimmedOpacity = 125;
+    static constexpr int kUndoPointTag = 0x554e;
 
 protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
@@ -119,6 +142,34 @@ protected:
     // The win's offer counters; which offers fell due.
     void offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue);
     AletView* addAlert(int type, int tag, bool dismissOnTap);
+    // The counter, the hint button and the line, placed where they overlap
+    // nothing; the footer stays free for the banner.
+    void setUpScore();
+    void refreshMoves();
+    // The hint button takes taps only while the board is idle and unwon.
+    void refreshHintButton();
+    // Takes a shown or awaited hint away (the position it was for is gone).
+    void clearHint();
+    // The solver's question about the position in play, as a job that owns
+    // a copy of it.
+    virtual std::function<puzzle::Hint()> hintJob();
+    void showHint(const puzzle::Hint& hint);
+    // What the arrow's label says the move does to the tile it enters.
+    virtual std::string hintStepText(int dir);
+    // A win: the perfect-win key and the counter's last state.
+    void noteWin(const std::string& perfectKey);
+    // The win alert's line: the moves, and a perfect win named as such.
+    std::string winLine() const;
+
+    engine::BackgroundRequester hintRequester;
+    engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
+    engine::Label* movesLabel = nullptr;       // child of the strip
+    MRButton* hintButton = nullptr;            // child
+    engine::Label* hintLine = nullptr;         // child
+    bool hintUsed = false;
+    bool wonPerfectly = false;
+    bool levelWon = false;
+    int winMoves = 0;
 
     std::unique_ptr<LevelLogic> gameLogic;
     std::unique_ptr<UndoLogic> undoLogic;

@@ -9,6 +9,7 @@
 #include "scene/Director.h"
 #include "scene/Label.h"
 #include "services/Audio.h"
+#include "services/Background.h"
 #include "services/Files.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
@@ -39,7 +40,8 @@ void Context::fail(const char* service, const char* problem) {
 }
 
 Context::Context()
-    : director_(new Director()),
+    : background_(std::make_unique<Background>()),
+      director_(new Director()),
       systemFonts_(defaultSystemFonts()),
       files_(std::make_unique<Files>()),
       audio_(std::make_unique<NullAudioDevice>()) {
@@ -48,6 +50,8 @@ Context::Context()
 }
 
 Context::~Context() {
+    // No job may still run while what it was asked for is torn down.
+    background_.reset();
     dropAllShared();
     // The Director stays reachable while it tears down: dying nodes
     // unregister their actions, timers and listeners from it.

@@ -9,6 +9,7 @@
 // The header only names the services, so every layer can reach the context
 // without including the layers above it; Context.cpp owns them all because
 // it decides the order they are torn down in:
+//   0. the background worker (it waits for the job in hand);
 //   1. the game's objects (shared<T>), newest first;
 //   2. the Director: scenes, actions, timers, listeners, the renderer; then
 //      the autorelease pool is drained;
@@ -28,6 +29,7 @@
 namespace engine {
 
 class AudioDevice;
+class Background;
 class Director;
 class Files;
 class FontMetrics;
@@ -62,6 +64,9 @@ public:
     // The store, or nullptr until a host or test opens one.
     Settings* settings() const { return settings_.get(); }
     void setSettings(std::unique_ptr<Settings> store);
+
+    // Jobs run off the main thread (services/Background.h).
+    Background& background() { return *background_; }
 
     Files& files() { return *files_; }
     void resetFiles();
@@ -107,6 +112,7 @@ private:
     void dropShared(std::type_index type);
     void dropAllShared();
 
+    std::unique_ptr<Background> background_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> shared_;  // in order of creation
     std::unique_ptr<Director> director_;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;

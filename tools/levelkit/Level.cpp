@@ -5,26 +5,6 @@
 
 namespace levelkit {
 
-char dirLetter(int d) {
-    switch (d) {
-        case Right: return 'R';
-        case Left: return 'L';
-        case Up: return 'U';
-        case Down: return 'D';
-        default: return '?';
-    }
-}
-
-int dirFromLetter(char c) {
-    switch (c) {
-        case 'R': return Right;
-        case 'L': return Left;
-        case 'U': return Up;
-        case 'D': return Down;
-        default: return None;
-    }
-}
-
 int oppositeDir(int d) {
     switch (d) {
         case Right: return Left;

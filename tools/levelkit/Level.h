@@ -10,6 +10,7 @@
 
 #include "Rules/core/ClassicBoard.h"
 #include "Rules/core/GoldBoard.h"
+#include "Rules/solver/Solver.h"
 
 namespace levelkit {
 
@@ -24,8 +25,8 @@ constexpr int kMaxValue = 999;
 // Directions as the game numbers them: 1 right, 2 left, 3 up, 4 down.
 using puzzle::Dir;
 using enum puzzle::Dir;
-char dirLetter(int d);
-int dirFromLetter(char c);  // 0 for anything else
+using puzzle::dirFromLetter;  // None for anything else
+using puzzle::dirLetter;
 int oppositeDir(int d);
 
 // The game's rules on levelkit's value width.

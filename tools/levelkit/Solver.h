@@ -1,56 +1,23 @@
 #pragma once
-// Exact solvers of both modes.
-#include <cstdint>
-#include <string>
-
+// levelkit solves with the game's own solver library (Rules/solver), so the
+// par it proves is the par the game's hints are measured against.
 #include "Level.h"
+#include "Rules/solver/Solver.h"
 
 namespace levelkit {
 
-struct SolveLimits {
-    // Classic: how far above the highest start value the common value may
-    // lie. Gold: not used.
-    int maxRaise = 24;
-    // Search nodes (classic walk steps, gold states expanded) before giving up.
-    uint64_t maxNodes = 40'000'000;
-    // States kept in memory (about 60 bytes each): the gold search gives up
-    // beyond this, the classic search stops remembering dead ends.
-    uint64_t maxStates = 6'000'000;
-};
+using puzzle::classicCanReach;
+using puzzle::goldDistance;
+using puzzle::goldLowerBound;
+using puzzle::solveClassic;
+using puzzle::solveGold;
+using puzzle::SolveLimits;
+using puzzle::SolveResult;
+using puzzle::SolveStatus;
+using puzzle::statusText;
 
-enum class SolveStatus {
-    Solved,
-    AlreadyWon,  // won before the first move
-    Unsolvable,  // proven: no sequence of moves wins
-    OutOfBounds, // no win found within the limits
-};
-
-struct SolveResult {
-    SolveStatus status = SolveStatus::OutOfBounds;
-    int par = -1;           // minimum number of moves
-    std::string solution;   // one optimal solution
-    int target = 0;         // the common value of the won board
-    uint64_t nodes = 0;     // search effort
-};
-
-const char* statusText(SolveStatus s);
-
-SolveResult solveClassic(const Level& level, const SolveLimits& limits = {});
-SolveResult solveGold(const Level& level, const SolveLimits& limits = {});
-SolveResult solve(const Level& level, Mode mode, const SolveLimits& limits = {});
-
-// Classic: can the board be finished with every tile at value w in exactly
-// the moves that takes? 1 yes, 0 no, -1 node limit reached.
-int classicCanReach(const ClassicBoard& board, int w, uint64_t maxNodes, std::string* walk = nullptr);
-
-// Gold: the fewest moves that win from the board (as it stands after its
-// gold has formed), when that is at most limit; -1 when it is more or none,
-// -2 when the node limit was reached first.
-int goldDistance(const GoldBoard& board, int limit, uint64_t maxNodes, std::string* walk = nullptr,
-                 uint64_t* nodes = nullptr);
-
-// The lower bound the gold search steers by: the fewest value changes any
-// win still needs (-1 when no win is possible any more).
-int goldLowerBound(const GoldBoard& board);
+inline SolveResult solve(const Level& level, Mode mode, const SolveLimits& limits = {}) {
+    return mode == Mode::Classic ? solveClassic(level, limits) : solveGold(level, limits);
+}
 
 }  // namespace levelkit

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace levelkit {
+namespace puzzle {
 
 using Key = std::array<uint64_t, 4>;
 
@@ -90,4 +90,4 @@ inline Key packKey(const uint8_t* bytes, size_t n) {
     return k;
 }
 
-}  // namespace levelkit
+}  // namespace puzzle

@@ -1,13 +1,33 @@
-#include "Solver.h"
+#include "Rules/solver/Solver.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "KeyTable.h"
+#include "Rules/solver/KeyTable.h"
 
-namespace levelkit {
+namespace puzzle {
+
+char dirLetter(int d) {
+    switch (d) {
+        case Right: return 'R';
+        case Left: return 'L';
+        case Up: return 'U';
+        case Down: return 'D';
+        default: return '?';
+    }
+}
+
+int dirFromLetter(char c) {
+    switch (c) {
+        case 'R': return Right;
+        case 'L': return Left;
+        case 'U': return Up;
+        case 'D': return Down;
+        default: return None;
+    }
+}
 
 const char* statusText(SolveStatus s) {
     switch (s) {
@@ -264,7 +284,7 @@ bool parityAllows(const Grid& g, const std::array<int16_t, kMaxCells>& demand, i
 
 }  // namespace
 
-int classicCanReach(const ClassicBoard& board, int w, uint64_t maxNodes, std::string* walk) {
+int classicCanReach(const ClassicState& board, int w, uint64_t maxNodes, std::string* walk) {
     std::array<int16_t, kMaxCells> demand{};
     for (int i = 0; i < board.grid.cells; ++i) {
         demand[i] = static_cast<int16_t>(w - board.v[i]);
@@ -341,8 +361,11 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
 
 }  // namespace
 
-SolveResult solveClassic(const Level& level, const SolveLimits& limits) {
-    const ClassicBoard board(level);
+SolveResult solveClassic(const LevelLayout& level, const SolveLimits& limits) {
+    return solveClassicFrom(ClassicState(level), limits);
+}
+
+SolveResult solveClassicFrom(const ClassicState& board, const SolveLimits& limits) {
     if (board.won()) {
         SolveResult r;
         r.status = SolveStatus::AlreadyWon;
@@ -359,7 +382,7 @@ namespace {
 
 // Which cells the marker can still enter, now or later: gold tiles and dead
 // cells never become enterable again.
-uint32_t reachable(const GoldBoard& b) {
+uint32_t reachable(const GoldState& b) {
     const uint32_t open = ~(b.gold | b.dead);
     uint32_t seen = 0;
     int stack[kMaxCells];
@@ -379,7 +402,7 @@ uint32_t reachable(const GoldBoard& b) {
 }
 
 // The fewest moves that bring every open tile to w, or INT_MAX.
-int costFor(const GoldBoard& b, int w) {
+int costFor(const GoldState& b, int w) {
     const int posColour = colourOf(b.grid, b.pos);
     int same = 0, other = 0;
     for (int i = 0; i < b.grid.cells; ++i) {
@@ -394,7 +417,7 @@ int costFor(const GoldBoard& b, int w) {
 
 }  // namespace
 
-int goldLowerBound(const GoldBoard& b) {
+int goldLowerBound(const GoldState& b) {
     const uint32_t reach = reachable(b);
     bool fixed = false;
     int fixedValue = 0;
@@ -442,7 +465,7 @@ struct GoldNode {
 
 class GoldSearch {
 public:
-    GoldSearch(const GoldBoard& start, uint64_t maxNodes, uint64_t maxStates = SolveLimits{}.maxStates)
+    GoldSearch(const GoldState& start, uint64_t maxNodes, uint64_t maxStates = SolveLimits{}.maxStates)
         : start_(start), maxNodes_(maxNodes), maxStates_(maxStates) {
         // Values stay between the lowest and highest start value, give or
         // take what a target beyond them needs; keys hold them in bytes.
@@ -475,10 +498,10 @@ public:
                 const uint32_t idx = bucket.back();
                 bucket.pop_back();
                 const GoldNode node = nodes_[idx];
-                GoldBoard b = unpack(table_.key(idx));
+                GoldState b = unpack(table_.key(idx));
                 if (++expanded_ > maxNodes_) return -2;
                 for (int d = Right; d <= Down; ++d) {
-                    GoldBoard next = b;
+                    GoldState next = b;
                     if (!next.step(d)) continue;
                     const int g = node.g + 1;
                     if (next.won()) {
@@ -515,7 +538,7 @@ public:
     uint64_t expanded() const { return expanded_; }
 
 private:
-    Key pack(const GoldBoard& b) const {
+    Key pack(const GoldState& b) const {
         uint8_t bytes[32] = {};
         for (int i = 0; i < b.grid.cells; ++i)
             bytes[i] = b.isDead(i) ? 0 : static_cast<uint8_t>(b.v[i] - base_);
@@ -523,8 +546,8 @@ private:
         std::memcpy(bytes + 26, &b.gold, 4);
         return packKey(bytes, 32);
     }
-    GoldBoard unpack(const Key& k) const {
-        GoldBoard b = start_;
+    GoldState unpack(const Key& k) const {
+        GoldState b = start_;
         uint8_t bytes[32];
         std::memcpy(bytes, k.data(), 32);
         for (int i = 0; i < b.grid.cells; ++i)
@@ -534,7 +557,7 @@ private:
         return b;
     }
 
-    GoldBoard start_;
+    GoldState start_;
     uint64_t maxNodes_;
     uint64_t maxStates_;
     int base_ = 0;
@@ -548,7 +571,7 @@ private:
 
 }  // namespace
 
-int goldDistance(const GoldBoard& board, int limit, uint64_t maxNodes, std::string* walk, uint64_t* nodes) {
+int goldDistance(const GoldState& board, int limit, uint64_t maxNodes, std::string* walk, uint64_t* nodes) {
     GoldSearch search(board, maxNodes);
     const int d = search.run(limit, walk);
     if (nodes) *nodes = search.expanded();
@@ -556,10 +579,14 @@ int goldDistance(const GoldBoard& board, int limit, uint64_t maxNodes, std::stri
     return d;
 }
 
-SolveResult solveGold(const Level& level, const SolveLimits& limits) {
-    SolveResult r;
-    GoldBoard board(level);
+SolveResult solveGold(const LevelLayout& level, const SolveLimits& limits) {
+    GoldState board(level);
     board.excludeBrickTiles();
+    return solveGoldFrom(board, limits);
+}
+
+SolveResult solveGoldFrom(const GoldState& board, const SolveLimits& limits) {
+    SolveResult r;
     if (board.won()) {
         r.status = SolveStatus::AlreadyWon;
         r.par = 0;
@@ -589,9 +616,11 @@ SolveResult solveGold(const Level& level, const SolveLimits& limits) {
         r.status = SolveStatus::Solved;
         r.par = d;
         r.solution = walk;
-        GoldBoard end(level);
-        end.excludeBrickTiles();
-        for (char c : walk) end.step(dirFromLetter(c));
+        GoldState end = board;
+        for (char c : walk) {
+            end.step(dirFromLetter(c));
+            if (!end.won()) end.excludeBrickTiles();
+        }
         r.target = end.v[end.pos];
     } else {
         r.status = (d == -1 && !search.clipped()) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
@@ -599,8 +628,4 @@ SolveResult solveGold(const Level& level, const SolveLimits& limits) {
     return r;
 }
 
-SolveResult solve(const Level& level, Mode mode, const SolveLimits& limits) {
-    return mode == Mode::Classic ? solveClassic(level, limits) : solveGold(level, limits);
-}
-
-}  // namespace levelkit
+}  // namespace puzzle
