@@ -31,7 +31,9 @@ MRBoardTile* LevelsBoard::createTileAt(tilePosition position) {
     tile->gameMode = boardData->gameMode;
     tile->getTileButton()->setLabelString(boardData->getTileValueForAt(position));
     tile->setTileId(id);
-    tile->setUnlocked(boardData->isUnlockedWithId(id));
+    const bool passed = boardData->isUnlockedWithId(id);
+    tile->setUnlocked(passed);
+    tile->setPerfect(passed && boardData->isPerfectWithId(id));
     MRButton* button = tile->getTileButton();
     button->setTag(id);
     button->setTouchDownCallback([this](Ref* sender) { selectedButton(sender); });
@@ -47,7 +49,10 @@ void LevelsBoard::markAllTilesAsUnlocked() {
     if (!boardData) return;
     for (int r = 0; r < boardData->getNumberOfRows(); ++r) {
         for (int c = 0; c < boardData->getNumberOfColumns(); ++c) {
-            if (auto* tile = dynamic_cast<LevelsTile*>(getTileAt(tilePosition(r, c)))) tile->setUnlocked(false);
+            if (auto* tile = dynamic_cast<LevelsTile*>(getTileAt(tilePosition(r, c)))) {
+                tile->setUnlocked(false);
+                tile->setPerfect(false);
+            }
         }
     }
 }

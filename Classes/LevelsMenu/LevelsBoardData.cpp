@@ -24,6 +24,14 @@ int LevelsBoardData::getTileIdAt(tilePosition position) const {
 
 bool LevelsBoardData::isUnlockedWithId(int id) { return getScoreModel()->levelIsPassed(id); }
 
+bool LevelsBoardData::isPerfectWithId(int id) {
+    if (gameMode != GAME_MODE_CLASSIC && gameMode != GAME_MODE_GOLD) return false;
+    if (!perfectModel)
+        perfectModel =
+            std::make_unique<UserScoreModel>(DATA_SOURCE_SETTINGS, gameMode == GAME_MODE_GOLD ? "lpar_mode2" : "lpar");
+    return perfectModel->levelIsPassed(id);
+}
+
 bool LevelsBoardData::isChapterLevelsCommingSoon(int p) const {
     return numberOfLevels == 0 || p * 16 >= numberOfLevels;
 }

@@ -20,6 +20,8 @@ public:
 
     int getTileIdAt(tilePosition position) const;
     bool isUnlockedWithId(int id);
+    // Won in its fewest moves without a hint ("lpar", "lpar_mode2").
+    bool isPerfectWithId(int id);
     bool isChapterLevelsCommingSoon(int page) const;
     bool isCurrentBoardUnlocked();
     int getNumberOfLevelsToUnlockThisBoard();
@@ -34,4 +36,5 @@ public:
 
 private:
     std::unique_ptr<UserScoreModel> scoreModel;
+    std::unique_ptr<UserScoreModel> perfectModel;
 };

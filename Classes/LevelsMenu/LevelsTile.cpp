@@ -50,3 +50,21 @@ void LevelsTile::setUnlocked(bool passed) {
     Size own = getContentSize();
     button->setPosition(own.width / 2, own.height / 2);
 }
+
+void LevelsTile::setPerfect(bool perfect) {
+    if (!perfect) {
+        if (perfectMark) perfectMark->setVisible(false);
+        return;
+    }
+    if (!perfectMark) {
+        perfectMark = Sprite::create("star_gold.png");
+        if (!perfectMark) return;
+        addChild(perfectMark, 2);
+    }
+    perfectMark->setVisible(true);
+    // A shape, not a colour: a quarter of the cell, in its top-right corner.
+    const Size own = getContentSize();
+    const Size star = perfectMark->getContentSize();
+    if (star.width > 0) perfectMark->setScale(own.width * 0.3f / star.width);
+    perfectMark->setPosition(own.width * 0.84f, own.height * 0.8f);
+}

@@ -19,6 +19,10 @@ public:
     void setUnlocked(bool passed);
     bool isUnlocked() const { return unlocked; }
     MRButton* getTileButton();
+    // A star on the passed picture of a level won in its fewest moves.
+    void setPerfect(bool perfect);
+    bool isPerfect() const { return perfectMark && perfectMark->isVisible(); }
+    engine::Sprite* getPerfectMark() const { return perfectMark; }
 
     GAME_MODE gameMode = static_cast<GAME_MODE>(0);
 
@@ -26,5 +30,6 @@ protected:
     bool unlocked = false;
     int tileId = 0;
     MRButton* tileButton = nullptr;
+    engine::Sprite* perfectMark = nullptr;  // child, over the button
     engine::RefPtr<engine::Label> hiddenValueLabel;
 };

@@ -2,6 +2,7 @@
 
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/KeepAlive.h"
+#include "Widgets/LabelFit.h"
 #include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 
@@ -72,6 +73,7 @@ void AletView::setBandLine(const std::string& text) {
     Sprite* band = getCenterBottomView();
     Label* line = getCenterBottomLabel();
     line->setString(text);
+    fitLabel(line, 1, getBoundingBox().size.width * 0.9f);
     line->setPosition(getBoundingBox().size.width / 2, band->getContentSize().height / 2);
     if (!line->getParent()) band->addChild(line);
 }

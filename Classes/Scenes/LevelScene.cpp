@@ -105,13 +105,14 @@ void LevelScene::setUpCommon() {
 }
 
 void LevelScene::setUpScore() {
+    scoreShown = true;
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->addChild(getMovesLabel());
     getMovesLabel()->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
     // The header's top row, between the back button and the sound switch:
     // the board, the strip and the footer (the banner's) stay as they were.
-    addChild(getHintButton(), 2);
-    addChild(getHintLine(), 2);
+    addChild(getHintButton());
+    addChild(getHintLine());
     MRButton* back = getPageBackButton();
     const Rect backBox = back->getBoundingBox();
     const Vec2 at(getContentSize().width / 2, backBox.getMidY());
@@ -161,6 +162,7 @@ Label* LevelScene::getHintLine() {
 }
 
 void LevelScene::refreshMoves() {
+    if (!scoreShown) return;
     const int moves = levelWon ? winMoves : getMovesMade();
     const int par = getPar();
     Label* label = getMovesLabel();
@@ -173,6 +175,7 @@ void LevelScene::refreshMoves() {
 }
 
 void LevelScene::refreshHintButton() {
+    if (!scoreShown) return;
     MRButton* button = getHintButton();
     const bool usable = !levelWon && !getGameLogic()->isBusy() && !hintRequester.waiting();
     button->setVisible(!levelWon && !getHintLine()->isVisible());
@@ -187,7 +190,7 @@ void LevelScene::clearHint() {
         hintArrow->setVisible(false);
         hintArrow.reset();
     }
-    if (hintLine && hintLine->isVisible()) {
+    if (scoreShown && hintLine && hintLine->isVisible()) {
         hintLine->setVisible(false);
         MRButton* undo = getCenterView()->getTopView()->getUndoButton();
         undo->stopActionByTag(kUndoPointTag);
@@ -201,7 +204,7 @@ std::function<puzzle::Hint()> LevelScene::hintJob() {
 }
 
 void LevelScene::hintAction() {
-    if (levelWon || getGameLogic()->isBusy() || hintRequester.waiting()) return;
+    if (!scoreShown || levelWon || getGameLogic()->isBusy() || hintRequester.waiting()) return;
     clearHint();
     hintUsed = true;
     hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
@@ -249,7 +252,7 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
 std::string LevelScene::hintStepText(int) { return "+1"; }
 
 std::string LevelScene::winLine() const {
-    if (wonPerfectly) return withNumber("Perfect: %i moves, the best there is", winMoves);
+    if (wonPerfectly) return withNumber("Perfect! %i moves", winMoves);
     const int par = getPar();
     return par > 0 ? withNumber("Moves %i / Best %i", winMoves, par) : withNumber("Moves %i", winMoves);
 }

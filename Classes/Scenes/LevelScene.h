@@ -166,6 +166,7 @@ protected:
     engine::Label* movesLabel = nullptr;       // child of the strip
     MRButton* hintButton = nullptr;            // child
     engine::Label* hintLine = nullptr;         // child
+    bool scoreShown = false;  // a screen of its own set-up (the editor's test play) shows none
     bool hintUsed = false;
     bool wonPerfectly = false;
     bool levelWon = false;
