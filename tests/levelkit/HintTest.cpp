@@ -1,0 +1,134 @@
+// The hint is the first move of an optimal solution from the position in
+// play: following it wins every shipped level in par moves, and from
+// positions reached by random play it brings the win one move closer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "LevelkitTestSupport.h"
+#include "Rules/solver/Hint.h"
+#include "base/Random.h"
+
+using namespace levelkit;
+
+namespace {
+
+// A position of either mode, stepped as the play screens step it: gold
+// forms after each step unless that step won.
+struct Play {
+    Mode mode;
+    puzzle::ClassicState classic;
+    puzzle::GoldState gold;
+
+    Play(const Level& level, Mode m) : mode(m), classic(level), gold(level) { gold.excludeBrickTiles(); }
+    bool step(int d) {
+        if (mode == Mode::Classic) return classic.step(d);
+        if (!gold.step(d)) return false;
+        if (!gold.won()) gold.excludeBrickTiles();
+        return true;
+    }
+    bool won() const { return mode == Mode::Classic ? classic.won() : gold.won(); }
+    puzzle::Hint hint() const {
+        return mode == Mode::Classic ? puzzle::classicHint(classic) : puzzle::goldHint(gold);
+    }
+    // The solver run afresh, with levelkit's own bounds.
+    puzzle::SolveResult solve() const {
+        return mode == Mode::Classic ? puzzle::solveClassicFrom(classic) : puzzle::solveGoldFrom(gold);
+    }
+};
+
+std::vector<Level> shipped(const char* file) {
+    std::vector<Level> levels;
+    std::string error;
+    EXPECT_TRUE(loadCatalogue(lktest::resource(file), modeForFile(file), levels, error)) << error;
+    return levels;
+}
+
+class ShippedHints : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+TEST_P(ShippedHints, FollowingOnlyTheHintWinsInParMoves) {
+    const Mode mode = modeForFile(GetParam());
+    const std::vector<Level> levels = shipped(GetParam());
+    ASSERT_EQ(levels.size(), 160u);
+    for (const Level& level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level.number));
+        Play play(level, mode);
+        int moves = 0;
+        while (!play.won() && moves <= level.par) {
+            const puzzle::Hint h = play.hint();
+            ASSERT_EQ(h.kind, puzzle::Hint::Kind::Move) << "after " << moves << " moves";
+            ASSERT_EQ(h.remaining, level.par - moves);
+            ASSERT_TRUE(play.step(h.dir));
+            ++moves;
+        }
+        EXPECT_TRUE(play.won());
+        EXPECT_EQ(moves, level.par);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ShippedHints, ::testing::Values("levels.json", "levels_mode2.json"),
+                         [](const auto& info) { return std::string(info.index ? "gold" : "classic"); });
+
+TEST(Hint, FromRandomPositionsTheMoveLowersTheFewestMovesByOne) {
+    const std::vector<Level> classic = shipped("levels.json");
+    const std::vector<Level> gold = shipped("levels_mode2.json");
+    ASSERT_FALSE(classic.empty());
+    ASSERT_FALSE(gold.empty());
+    engine::Random::seed(15);
+    // Random gold play often cuts the board: those positions must give no
+    // way on, and drawing goes on until 200 positions with a way were checked.
+    int checked = 0, dead = 0;
+    for (int n = 0; checked < 200 && n < 2000; ++n) {
+        const bool isGold = n % 2 == 1;
+        const std::vector<Level>& set = isGold ? gold : classic;
+        const Level& level = set[static_cast<size_t>(engine::Random::intInRange(0, static_cast<int>(set.size()) - 1))];
+        Play play(level, isGold ? Mode::Gold : Mode::Classic);
+        // Random play that stops short of a win.
+        const int length = engine::Random::intInRange(1, level.par + 4);
+        for (int k = 0; k < length; ++k) {
+            Play next = play;
+            if (!next.step(engine::Random::intInRange(1, 4)) || next.won()) continue;
+            play = next;
+        }
+        SCOPED_TRACE("position " + std::to_string(n) + " from level " + std::to_string(level.number));
+        const puzzle::SolveResult fresh = play.solve();
+        const puzzle::Hint h = play.hint();
+        if (fresh.status == puzzle::SolveStatus::Unsolvable) {
+            EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
+            ++dead;
+            continue;
+        }
+        ASSERT_EQ(fresh.status, puzzle::SolveStatus::Solved);
+        ASSERT_EQ(h.kind, puzzle::Hint::Kind::Move);
+        EXPECT_EQ(h.remaining, fresh.par);
+        ASSERT_TRUE(play.step(h.dir));
+        if (fresh.par == 1) {
+            EXPECT_TRUE(play.won());
+        } else {
+            const puzzle::SolveResult after = play.solve();
+            ASSERT_EQ(after.status, puzzle::SolveStatus::Solved);
+            EXPECT_EQ(after.par, fresh.par - 1);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 200);
+    EXPECT_GT(dead, 0);
+}
+
+TEST(Hint, GoldThatCutsTheMarkerOffGivesNoWay) {
+    // The marker in a corner, both its neighbours gold, the rest out of reach.
+    puzzle::GoldState board;
+    board.grid = puzzle::Grid(3);
+    board.pos = 0;
+    board.v = {1, 2, 5, 2, 5, 5, 5, 5, 5};
+    board.dark = puzzle::bit(3);
+    board.gold = puzzle::bit(1) | puzzle::bit(3);
+    ASSERT_FALSE(board.won());
+    const puzzle::Hint h = puzzle::goldHint(board);
+    EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
+    EXPECT_EQ(h.dir, puzzle::None);
+}
