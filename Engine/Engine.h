@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "services/Audio.h"
+#include "services/Background.h"
 #include "services/Files.h"
 #include "services/Http.h"
 #include "services/Platform.h"

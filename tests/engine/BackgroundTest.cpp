@@ -1,0 +1,105 @@
+// Background work: the job runs off the main thread, the answer comes on
+// the main thread in a later frame, and a requester that is gone or has
+// cancelled gets nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Engine.h"
+#include "testing/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+class BackgroundTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        harness = std::make_unique<engine::testing::Harness>();
+        Background::getInstance()->setInline(GetParam());
+    }
+    // Every job handed over has run; its answer is due in the next frame.
+    void settle() { Background::getInstance()->waitUntilIdle(); }
+
+    std::unique_ptr<engine::testing::Harness> harness;
+};
+
+}  // namespace
+
+TEST_P(BackgroundTest, TheAnswerComesOnTheMainThreadInALaterFrame) {
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id ranOn, deliveredOn;
+    int answer = 0;
+    BackgroundRequester requester;
+    requester.run<int>(
+        [&ranOn] {
+            ranOn = std::this_thread::get_id();
+            return 42;
+        },
+        [&](int v) {
+            answer = v;
+            deliveredOn = std::this_thread::get_id();
+        });
+    EXPECT_TRUE(requester.waiting());
+    settle();
+    EXPECT_EQ(answer, 0) << "delivered inside run() or between frames";
+    harness->frame();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(deliveredOn, main);
+    EXPECT_EQ(ranOn == main, GetParam()) << "inline jobs run on the caller's thread, the others off it";
+    EXPECT_FALSE(requester.waiting());
+}
+
+TEST_P(BackgroundTest, AnswersComeInTheOrderAskedFor) {
+    std::vector<int> got;
+    BackgroundRequester requester;
+    for (int i = 0; i < 5; ++i) requester.run<int>([i] { return i; }, [&got](int v) { got.push_back(v); });
+    settle();
+    harness->frame();
+    EXPECT_EQ(got, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_P(BackgroundTest, AGoneOrCancelledRequesterGetsNothing) {
+    auto captured = std::make_shared<int>(7);
+    int delivered = 0;
+    {
+        BackgroundRequester gone;
+        gone.run<int>([] { return 1; }, [&delivered, captured](int) { ++delivered; });
+    }
+    BackgroundRequester cancelled;
+    cancelled.run<int>([] { return 2; }, [&delivered](int) { ++delivered; });
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.waiting());
+    // Asked again after the cancel: only this answer comes.
+    cancelled.run<int>([] { return 3; }, [&delivered](int v) { delivered += v * 10; });
+    settle();
+    harness->frames(2);
+    EXPECT_EQ(delivered, 30);
+    EXPECT_EQ(captured.use_count(), 1) << "the dropped answer's callback was not released";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, BackgroundTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "inline" : "threaded"); });
+
+TEST(BackgroundTeardown, TheContextWaitsForTheJobInHand) {
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    {
+        engine::testing::Harness harness;
+        BackgroundRequester requester;
+        requester.run<int>(
+            [started, finished] {
+                started->store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                finished->store(true);
+                return 0;
+            },
+            [](int) { ADD_FAILURE() << "delivered after the context was gone"; });
+        while (!started->load()) std::this_thread::yield();
+    }
+    EXPECT_TRUE(finished->load());
+}
