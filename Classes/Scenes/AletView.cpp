@@ -69,13 +69,16 @@ AletView* AletView::createWitRect(const Rect& rect) {
     return alert.release();
 }
 
-void AletView::setBandLine(const std::string& text) {
-    Sprite* band = getCenterBottomView();
-    Label* line = getCenterBottomLabel();
-    line->setString(text);
-    fitLabel(line, 1, getBoundingBox().size.width * 0.9f);
-    line->setPosition(getBoundingBox().size.width / 2, band->getContentSize().height / 2);
-    if (!line->getParent()) band->addChild(line);
+void AletView::setScoreLine(const std::string& text) {
+    if (!scoreLabel) {
+        scoreLabel = Label::createWithTTF(text, kHamburg, scaled(36));
+        scoreLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        getCenterView()->addChild(scoreLabel.get());
+    }
+    scoreLabel->setString(text);
+    fitLabel(scoreLabel.get(), 1, getBoundingBox().size.width * 0.9f);
+    // Above the title, clear of the band and its buttons.
+    scoreLabel->setPosition(getBoundingBox().size.width / 2, 0.86f * panelHeight());
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }

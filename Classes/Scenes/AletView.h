@@ -31,8 +31,9 @@ public:
     bool init() override;
 
     void addLowerButton(const std::string& text, MRButton::Callback callback);
-    // A line on the bottom band beneath the win title (the moves of the win).
-    void setBandLine(const std::string& text);
+    // A line above the win title: the moves of the win.
+    void setScoreLine(const std::string& text);
+    engine::Label* getScoreLine() const { return scoreLabel.get(); }
 
     engine::Sprite* getCenterView();
     engine::Sprite* getCenterBottomView();
@@ -82,6 +83,7 @@ private:
     engine::RefPtr<engine::Label> rightLabel;
     engine::RefPtr<engine::Label> centerLabel;
     engine::RefPtr<engine::Label> centerBottomLabel;
+    engine::RefPtr<engine::Label> scoreLabel;
     engine::RefPtr<MRButton> leftButton;
     engine::RefPtr<MRButton> rightButton;
     engine::RefPtr<MRButton> playHardModeButton;

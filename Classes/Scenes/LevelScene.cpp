@@ -392,7 +392,7 @@ void LevelScene::showDidWihAlert() {
             type = ALERT_RATE_OFFER;
         AletView* alert = addAlert(type, kWinAlertTag, false);
         if (!alert) return;
-        alert->setBandLine(winLine());
+        alert->setScoreLine(winLine());
         alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
         MRButton* next = alert->getRightButton();
         next->setTouchDownCallback([this](Ref*) { nextLevelAction(); });

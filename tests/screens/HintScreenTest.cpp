@@ -175,3 +175,34 @@ INSTANTIATE_TEST_SUITE_P(Frames, HintLayoutTest,
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
                          });
+
+// Pictures to look at: a gold hint, a perfect win's alert and a dead end,
+// at each frame.
+TEST_P(HintLayoutTest, Pictures) {
+    const std::string size = std::to_string(int(GetParam().width)) + "x" + std::to_string(int(GetParam().height));
+    reboot(GetParam(), true);
+    LevelScene* gold = pushLevel(GAME_MODE_GOLD, 150);
+    tapNode(gold->getHintButton());
+    Background::getInstance()->waitUntilIdle();
+    harness->advance(0.3);
+    ASSERT_NE(gold->getHintArrow(), nullptr);
+    shot("hint_gold_" + size);
+
+    LevelScene* classic = pushLevel(GAME_MODE_CLASSIC, 0);
+    solve(classic);
+    waitForWinAlert();
+    harness->advance(AletView::kSlideDuration);
+    shot("hint_perfect_won_" + size);
+
+    runMenuStack();
+    rapidjson::Document doc;
+    doc.Parse(R"({"number":1,"contents":[1,3,5,"b3",5,5,5,5,5],"initialSelected":{"x":0,"y":0}})");
+    director()->pushScene(LevelMode2Scene::LevelSceneWithData(std::make_unique<LevelDataModel>(doc)));
+    harness->frame();
+    auto* stuck = top<LevelScene>();
+    tapNode(stuck->getHintButton());
+    Background::getInstance()->waitUntilIdle();
+    harness->advance(0.3);
+    ASSERT_TRUE(stuck->getHintLine()->isVisible());
+    shot("hint_dead_end_" + size);
+}

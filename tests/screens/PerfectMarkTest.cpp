@@ -118,3 +118,17 @@ TEST_F(SettingsFromBefore, LoadUnchangedAndAPerfectWinOnlyAddsItsKey) {
     for (const char* kept : {"lpass_mode2", "tutorial", "tutorialMode2", "hardModeDidPlayed", "composedLevels"})
         EXPECT_TRUE(now.HasMember(kept) && now[kept] == was[kept]) << kept;
 }
+
+class PerfectMarkPicture : public menus_test::MenusTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(PerfectMarkPicture, StarsOnTheGrid) {
+    bootForPixels(GetParam());
+    passFirst("lpass", 6);
+    settings()->setStringForKey("lpar", "0,2,5");
+    openLevels<LevelsPage>();
+    shot("perfect_grid_" + menus_test::frameName(::testing::TestParamInfo<Size>(GetParam(), 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PerfectMarkPicture,
+                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(540, 1200), Size(768, 1024)),
+                         menus_test::frameName);
