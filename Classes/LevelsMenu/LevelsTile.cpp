@@ -62,6 +62,8 @@ void LevelsTile::setPerfect(bool perfect) {
         addChild(perfectMark, 2);
     }
     perfectMark->setVisible(true);
+    // Dark on the gold picture, where the star's own gold would fade into it.
+    perfectMark->setColor(gameMode == GAME_MODE_GOLD ? Color3B(80, 64, 40) : Color3B(255, 255, 255));
     // A shape, not a colour: a quarter of the cell, in its top-right corner.
     const Size own = getContentSize();
     const Size star = perfectMark->getContentSize();

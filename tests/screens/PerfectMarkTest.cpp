@@ -1,5 +1,6 @@
 // Perfect levels on the level grid, and a player's settings file from
 // before perfect wins were kept.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,11 +123,28 @@ TEST_F(SettingsFromBefore, LoadUnchangedAndAPerfectWinOnlyAddsItsKey) {
 class PerfectMarkPicture : public menus_test::MenusTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(PerfectMarkPicture, StarsOnTheGrid) {
+    const std::string size = menus_test::frameName(::testing::TestParamInfo<Size>(GetParam(), 0));
     bootForPixels(GetParam());
     passFirst("lpass", 6);
     settings()->setStringForKey("lpar", "0,2,5");
-    openLevels<LevelsPage>();
-    shot("perfect_grid_" + menus_test::frameName(::testing::TestParamInfo<Size>(GetParam(), 0)));
+    passFirst("lpass_mode2", 6);
+    settings()->setStringForKey("lpar_mode2", "1,4");
+    // The star's middle against the same point of a passed cell without one.
+    auto probe = [this](LevelsPage* page, int starred, int plain) {
+        auto* withStar = dynamic_cast<LevelsTile*>(levelButton(page, starred)->getParent());
+        auto* without = dynamic_cast<LevelsTile*>(levelButton(page, plain)->getParent());
+        ASSERT_TRUE(withStar && without && withStar->isPerfect() && !without->isPerfect());
+        const Rect star = worldRect(withStar->getPerfectMark());
+        const Vec2 at(star.getMidX(), star.getMidY());
+        const Vec2 same = at - worldRect(withStar).origin + worldRect(without).origin;
+        const Color4B a = pixel(at), b = pixel(same);
+        const int diff = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        EXPECT_GT(diff, 60) << "the star does not stand out of its cell";
+    };
+    probe(openLevels<LevelsPage>(), 1, 2);
+    shot("perfect_grid_" + size);
+    probe(openLevels<LevelsMode2Page>(), 2, 1);
+    shot("perfect_grid_gold_" + size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PerfectMarkPicture,
