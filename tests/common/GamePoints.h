@@ -32,6 +32,7 @@ struct GamePoints {
     Point winNextLevel, winMenu;  // the plain win alert
     Point soundToggle;          // play screens' header
     Point boardCenter;          // where swipes start
+    Point hint;                 // play screens' hint button
 };
 
 inline Point windowPoint(const engine::Node* n, float frameHeight) {
@@ -98,6 +99,7 @@ inline GamePoints measure(engine::Size frame) {
             for (Node* b : screen->getHeader()->getSoundsToggle()->getChildren())
                 if (b->isVisible()) p.soundToggle = windowPoint(b, H);
             p.boardCenter = windowPoint(screen->getGameBoard(), H);
+            p.hint = windowPoint(screen->getHintButton(), H);
         }
     }
     resetGameSingletons();
