@@ -5,8 +5,9 @@ namespace puzzle {
 SolveLimits hintLimits() {
     SolveLimits limits;
     limits.maxNodes = 2'000'000;
-    // About 60 bytes a state: a few megabytes at most.
-    limits.maxStates = 100'000;
+    // About 60 bytes a state, and the tables may double as they grow: under
+    // 8 MB even at the cap. Play positions need a few thousand.
+    limits.maxStates = 60'000;
     return limits;
 }
 
