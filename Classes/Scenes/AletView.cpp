@@ -77,8 +77,10 @@ void AletView::setScoreLine(const std::string& text) {
     }
     scoreLabel->setString(text);
     fitLabel(scoreLabel.get(), 1, getBoundingBox().size.width * 0.9f);
-    // Above the title, clear of the band and its buttons.
-    scoreLabel->setPosition(getBoundingBox().size.width / 2, 0.86f * panelHeight());
+    // Just above the panel, on the darkened screen: the panel's own room is
+    // the title's and the band's, and offers hang below it.
+    const float height = scoreLabel->getBoundingBox().size.height;
+    scoreLabel->setPosition(getBoundingBox().size.width / 2, panelHeight() + height * 0.75f);
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }

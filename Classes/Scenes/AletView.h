@@ -31,7 +31,7 @@ public:
     bool init() override;
 
     void addLowerButton(const std::string& text, MRButton::Callback callback);
-    // A line above the win title: the moves of the win.
+    // A line above the panel: the moves of the win.
     void setScoreLine(const std::string& text);
     engine::Label* getScoreLine() const { return scoreLabel.get(); }
 

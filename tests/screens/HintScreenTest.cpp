@@ -192,6 +192,17 @@ TEST_P(HintLayoutTest, Pictures) {
     solve(classic);
     waitForWinAlert();
     harness->advance(AletView::kSlideDuration);
+    AletView* alert = classic->getWinAlert();
+    ASSERT_NE(alert, nullptr);
+    auto box = [](const Node* n) {
+        const Size s = n->getContentSize();
+        return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+    };
+    const Rect line = box(alert->getScoreLine());
+    EXPECT_FALSE(line.intersectsRect(box(alert->getRightLabel()))) << "the moves line overlaps the title";
+    EXPECT_LE(line.getMaxY(), director()->getVisibleSize().height) << "the moves line leaves the screen";
+    for (MRButton* b : {alert->getLefButton(), alert->getRightButton()})
+        EXPECT_FALSE(line.intersectsRect(box(b))) << "the moves line overlaps a button";
     shot("hint_perfect_won_" + size);
 
     runMenuStack();
