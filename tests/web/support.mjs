@@ -68,7 +68,7 @@ export async function pngProbes(page, png, points) {
 export async function openGame(browser, url, options = {}) {
   const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1,
                                              hasTouch: !!options.touch });
-  if (options.init) await context.addInitScript(options.init);
+  if (options.init) await context.addInitScript(options.init, options.initArg);
   for (const [file, body] of Object.entries(options.route || {}))
     await context.route(`**/${file}`, (r) => r.fulfill({ status: 200, body, contentType: 'application/octet-stream' }));
   const page = await context.newPage();
