@@ -41,6 +41,15 @@ for (const d of 'UUULDLULLDRRDDDLL'.slice(0, 12)) {
 }
 const times = await g.page.evaluate(() => quenbo.frameTimes.slice());
 console.log(`5x5 play screen while moves animate: median frame ${median(times).toFixed(3)} ms over ${times.length} drawn frames`);
+// The frame above is the engine's work and the draw calls handed to WebGL;
+// the rasterizing happens later in the browser's compositor. Drawing the
+// board again and reading a pixel back waits for it too.
+const synced = await g.page.evaluate(() => {
+  const t = [];
+  for (let i = 0; i < 60; ++i) { const t0 = performance.now(); quenbo.probe([[0, 0]]); t.push(performance.now() - t0); }
+  return t;
+});
+console.log(`the same board drawn and read back (software GL): median ${median(synced).toFixed(3)} ms`);
 await g.close();
 await browser.close();
 site.server.close();
