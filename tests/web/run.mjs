@@ -64,6 +64,18 @@ for (const input of ['mouse', 'touch']) {
   });
 }
 
+test('Escape is the back key', async () => {
+  const g = await openGame(browser, site.url);
+  const menu = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  assert.ok(differing(menu, await g.page.evaluate((p) => quenbo.probe(p), grid())) > 10);
+  await g.page.keyboard.press('Escape');
+  await g.page.waitForTimeout(500);
+  assert.ok(differing(menu, await g.page.evaluate((p) => quenbo.probe(p), grid())) <= 3, 'back on the menu');
+  await g.close();
+});
+
 test('after a reload the progress and the sound choice are still there', async () => {
   const g = await openGame(browser, site.url);
   await playClassicTutorial(g, 'mouse');

@@ -25,9 +25,9 @@ QW.fitBox = function () {
   var aspect = w / h;
   if (w > h) aspect = 9 / 16;
   aspect = Math.min(Math.max(aspect, 9 / 21), 3 / 4);
-  var bw = w, bh = w / aspect;
-  if (bh > h) { bh = h; bw = h * aspect; }
-  return { width: Math.floor(bw), height: Math.floor(bh) };
+  var bw = w, bh = Math.round(w / aspect);
+  if (bh > h) { bh = h; bw = Math.round(h * aspect); }
+  return { width: bw, height: bh };
 };
 
 QW.placeCanvas = function () {
@@ -35,10 +35,10 @@ QW.placeCanvas = function () {
   // The frame keeps its pixel size once started: a resize scales the canvas
   // with the frame's aspect, as the desktop window does.
   var aspect = QW.canvas.width / QW.canvas.height;
-  var bw = box.width, bh = box.width / aspect;
-  if (bh > window.innerHeight) { bh = window.innerHeight; bw = bh * aspect; }
-  QW.canvas.style.width = Math.floor(bw) + 'px';
-  QW.canvas.style.height = Math.floor(bh) + 'px';
+  var bw = box.width, bh = Math.round(box.width / aspect);
+  if (bh > window.innerHeight) { bh = window.innerHeight; bw = Math.round(bh * aspect); }
+  QW.canvas.style.width = bw + 'px';
+  QW.canvas.style.height = bh + 'px';
 };
 
 // The frame in pixels: the box at the device pixel ratio, so it is sharp.
