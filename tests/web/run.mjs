@@ -149,6 +149,33 @@ test('sound waits for the first gesture, then plays', async () => {
   await g.close();
 });
 
+test('share goes to the share sheet, else the clipboard; rate opens the store in a new tab', async () => {
+  for (const sheet of [true, false]) {
+    const g = await openGame(browser, site.url, {
+      init: (sheet) => {
+        window.hostCalls = [];
+        window.open = (...a) => { hostCalls.push(['open', ...a]); return null; };
+        if (sheet) navigator.share = (d) => { hostCalls.push(['share', d.text]); return Promise.resolve(); };
+        else {
+          delete Navigator.prototype.share;
+          Object.defineProperty(navigator, 'clipboard', { value: { writeText: (t) => { hostCalls.push(['clipboard', t]); return Promise.resolve(); } } });
+        }
+      },
+      initArg: sheet,
+    });
+    await tap(g.page, P.share, 'mouse');
+    await tap(g.page, P.rate, 'mouse');
+    await g.page.waitForTimeout(300);
+    const calls = await g.page.evaluate(() => hostCalls);
+    assert.equal(calls.length, 2, JSON.stringify(calls));
+    assert.equal(calls[0][0], sheet ? 'share' : 'clipboard');
+    assert.match(calls[0][1], /Quenbo/);
+    assert.deepEqual(calls[1].slice(0, 3), ['open', 'https://play.google.com/store/apps/details?id=org.quenbo.app', '_blank']);
+    assert.deepEqual(g.errors, []);
+    await g.close();
+  }
+});
+
 // ---- bad input ---------------------------------------------------------------
 
 test('unreadable stored settings: an empty start, one line, the text kept', async () => {

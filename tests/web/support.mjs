@@ -12,6 +12,8 @@ export const H = 960;
 export const P = {
   classic: { x: 186, y: 450 },
   gold: { x: 354, y: 450 },
+  share: { x: 270, y: 574 },
+  rate: { x: 270, y: 627 },
   tutorialBoard: { x: 270, y: 553 },
   alertContinue: { x: 270, y: 539 },
   firstCell: { x: 92, y: 374 },     // the level select's first level
