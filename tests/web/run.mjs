@@ -73,6 +73,11 @@ test('Escape is the back key', async () => {
   await g.page.keyboard.press('Escape');
   await g.page.waitForTimeout(500);
   assert.ok(differing(menu, await g.page.evaluate((p) => quenbo.probe(p), grid())) <= 3, 'back on the menu');
+  // Back on the root screen ends the game, as on a phone; the page says so.
+  await g.page.keyboard.press('Escape');
+  await g.page.waitForTimeout(300);
+  assert.equal(await g.page.isVisible('#ended'), true);
+  assert.deepEqual(g.errors, []);
   await g.close();
 });
 

@@ -60,20 +60,34 @@ void tick() {
 KeyCode gameKey(int code, bool& repeats) {
     repeats = code >= 2 && code <= 11;
     switch (code) {
-    case 2: return KeyCode::LEFT_ARROW;
-    case 3: return KeyCode::RIGHT_ARROW;
-    case 4: return KeyCode::UP_ARROW;
-    case 5: return KeyCode::DOWN_ARROW;
-    case 6: return KeyCode::W;
-    case 7: return KeyCode::A;
-    case 8: return KeyCode::S;
-    case 9: return KeyCode::D;
-    case 10: return KeyCode::Z;
-    case 11: return KeyCode::U;
-    case 12: return KeyCode::R;
-    case 13: return KeyCode::ENTER;
-    case 14: return KeyCode::SPACE;
-    default: return KeyCode::NONE;
+        case 2:
+            return KeyCode::LEFT_ARROW;
+        case 3:
+            return KeyCode::RIGHT_ARROW;
+        case 4:
+            return KeyCode::UP_ARROW;
+        case 5:
+            return KeyCode::DOWN_ARROW;
+        case 6:
+            return KeyCode::W;
+        case 7:
+            return KeyCode::A;
+        case 8:
+            return KeyCode::S;
+        case 9:
+            return KeyCode::D;
+        case 10:
+            return KeyCode::Z;
+        case 11:
+            return KeyCode::U;
+        case 12:
+            return KeyCode::R;
+        case 13:
+            return KeyCode::ENTER;
+        case 14:
+            return KeyCode::SPACE;
+        default:
+            return KeyCode::NONE;
     }
 }
 
@@ -102,7 +116,8 @@ EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repea
     if (!director || web::loop().background) return;
     if (code == 1) {  // Escape and Backspace are the back key
         if (repeat) return;
-        director->queueInput(InputEvent{down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
+        director->queueInput(
+            InputEvent{down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
         return;
     }
     if (!down) return;

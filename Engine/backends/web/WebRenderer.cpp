@@ -100,7 +100,8 @@ private:
 
     // The rectangle (0, 0, size) of node space through `m`; u0..u1 left to
     // right, v0 at the bottom edge and v1 at the top.
-    void queue(int handle, Size size, const AffineTransform& m, Color4B c, float u0, float v0, float u1, float v1) {
+    void queue(int handle, Size size, const AffineTransform& m, Color4B c, float u0, float v0, float u1,
+               float v1) {
         if (handle != batch_ || vertices_.size() / 4 >= kMaxQuads) {
             flush();
             batch_ = handle;
@@ -121,7 +122,8 @@ private:
         p.handle = EM_ASM_INT({ return Module.quenboWeb.picture($0, $1); }, t.getPath().c_str(), size);
         p.width = size[0];
         p.height = size[1];
-        if (!p.handle) Log::writef("Cannot load picture %s: the browser could not decode it", t.getPath().c_str());
+        if (!p.handle)
+            Log::writef("Cannot load picture %s: the browser could not decode it", t.getPath().c_str());
         return pictures_.emplace(t.getPath(), p).first->second;
     }
 

@@ -9,8 +9,8 @@ namespace engine::web {
 
 bool WebFontMetrics::measure(const std::string& fontFile, int fontSize, const std::string& text, Size& out) {
     int size[2] = {0, 0};
-    if (!EM_ASM_INT({ return Module.quenboWeb.measure($0, $1, $2, $3); }, fontFile.c_str(), fontSize, text.c_str(),
-                    size))
+    if (!EM_ASM_INT({ return Module.quenboWeb.measure($0, $1, $2, $3); }, fontFile.c_str(), fontSize,
+                    text.c_str(), size))
         return false;
     out = Size(static_cast<float>(size[0]), static_cast<float>(size[1]));
     return true;
@@ -46,7 +46,9 @@ void WebAudioDevice::playBackgroundMusic(const std::string& file, bool loop) {
     if (!path.empty()) EM_ASM({ Module.quenboWeb.playMusic($0, $1); }, path.c_str(), loop ? 1 : 0);
 }
 
-void WebAudioDevice::stopBackgroundMusic(bool) { EM_ASM({ Module.quenboWeb.stopMusic(); }); }
+void WebAudioDevice::stopBackgroundMusic(bool) {
+    EM_ASM({ Module.quenboWeb.stopMusic(); });
+}
 
 namespace {
 
@@ -94,8 +96,9 @@ void registerWebHostMethods(HostRegistry& registry, const std::string& classPath
     for (const char* method : {"initGameServices", "initGameServicesDirectly", "showIntertitialBanner",
                                "showIntertitialAds", "displayMopub", "hideMopub", "preloadIntertitialAds"}) {
         std::string name = method;
-        registry.registerMethod(classPath, name, kNoArgs,
-                                [name](const std::vector<std::string>&) { Log::writef("Host %s", name.c_str()); });
+        registry.registerMethod(classPath, name, kNoArgs, [name](const std::vector<std::string>&) {
+            Log::writef("Host %s", name.c_str());
+        });
     }
     registry.registerMethod(classPath, "logScreen", kStringArg, [](const std::vector<std::string>& args) {
         Log::writef("Host logScreen: %s", firstArg(args).c_str());
