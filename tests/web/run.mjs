@@ -111,7 +111,11 @@ test('after a reload the progress and the sound choice are still there', async (
 test('a frame matches the desktop binary in layout', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'quenbo-web-'));
   const script = join(dir, 'script.txt');
-  writeFileSync(script, `wait 0.5\nshot menu\ntap ${P.classic.x} ${P.classic.y}\nwait 0.5\nshot tutorial\n`);
+  const swipes = (moves) => [...moves].map((d) => `swipe ${P.tutorialBoard.x} ${P.tutorialBoard.y} ${
+    { R: 'right', L: 'left', U: 'up', D: 'down' }[d]}\nwait 0.2\n`).join('');
+  const next = `wait 1.6\ntap ${P.alertContinue.x} ${P.alertContinue.y}\nwait 0.6\n`;
+  writeFileSync(script, `wait 0.5\nshot menu\ntap ${P.classic.x} ${P.classic.y}\nwait 0.5\nshot tutorial\n` +
+                        `${swipes('RR')}${next}${swipes('RDLU')}${next}shot levels\n`);
   execFileSync(desktop, ['--headless', '--size', `${W}x${H}`, '--settings', join(dir, 'settings.json'),
                          '--shots', dir, '--script', script, '--seed', '1'], { stdio: 'pipe' });
   const g = await openGame(browser, site.url);
@@ -120,16 +124,25 @@ test('a frame matches the desktop binary in layout', async () => {
   await tap(g.page, P.classic, 'mouse');
   await g.page.waitForTimeout(500);
   shots.tutorial = await g.page.evaluate((p) => quenbo.probe(p), grid());
-  for (const name of ['menu', 'tutorial']) {
-    // An edge on a half pixel may fall a row either side in another
-    // rasterizer: a probe matches the shot's pixel or one next to it.
-    const near = grid().flatMap(([x, y]) => [-1, 0, 1].flatMap((dy) => [-1, 0, 1].map((dx) => [x + dx, y + dy])));
+  await g.page.reload();
+  await g.page.evaluate(() => quenbo.ready);
+  await g.page.waitForTimeout(200);
+  await playClassicTutorial(g, 'mouse');
+  shots.levels = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  for (const name of ['menu', 'tutorial', 'levels']) {
+    // Only probes inside a flat area of the shot count (a tile, a button, a
+    // band): an edge on a half pixel may fall a row either side in another
+    // rasterizer, and text is drawn by another one.
+    const near = grid().flatMap(([x, y]) => [-2, 0, 2].flatMap((dy) => [-2, 0, 2].map((dx) => [x + dx, y + dy])));
     const desk = await pngProbes(g.page, readFileSync(join(dir, `${name}.png`)), near);
-    const off = grid().filter((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => differing([d], [shots[name][i]])));
-    // Text is drawn by another rasterizer; tiles, buttons and bands are not.
-    assert.ok(off.length <= 4, `${name}: probes differ at ${JSON.stringify(off)}`);
+    const flat = grid().map((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => !differing([d], [desk[i * 9 + 4]])));
+    const used = flat.filter(Boolean).length;
+    assert.ok(used >= 120, `${name}: only ${used} flat probes`);
+    const off = grid().filter((_, i) => flat[i] && differing([desk[i * 9 + 4]], [shots[name][i]]));
+    assert.ok(off.length <= 1, `${name}: probes differ at ${JSON.stringify(off)}`);
   }
   assert.ok(differing(shots.menu, shots.tutorial) > 10);
+  assert.ok(differing(shots.tutorial, shots.levels) > 10);
   await g.close();
 });
 
