@@ -32,6 +32,16 @@ test('the page loads without a console error and shows the menu', async () => {
   const [classic, gold] = await g.page.evaluate((p) => quenbo.probe(p), [[P.classic.x, P.classic.y - 50], [P.gold.x, P.gold.y - 50]]);
   assert.ok(classic[2] > classic[0] + 30, `classic button is blue: ${classic}`);
   assert.ok(gold[0] > gold[2] + 80, `gold button is yellow: ${gold}`);
+  // Nothing moves on the menu: nothing is drawn until something does.
+  const idle = await g.page.evaluate(() => quenbo.frames);
+  await g.page.waitForTimeout(500);
+  assert.equal(await g.page.evaluate(() => quenbo.frames), idle);
+  // A landscape window: the frame keeps its pixels, the canvas its shape, with bars.
+  await g.page.setViewportSize({ width: 1000, height: 600 });
+  await g.page.waitForTimeout(200);
+  const box = await g.page.evaluate(() => { const r = canvas.getBoundingClientRect(); return [canvas.width, canvas.height, r.left, r.width, r.height]; });
+  assert.deepEqual(box, [W, H, 331, 338, 600]);
+  assert.ok(await g.page.evaluate(() => quenbo.frames) > idle, 'redrawn after the resize');
   await g.close();
 });
 
