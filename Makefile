@@ -4,7 +4,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # The sanitizer run: leaks count, and any undefined behaviour stops the test.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build play install test test-default test-asan test-fuzz bench fuzz clean
+.PHONY: all deps configure build play install test test-default test-web test-asan test-fuzz bench fuzz clean web serve
 # The two builds each use every core; running them side by side only thrashes.
 .NOTPARALLEL:
 
@@ -34,7 +34,7 @@ install: configure
 # Every run always happens; the result fails when any failed.
 test: deps
 	@status=0; \
-	for t in test-default test-asan test-fuzz; do \
+	for t in test-default test-web test-asan test-fuzz; do \
 		$(MAKE) --no-print-directory $$t || status=1; \
 	done; \
 	if [ $$status -ne 0 ]; then echo "make test: some tests failed (see above)"; fi; \
@@ -42,6 +42,21 @@ test: deps
 
 test-default: build
 	cd build/default && ctest $(CTEST_FLAGS)
+
+# The browser build: Debian's emscripten finds the JavaScript parser it
+# needs for optimised output among the test tools' npm packages.
+WEB_ENV = NODE_PATH=$(CURDIR)/tests/web/node_modules
+web: deps
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+PORT ?= 8080
+serve: web
+	node tests/web/server.mjs build/web $(PORT)
+
+# The page in headless Chromium; the layout check compares with the desktop binary.
+test-web: web build
+	node tests/web/run.mjs build/web build/default/quenbo
 
 test-asan: deps
 	@cmake --preset asan >/dev/null

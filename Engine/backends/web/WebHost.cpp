@@ -1,0 +1,209 @@
+#include "WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Log.h"
+#include "scene/Director.h"
+
+namespace engine::web {
+
+void redrawRunningScene();  // WebRenderer.cpp
+
+namespace {
+
+struct LoopState {
+    double last = 0;
+    bool background = false;
+    bool ended = false;
+    std::vector<KeyCode> repeatedThisFrame;
+    std::function<void()> assetsReady;
+};
+
+LoopState& loop() {
+    static LoopState state;
+    return state;
+}
+
+void tick() {
+    LoopState& s = loop();
+    Director* director = Director::getInstanceIfAny();
+    if (!director || s.ended) return;
+    const double now = emscripten_get_now();
+    const double interval = director->getAnimationInterval();
+    s.repeatedThisFrame.clear();
+    // Nothing would change on screen: skip the frame. The time idle is no
+    // game time, so the next frame is one interval long.
+    if (s.background || !director->hasPendingWork()) {
+        s.last = now - interval * 1000.0;
+        return;
+    }
+    const double dt = (now - s.last) / 1000.0;
+    s.last = now;
+    director->mainLoop(static_cast<float>(dt));
+    if (director->didDrawLastFrame()) {
+        const double spent = emscripten_get_now() - now;
+        EM_ASM({ Module.quenboWeb.frameDrawn($0); }, spent);
+    }
+    // The back key on the root screen ends the stack; a tab cannot close
+    // itself, so the page says the game has ended.
+    if (director->hasEnded()) {
+        s.ended = true;
+        emscripten_cancel_main_loop();
+        EM_ASM({ Module.quenboWeb.ended(); });
+    }
+}
+
+// Key codes as the page's script sends them.
+KeyCode gameKey(int code, bool& repeats) {
+    repeats = code >= 2 && code <= 11;
+    switch (code) {
+        case 2:
+            return KeyCode::LEFT_ARROW;
+        case 3:
+            return KeyCode::RIGHT_ARROW;
+        case 4:
+            return KeyCode::UP_ARROW;
+        case 5:
+            return KeyCode::DOWN_ARROW;
+        case 6:
+            return KeyCode::W;
+        case 7:
+            return KeyCode::A;
+        case 8:
+            return KeyCode::S;
+        case 9:
+            return KeyCode::D;
+        case 10:
+            return KeyCode::Z;
+        case 11:
+            return KeyCode::U;
+        case 12:
+            return KeyCode::R;
+        case 13:
+            return KeyCode::ENTER;
+        case 14:
+            return KeyCode::SPACE;
+        default:
+            return KeyCode::NONE;
+    }
+}
+
+}  // namespace
+
+}  // namespace engine::web
+
+using namespace engine;
+
+extern "C" {
+
+// kind: 0 down, 1 move, 2 up, 3 cancel; (x, y) in frame pixels from the top left.
+EMSCRIPTEN_KEEPALIVE void quenbo_web_pointer(int kind, float x, float y) {
+    Director* director = Director::getInstanceIfAny();
+    if (!director || !director->getSurface()) return;
+    static const InputEvent::Kind kinds[] = {InputEvent::Kind::TouchDown, InputEvent::Kind::TouchMove,
+                                             InputEvent::Kind::TouchUp, InputEvent::Kind::TouchCancel};
+    if (kind < 0 || kind > 3) return;
+    if (kind == 0 && web::loop().background) return;
+    const float height = director->getSurface()->getFrameSize().height;
+    director->queueInput(InputEvent{kinds[kind], Vec2(x, height - y)});
+}
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repeat) {
+    Director* director = Director::getInstanceIfAny();
+    if (!director || web::loop().background) return;
+    if (code == 1) {  // Escape and Backspace are the back key
+        if (repeat) return;
+        director->queueInput(
+            InputEvent{down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
+        return;
+    }
+    if (!down) return;
+    bool repeats = false;
+    const KeyCode key = web::gameKey(code, repeats);
+    if (key == KeyCode::NONE) return;
+    if (repeat) {
+        // A stalled frame must not leave a backlog of repeats to replay.
+        auto& seen = web::loop().repeatedThisFrame;
+        if (!repeats || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+        seen.push_back(key);
+    }
+    InputEvent in{InputEvent::Kind::KeyDown, {}, key};
+    in.modifiers = ctrl ? KEYMOD_CTRL : KEYMOD_NONE;
+    director->queueInput(in);
+}
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_visibility(int visible) {
+    web::LoopState& s = web::loop();
+    if (s.background == !visible) return;
+    s.background = !visible;
+    Application* app = Application::getInstance();
+    if (!app) return;
+    if (visible) {
+        app->applicationWillEnterForeground();
+        if (Director* director = Director::getInstanceIfAny()) director->setNeedsRedraw();
+    } else {
+        app->applicationDidEnterBackground();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_redraw() {
+    if (Director* director = Director::getInstanceIfAny()) director->setNeedsRedraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_capture() { web::redrawRunningScene(); }
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_assets_ready() {
+    auto ready = std::move(web::loop().assetsReady);
+    if (ready) ready();
+}
+
+}  // extern "C"
+
+namespace engine::web {
+
+std::unique_ptr<WebHost> WebHost::create() {
+    int size[2] = {0, 0};
+    EM_ASM({ Module.quenboWeb.chooseFrame($0); }, size);
+    if (!EM_ASM_INT({ return Module.quenboWeb.initGL($0, $1); }, size[0], size[1])) return nullptr;
+    EM_ASM({
+        Module.quenboWeb.initInput();
+        Module.quenboWeb.initAudio();
+    });
+    std::unique_ptr<WebHost> host(new WebHost());
+    host->frame_ = Size(static_cast<float>(size[0]), static_cast<float>(size[1]));
+    return host;
+}
+
+WebHost::~WebHost() {
+    if (Director* director = Director::getInstanceIfAny()) director->setRenderer(nullptr);
+}
+
+void WebHost::installServices() {
+    Director* director = Director::getInstance();
+    director->setSurface(std::make_unique<Surface>(frame_, "Quenbo"));
+    director->setRenderer(createWebRenderer(frame_));
+    Audio::setDevice(std::make_unique<WebAudioDevice>());
+}
+
+void WebHost::prepareAssets(const std::string& root, std::function<void()> ready) {
+    loop().assetsReady = std::move(ready);
+    EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0)); }, root.c_str());
+}
+
+void WebHost::run() {
+    Director* director = Director::getInstance();
+    director->setDrawOnChange(true);
+    director->setNeedsRedraw();
+    loop().last = emscripten_get_now() - director->getAnimationInterval() * 1000.0;
+    // 0 fps: the browser's animation frames.
+    emscripten_set_main_loop(tick, 0, 0);
+}
+
+void WebHost::bindSettings(const std::string& path) {
+    EM_ASM({ Module.quenboWeb.bindSettings($0); }, path.c_str());
+}
+
+}  // namespace engine::web

@@ -1,0 +1,108 @@
+// Text metrics, sound, links and the host activity's methods in the browser.
+#include <emscripten.h>
+
+#include "WebHost.h"
+#include "base/Log.h"
+#include "services/Files.h"
+
+namespace engine::web {
+
+bool WebFontMetrics::measure(const std::string& fontFile, int fontSize, const std::string& text, Size& out) {
+    int size[2] = {0, 0};
+    if (!EM_ASM_INT({ return Module.quenboWeb.measure($0, $1, $2, $3); }, fontFile.c_str(), fontSize,
+                    text.c_str(), size))
+        return false;
+    out = Size(static_cast<float>(size[0]), static_cast<float>(size[1]));
+    return true;
+}
+
+namespace {
+
+// "" (logged once per name) when the file is not among the resources.
+std::string soundPath(const std::string& file) {
+    std::string path = Files::getInstance()->fullPathForFilename(file);
+    if (path.empty()) Log::writef("Cannot load sound %s: no such file", file.c_str());
+    return path;
+}
+
+}  // namespace
+
+WebAudioDevice::WebAudioDevice() = default;
+
+void WebAudioDevice::preloadEffect(const std::string& file) {
+    const std::string path = soundPath(file);
+    if (!path.empty()) EM_ASM({ Module.quenboWeb.preloadSound($0); }, path.c_str());
+}
+
+unsigned WebAudioDevice::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    const std::string path = soundPath(file);
+    if (path.empty()) return 0;
+    return static_cast<unsigned>(EM_ASM_INT({ return Module.quenboWeb.playSound($0, $1, $2, $3, $4); },
+                                            path.c_str(), loop ? 1 : 0, pitch, pan, gain));
+}
+
+void WebAudioDevice::playBackgroundMusic(const std::string& file, bool loop) {
+    const std::string path = soundPath(file);
+    if (!path.empty()) EM_ASM({ Module.quenboWeb.playMusic($0, $1); }, path.c_str(), loop ? 1 : 0);
+}
+
+void WebAudioDevice::stopBackgroundMusic(bool) {
+    EM_ASM({ Module.quenboWeb.stopMusic(); });
+}
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string firstArg(const std::vector<std::string>& args) { return args.empty() ? std::string() : args[0]; }
+
+}  // namespace
+
+std::string WebUrlOpener::webUrl(const std::string& url) {
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) return "";
+    }
+    const std::string store = "market://details?id=";
+    if (startsWith(url, store.c_str())) {
+        const std::string id = url.substr(store.size());
+        return id.empty() ? "" : "https://play.google.com/store/apps/details?id=" + id;
+    }
+    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
+    return "";
+}
+
+bool WebUrlOpener::open(const std::string& url) {
+    const std::string target = webUrl(url);
+    if (target.empty()) {
+        Log::writef("Not opening %s: only web and store links are opened", url.c_str());
+        return false;
+    }
+    EM_ASM({ Module.quenboWeb.openUrl($0); }, target.c_str());
+    Log::writef("Opened %s in a new tab", target.c_str());
+    return true;
+}
+
+void registerWebHostMethods(HostRegistry& registry, const std::string& classPath) {
+    constexpr const char* kNoArgs = "()V";
+    constexpr const char* kStringArg = "(Ljava/lang/String;)V";
+    for (const char* method : {"shareUniversal", "shareUrl"}) {
+        std::string name = method;
+        registry.registerMethod(classPath, name, kStringArg, [name](const std::vector<std::string>& args) {
+            const std::string text = firstArg(args);
+            Log::writef("Host %s: %s", name.c_str(), text.c_str());
+            EM_ASM({ Module.quenboWeb.share($0); }, text.c_str());
+        });
+    }
+    for (const char* method : {"initGameServices", "initGameServicesDirectly", "showIntertitialBanner",
+                               "showIntertitialAds", "displayMopub", "hideMopub", "preloadIntertitialAds"}) {
+        std::string name = method;
+        registry.registerMethod(classPath, name, kNoArgs, [name](const std::vector<std::string>&) {
+            Log::writef("Host %s", name.c_str());
+        });
+    }
+    registry.registerMethod(classPath, "logScreen", kStringArg, [](const std::vector<std::string>& args) {
+        Log::writef("Host logScreen: %s", firstArg(args).c_str());
+    });
+}
+
+}  // namespace engine::web

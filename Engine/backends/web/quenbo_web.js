@@ -1,0 +1,529 @@
+// The browser side of the web backend: WebGL 2 drawing, text rasterized by
+// the browser, pictures decoded by the browser, Web Audio, local storage,
+// pointer and key events. The C++ side (WebHost.cpp) calls in through
+// Module.quenboWeb; events call back through the exported _quenbo_web_*.
+/* global Module, FS, HEAPU8, HEAP32, UTF8ToString, _quenbo_web_pointer, _quenbo_web_key,
+   _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture */
+
+var QW = (Module.quenboWeb = {});
+
+// The page's view of the game, for players' tools and the browser tests.
+var quenboPage = (typeof window !== 'undefined' ? (window.quenbo = window.quenbo || {}) : {});
+quenboPage.frames = 0;
+quenboPage.frameTimes = [];
+quenboPage.soundsPlayed = 0;
+quenboPage.ready = new Promise(function (resolve) { QW.resolveReady = resolve; });
+
+QW.log = function (line) { console.log(line); };
+
+// ---- layout ---------------------------------------------------------------
+
+// A portrait box in the window: the window's own shape when it is a phone's
+// or a tablet's, else a phone's 9:16, centred with bars.
+QW.fitBox = function () {
+  var w = window.innerWidth, h = window.innerHeight;
+  var aspect = w / h;
+  if (w > h) aspect = 9 / 16;
+  aspect = Math.min(Math.max(aspect, 9 / 21), 3 / 4);
+  var bw = w, bh = Math.round(w / aspect);
+  if (bh > h) { bh = h; bw = Math.round(h * aspect); }
+  return { width: bw, height: bh };
+};
+
+QW.placeCanvas = function () {
+  var box = QW.fitBox();
+  // The frame keeps its pixel size once started: a resize scales the canvas
+  // with the frame's aspect, as the desktop window does.
+  var aspect = QW.canvas.width / QW.canvas.height;
+  var bw = box.width, bh = Math.round(box.width / aspect);
+  if (bh > window.innerHeight) { bh = window.innerHeight; bw = Math.round(bh * aspect); }
+  QW.canvas.style.width = bw + 'px';
+  QW.canvas.style.height = bh + 'px';
+};
+
+// The frame in pixels: the box at the device pixel ratio, so it is sharp.
+QW.chooseFrame = function (outPtr) {
+  var box = QW.fitBox();
+  var dpr = window.devicePixelRatio || 1;
+  HEAP32[outPtr >> 2] = Math.max(1, Math.round(box.width * dpr));
+  HEAP32[(outPtr >> 2) + 1] = Math.max(1, Math.round(box.height * dpr));
+};
+
+// ---- WebGL ----------------------------------------------------------------
+
+var kVertexBytes = 20;  // x, y, u, v as floats; r, g, b, a as bytes
+QW.textures = [null];   // handle -> WebGLTexture; 0 is none
+QW.freeHandles = [];
+
+QW.initGL = function (width, height) {
+  var canvas = document.getElementById('canvas');
+  QW.canvas = canvas;
+  canvas.width = width;
+  canvas.height = height;
+  var gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false,
+                                         premultipliedAlpha: false, preserveDrawingBuffer: false });
+  if (!gl) { QW.log('This browser has no WebGL 2: the game cannot draw'); return 0; }
+  QW.gl = gl;
+  var vs = '#version 300 es\n' +
+    'in vec2 pos; in vec2 uv; in vec4 color; uniform vec2 frame; out vec2 vUv; out vec4 vColor;\n' +
+    'void main() { vUv = uv; vColor = color; gl_Position = vec4(pos / frame * 2.0 - 1.0, 0.0, 1.0); }\n';
+  var fs = '#version 300 es\nprecision mediump float;\n' +
+    'in vec2 vUv; in vec4 vColor; uniform sampler2D tex; out vec4 outColor;\n' +
+    'void main() { outColor = texture(tex, vUv) * vColor; }\n';
+  function shader(type, text) {
+    var s = gl.createShader(type);
+    gl.shaderSource(s, text);
+    gl.compileShader(s);
+    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) QW.log('Shader: ' + gl.getShaderInfoLog(s));
+    return s;
+  }
+  var program = gl.createProgram();
+  gl.attachShader(program, shader(gl.VERTEX_SHADER, vs));
+  gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fs));
+  gl.bindAttribLocation(program, 0, 'pos');
+  gl.bindAttribLocation(program, 1, 'uv');
+  gl.bindAttribLocation(program, 2, 'color');
+  gl.linkProgram(program);
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) { QW.log('Program: ' + gl.getProgramInfoLog(program)); return 0; }
+  gl.useProgram(program);
+  gl.uniform2f(gl.getUniformLocation(program, 'frame'), width, height);
+  gl.uniform1i(gl.getUniformLocation(program, 'tex'), 0);
+
+  var vao = gl.createVertexArray();
+  gl.bindVertexArray(vao);
+  QW.vbo = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, QW.vbo);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, kVertexBytes, 0);
+  gl.enableVertexAttribArray(1);
+  gl.vertexAttribPointer(1, 2, gl.FLOAT, false, kVertexBytes, 8);
+  gl.enableVertexAttribArray(2);
+  gl.vertexAttribPointer(2, 4, gl.UNSIGNED_BYTE, true, kVertexBytes, 16);
+  // Every batch is quads: one index buffer serves them all.
+  var maxQuads = 16384;
+  var indices = new Uint16Array(maxQuads * 6);
+  for (var q = 0; q < maxQuads; ++q) {
+    var b = q * 4;
+    indices.set([b, b + 1, b + 2, b + 2, b + 1, b + 3], q * 6);
+  }
+  var ibo = gl.createBuffer();
+  gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, ibo);
+  gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
+
+  gl.enable(gl.BLEND);
+  // Straight alpha, as the desktop renderer blends; the canvas stays opaque.
+  gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+  gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+  gl.viewport(0, 0, width, height);
+  QW.white = QW.makeTexture(new Uint8Array([255, 255, 255, 255]), 1, 1);
+  QW.placeCanvas();
+  window.addEventListener('resize', function () { QW.placeCanvas(); _quenbo_web_redraw(); });
+  canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); QW.log('The WebGL context was lost'); });
+  return 1;
+};
+
+QW.newHandle = function (tex) {
+  var h = QW.freeHandles.length ? QW.freeHandles.pop() : QW.textures.length;
+  QW.textures[h] = tex;
+  return h;
+};
+
+QW.setupTexture = function () {
+  var gl = QW.gl;
+  var tex = gl.createTexture();
+  gl.bindTexture(gl.TEXTURE_2D, tex);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+  return tex;
+};
+
+QW.makeTexture = function (pixels, w, h) {
+  var gl = QW.gl;
+  var tex = QW.setupTexture();
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  return QW.newHandle(tex);
+};
+
+QW.freeTexture = function (h) {
+  if (!h || !QW.textures[h]) return;
+  QW.gl.deleteTexture(QW.textures[h]);
+  QW.textures[h] = null;
+  QW.freeHandles.push(h);
+};
+
+QW.clear = function (r, g, b) {
+  var gl = QW.gl;
+  gl.clearColor(r / 255, g / 255, b / 255, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+};
+
+QW.lastBound = -1;
+QW.draw = function (handle, ptr, quads) {
+  var gl = QW.gl;
+  var tex = handle ? QW.textures[handle] : QW.textures[QW.white];
+  gl.bindTexture(gl.TEXTURE_2D, tex);
+  gl.bufferData(gl.ARRAY_BUFFER, HEAPU8.subarray(ptr, ptr + quads * 4 * kVertexBytes), gl.STREAM_DRAW);
+  gl.drawElements(gl.TRIANGLES, quads * 6, gl.UNSIGNED_SHORT, 0);
+};
+
+// Pixels of the frame just drawn, origin at the top left.
+QW.readPixels = function (points) {
+  var gl = QW.gl, h = QW.canvas.height, px = new Uint8Array(4);
+  return points.map(function (p) {
+    gl.readPixels(p[0], h - 1 - p[1], 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    return [px[0], px[1], px[2], px[3]];
+  });
+};
+
+quenboPage.probe = function (points) {
+  _quenbo_web_capture();
+  return QW.readPixels(points);
+};
+
+// ---- pictures -------------------------------------------------------------
+
+QW.images = new Map();  // resolved path -> ImageBitmap
+QW.pictureHandles = new Map();
+
+QW.listFiles = function (folder, pattern, out) {
+  var names;
+  try { names = FS.readdir(folder); } catch (e) { return out; }
+  names.forEach(function (name) {
+    if (name === '.' || name === '..') return;
+    var path = folder + '/' + name;
+    var st = FS.stat(path);
+    if (FS.isDir(st.mode)) QW.listFiles(path, pattern, out);
+    else if (pattern.test(name)) out.push(path);
+  });
+  return out;
+};
+
+// Decodes every picture and loads every font before the game starts, in
+// parallel, so the engine's loaders can stay synchronous. A file that fails
+// is logged once when the game asks for it.
+QW.prepareAssets = function (root) {
+  var jobs = [];
+  QW.listFiles(root, /\.png$/i, []).forEach(function (path) {
+    var blob = new Blob([FS.readFile(path)], { type: 'image/png' });
+    jobs.push(createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+      .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {}));
+  });
+  QW.fonts = new Map();
+  QW.listFiles(root, /\.(ttf|otf)$/i, []).forEach(function (path, i) {
+    var family = 'quenbo-font-' + i;
+    var face = new FontFace(family, FS.readFile(path).buffer);
+    jobs.push(face.load().then(function (f) { document.fonts.add(f); QW.fonts.set(path, family); }, function () {}));
+  });
+  Promise.all(jobs).then(function () { _quenbo_web_assets_ready(); });
+};
+
+QW.picture = function (pathPtr, outPtr) {
+  var path = UTF8ToString(pathPtr);
+  var h = QW.pictureHandles.get(path);
+  var bitmap = QW.images.get(path);
+  if (!bitmap) return 0;
+  if (h === undefined) {
+    var gl = QW.gl;
+    var tex = QW.setupTexture();
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+    h = QW.newHandle(tex);
+    QW.pictureHandles.set(path, h);
+  }
+  HEAP32[outPtr >> 2] = bitmap.width;
+  HEAP32[(outPtr >> 2) + 1] = bitmap.height;
+  return h;
+};
+
+// ---- text -----------------------------------------------------------------
+
+QW.textCanvas = null;
+QW.fontCss = function (pathPtr, size) {
+  var family = QW.fonts && QW.fonts.get(UTF8ToString(pathPtr));
+  return family ? size + 'px "' + family + '"' : null;
+};
+
+QW.textContext = function () {
+  if (!QW.textCanvas) QW.textCanvas = document.createElement('canvas').getContext('2d', { willReadFrequently: false });
+  return QW.textCanvas;
+};
+
+// Width of the run and the font's line height (ascent + descent), as
+// SDL_ttf measures on the desktop.
+QW.metrics = function (css, text) {
+  var ctx = QW.textContext();
+  ctx.font = css;
+  var m = ctx.measureText(text);
+  return { width: Math.ceil(m.width), ascent: m.fontBoundingBoxAscent, height: Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
+};
+
+QW.measure = function (pathPtr, size, textPtr, outPtr) {
+  var css = QW.fontCss(pathPtr, size);
+  if (!css) return 0;
+  var m = QW.metrics(css, UTF8ToString(textPtr));
+  HEAP32[outPtr >> 2] = m.width;
+  HEAP32[(outPtr >> 2) + 1] = m.height;
+  return 1;
+};
+
+// White glyphs on transparent; the vertex colour tints them.
+QW.text = function (pathPtr, size, textPtr, outPtr) {
+  var css = QW.fontCss(pathPtr, size);
+  if (!css) return 0;
+  var text = UTF8ToString(textPtr);
+  var m = QW.metrics(css, text);
+  var w = Math.max(1, m.width), h = Math.max(1, m.height);
+  var c = document.createElement('canvas');
+  c.width = w;
+  c.height = h;
+  var ctx = c.getContext('2d');
+  ctx.font = css;
+  ctx.fillStyle = '#fff';
+  ctx.textBaseline = 'alphabetic';
+  ctx.fillText(text, 0, m.ascent);
+  var gl = QW.gl;
+  var tex = QW.setupTexture();
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, c);
+  HEAP32[outPtr >> 2] = w;
+  HEAP32[(outPtr >> 2) + 1] = h;
+  return QW.newHandle(tex);
+};
+
+// ---- sound ----------------------------------------------------------------
+
+QW.sounds = new Map();  // path -> AudioBuffer, or a promise while decoding
+QW.nextVoice = 1;
+QW.music = null;
+
+QW.initAudio = function () {
+  var Ctor = window.AudioContext || window.webkitAudioContext;
+  if (!Ctor) { QW.log('No Web Audio in this browser: the game plays without sound'); return; }
+  try { QW.audio = new Ctor(); } catch (e) { QW.log('Web Audio cannot start (' + e + '): the game plays without sound'); return; }
+  // Browsers hold sound back until the player touches the page.
+  var unlock = function () {
+    if (QW.audio.state !== 'running') QW.audio.resume().then(function () { if (QW.pendingMusic) QW.startMusic(); }, function () {});
+  };
+  ['pointerdown', 'keydown', 'touchend'].forEach(function (t) { window.addEventListener(t, unlock, true); });
+};
+
+quenboPage.audioState = function () { return QW.audio ? QW.audio.state : 'none'; };
+
+QW.loadSound = function (path) {
+  if (!QW.audio) return null;
+  var known = QW.sounds.get(path);
+  if (known) return known;
+  var data;
+  try { data = FS.readFile(path); } catch (e) { QW.log('Cannot load sound ' + path); QW.sounds.set(path, 'failed'); return 'failed'; }
+  var pending = QW.audio.decodeAudioData(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength))
+    .then(function (buffer) { QW.sounds.set(path, buffer); return buffer; },
+          function () { QW.log('Cannot decode sound ' + path); QW.sounds.set(path, 'failed'); return null; });
+  QW.sounds.set(path, pending);
+  return pending;
+};
+
+QW.preloadSound = function (pathPtr) { QW.loadSound(UTF8ToString(pathPtr)); };
+
+QW.voice = function (buffer, loop, pitch, pan, gain) {
+  var a = QW.audio;
+  var src = a.createBufferSource();
+  src.buffer = buffer;
+  src.loop = !!loop;
+  src.playbackRate.value = pitch > 0 ? pitch : 1;
+  var node = src;
+  if (a.createStereoPanner && pan) {
+    var p = a.createStereoPanner();
+    p.pan.value = Math.max(-1, Math.min(1, pan));
+    node.connect(p);
+    node = p;
+  }
+  var g = a.createGain();
+  g.gain.value = gain;
+  node.connect(g);
+  g.connect(a.destination);
+  src.start();
+  quenboPage.soundsPlayed++;
+  return src;
+};
+
+QW.playSound = function (pathPtr, loop, pitch, pan, gain) {
+  var path = UTF8ToString(pathPtr);
+  var s = QW.loadSound(path);
+  // Before the first gesture a sound would only be queued and burst out later.
+  if (!s || s === 'failed' || QW.audio.state !== 'running') return 0;
+  var id = QW.nextVoice++;
+  if (s instanceof AudioBuffer) QW.voice(s, loop, pitch, pan, gain);
+  else s.then(function (b) { if (b) QW.voice(b, loop, pitch, pan, gain); });
+  return id;
+};
+
+QW.startMusic = function () {
+  var want = QW.pendingMusic;
+  if (!want || !QW.audio || QW.audio.state !== 'running') return;
+  QW.pendingMusic = null;
+  var s = QW.loadSound(want.path);
+  if (!s || s === 'failed') return;
+  Promise.resolve(s).then(function (b) {
+    if (b && QW.musicPath === want.path) QW.music = QW.voice(b, want.loop, 1, 0, 1);
+  });
+};
+
+QW.playMusic = function (pathPtr, loop) {
+  QW.stopMusic();
+  QW.musicPath = UTF8ToString(pathPtr);
+  QW.pendingMusic = { path: QW.musicPath, loop: loop };
+  QW.startMusic();
+};
+
+QW.stopMusic = function () {
+  QW.pendingMusic = null;
+  QW.musicPath = null;
+  if (QW.music) { try { QW.music.stop(); } catch (e) { /* already ended */ } QW.music = null; }
+};
+
+// ---- settings in local storage ---------------------------------------------
+
+QW.storageKey = 'quenbo.settings';
+QW.storageBackupKey = 'quenbo.settings.unreadable';
+QW.storageFailed = false;
+
+QW.storage = function () {
+  try { return window.localStorage; } catch (e) { return null; }
+};
+
+// The store's file is made from local storage before the store opens; every
+// save renames a finished file over it, and that file goes back to storage.
+QW.bindSettings = function (pathPtr) {
+  var path = UTF8ToString(pathPtr);
+  var ls = QW.storage();
+  QW.settingsPath = path;
+  if (!ls) {
+    QW.log('Local storage is not available: progress lasts until the page is closed');
+    QW.storageFailed = true;
+  } else {
+    var text = null;
+    try { text = ls.getItem(QW.storageKey); } catch (e) { QW.log('Local storage cannot be read (' + e.name + '): starting with empty settings'); }
+    if (text !== null) FS.writeFile(path, text);
+  }
+  var rename = FS.rename;
+  FS.rename = function (from, to) {
+    rename(from, to);
+    if (from === path) QW.keepUnreadable();
+    if (to === path) QW.persist();
+  };
+};
+
+// The store could not read the text: keep it under the second key before a
+// save replaces it.
+QW.keepUnreadable = function () {
+  var ls = QW.storage();
+  if (!ls) return;
+  try {
+    var text = ls.getItem(QW.storageKey);
+    if (text !== null) ls.setItem(QW.storageBackupKey, text);
+  } catch (e) { QW.log('Local storage cannot keep the unreadable settings (' + e.name + ')'); }
+};
+
+QW.persist = function () {
+  var ls = QW.storage();
+  if (!ls) return;
+  try {
+    ls.setItem(QW.storageKey, FS.readFile(QW.settingsPath, { encoding: 'utf8' }));
+  } catch (e) {
+    if (!QW.storageFailed) QW.log('Local storage refused the settings (' + e.name + '): progress lasts until the page is closed');
+    QW.storageFailed = true;
+  }
+};
+
+// ---- input ----------------------------------------------------------------
+
+QW.pointerId = null;
+QW.toFrame = function (e) {
+  var r = QW.canvas.getBoundingClientRect();
+  return [(e.clientX - r.left) * QW.canvas.width / r.width, (e.clientY - r.top) * QW.canvas.height / r.height];
+};
+
+// Kinds as the C++ side reads them: 0 down, 1 move, 2 up, 3 cancel.
+QW.initInput = function () {
+  var c = QW.canvas;
+  c.addEventListener('pointerdown', function (e) {
+    if (QW.pointerId !== null || !e.isPrimary || e.button !== 0) return;
+    QW.pointerId = e.pointerId;
+    try { c.setPointerCapture(e.pointerId); } catch (err) { /* synthetic pointers have no capture */ }
+    var p = QW.toFrame(e);
+    _quenbo_web_pointer(0, p[0], p[1]);
+    e.preventDefault();
+  });
+  c.addEventListener('pointermove', function (e) {
+    if (e.pointerId !== QW.pointerId) return;
+    var p = QW.toFrame(e);
+    _quenbo_web_pointer(1, p[0], p[1]);
+  });
+  var end = function (kind) {
+    return function (e) {
+      if (e.pointerId !== QW.pointerId) return;
+      QW.pointerId = null;
+      var p = QW.toFrame(e);
+      _quenbo_web_pointer(kind, p[0], p[1]);
+    };
+  };
+  c.addEventListener('pointerup', end(2));
+  c.addEventListener('pointercancel', end(3));
+  c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // Codes as the C++ side reads them (WebHost.cpp, HostKey).
+  var keys = { Escape: 1, Backspace: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, w: 6, a: 7, s: 8, d: 9,
+               z: 10, u: 11, r: 12, Enter: 13, ' ': 14 };
+  var handle = function (down) {
+    return function (e) {
+      var code = keys[e.key.length === 1 ? e.key.toLowerCase() : e.key];
+      if (!code || e.altKey || e.metaKey) return;
+      e.preventDefault();
+      _quenbo_web_key(code, down ? 1 : 0, e.ctrlKey ? 1 : 0, e.repeat ? 1 : 0);
+    };
+  };
+  window.addEventListener('keydown', handle(true));
+  window.addEventListener('keyup', handle(false));
+  document.addEventListener('visibilitychange', function () {
+    if (QW.pointerId !== null) { QW.pointerId = null; _quenbo_web_pointer(3, 0, 0); }
+    _quenbo_web_visibility(document.hidden ? 0 : 1);
+  });
+  window.addEventListener('blur', function () {
+    if (QW.pointerId !== null) { QW.pointerId = null; _quenbo_web_pointer(3, 0, 0); }
+  });
+};
+
+// ---- frames and host calls -------------------------------------------------
+
+QW.frameDrawn = function (ms) {
+  quenboPage.frames++;
+  var t = quenboPage.frameTimes;
+  t.push(ms);
+  if (t.length > 600) t.splice(0, t.length - 600);
+  if (quenboPage.frames === 1) {
+    quenboPage.firstFrameAt = performance.now();
+    QW.resolveReady(quenboPage.firstFrameAt);
+  }
+};
+
+QW.ended = function () {
+  var note = document.getElementById('ended');
+  if (note) note.hidden = false;
+};
+
+QW.share = function (textPtr) {
+  var text = UTF8ToString(textPtr);
+  if (navigator.share) {
+    navigator.share({ text: text }).catch(function (e) { QW.log('Share: ' + e.name); });
+  } else if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(text).then(function () { QW.log('Share: the text is on the clipboard'); },
+                                             function (e) { QW.log('Share: no clipboard (' + e.name + ')'); });
+  } else {
+    QW.log('Share: neither a share sheet nor a clipboard');
+  }
+};
+
+// A new tab without a handle back to us (noopener also means no answer).
+QW.openUrl = function (urlPtr) {
+  window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
+};

@@ -1,0 +1,51 @@
+# The browser build (the `web` preset, Emscripten's toolchain): the same
+# engine core, rules and game, with the web backend, into quenbo.js beside
+# our own index.html. Included by the top-level file instead of the desktop
+# targets, which need SDL, curl and the test libraries.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+add_compile_options(-Wall -Wextra -Werror)
+
+# RapidJSON is header-only; its folder is offered alone, since the whole of
+# /usr/include would bring the host's C library into the build.
+find_path(QUENBO_RAPIDJSON_HOST rapidjson/document.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(QUENBO_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include-rapidjson")
+file(MAKE_DIRECTORY "${QUENBO_WEB_INCLUDE}")
+file(CREATE_LINK "${QUENBO_RAPIDJSON_HOST}/rapidjson" "${QUENBO_WEB_INCLUDE}/rapidjson" SYMBOLIC)
+
+file(GLOB_RECURSE ENGINE_CORE_SOURCES CONFIGURE_DEPENDS Engine/*.cpp)
+list(FILTER ENGINE_CORE_SOURCES EXCLUDE REGEX "Engine/(testing|backends)/")
+add_library(engine_core STATIC ${ENGINE_CORE_SOURCES})
+target_include_directories(engine_core PUBLIC Engine)
+target_include_directories(engine_core SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
+
+file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS Engine/backends/web/*.cpp)
+add_library(engine_web STATIC ${ENGINE_WEB_SOURCES})
+target_link_libraries(engine_web PUBLIC engine_core)
+
+file(GLOB PUZZLE_SOURCES CONFIGURE_DEPENDS Classes/Rules/core/*.cpp)
+add_library(puzzle STATIC ${PUZZLE_SOURCES})
+target_include_directories(puzzle PUBLIC Classes)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS Classes/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX "Classes/Rules/core/")
+add_library(game STATIC ${GAME_SOURCES})
+target_include_directories(game PUBLIC Classes)
+target_link_libraries(game PUBLIC engine_core puzzle)
+
+set(QUENBO_WEB_JS "${CMAKE_SOURCE_DIR}/Engine/backends/web/quenbo_web.js")
+add_executable(quenbo Platform/web/main.cpp)
+target_link_libraries(quenbo PRIVATE game engine_web)
+target_link_options(quenbo PRIVATE
+  "SHELL:--pre-js ${QUENBO_WEB_JS}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/Resources/icons"
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']")
+set_target_properties(quenbo PROPERTIES LINK_DEPENDS "${QUENBO_WEB_JS}"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# The page and its icon beside the program.
+add_custom_command(TARGET quenbo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Platform/web/index.html"
+          "${CMAKE_BINARY_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Resources/icons/quenbo-64.png"
+          "${CMAKE_BINARY_DIR}/icon.png")

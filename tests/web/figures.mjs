@@ -1,0 +1,55 @@
+// Figures of the web build in headless Chromium (software GL, no GPU):
+// bytes to the first frame, navigation to the first frame, and the time the
+// engine's frame takes on a 5x5 play screen while moves animate.
+//   node tests/web/figures.mjs BUILD_DIR [RUNS]
+import { serve } from './server.mjs';
+import { P, launchOptions, openGame, swipe, tap, chromium } from './support.mjs';
+
+const [buildDir = 'build/web', runs = '5'] = process.argv.slice(2);
+const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+
+const site = await serve(buildDir);
+const browser = await chromium.launch(launchOptions());
+const loads = [];
+for (let i = 0; i < Number(runs); ++i) {
+  const before = site.stats.bytesSent;
+  const g = await openGame(browser, site.url);
+  loads.push({ bytes: site.stats.bytesSent - before, ms: await g.page.evaluate(() => quenbo.firstFrameAt) });
+  await g.close();
+}
+console.log(`bytes to the first frame: ${median(loads.map((l) => l.bytes))}`);
+console.log(`navigation to the first frame: median ${median(loads.map((l) => l.ms)).toFixed(0)} ms of ${runs} loads`);
+
+// Level 97 of the classic set is the first 5x5 board: the 16 levels of
+// page 7 are open once the 96 before are passed.
+const passed = Array.from({ length: 96 }, (_, i) => i).join(',');
+const g = await openGame(browser, site.url, {
+  init: (lpass) => localStorage.setItem('quenbo.settings', JSON.stringify({ tutorial: true, lpass })),
+  initArg: passed,
+});
+await tap(g.page, P.classic, 'mouse');
+await g.page.waitForTimeout(500);
+await tap(g.page, P.levelPage(7), 'mouse');
+await g.page.waitForTimeout(500);
+await tap(g.page, P.firstCell, 'mouse');
+await g.page.waitForTimeout(800);
+if (process.env.SHOT) await g.page.screenshot({ path: process.env.SHOT });
+await g.page.evaluate(() => { quenbo.frameTimes.length = 0; });
+for (const d of 'UUULDLULLDRRDDDLL'.slice(0, 12)) {
+  await swipe(g.page, P.playBoard, d, 'mouse');
+  await g.page.waitForTimeout(150);
+}
+const times = await g.page.evaluate(() => quenbo.frameTimes.slice());
+console.log(`5x5 play screen while moves animate: median frame ${median(times).toFixed(3)} ms over ${times.length} drawn frames`);
+// The frame above is the engine's work and the draw calls handed to WebGL;
+// the rasterizing happens later in the browser's compositor. Drawing the
+// board again and reading a pixel back waits for it too.
+const synced = await g.page.evaluate(() => {
+  const t = [];
+  for (let i = 0; i < 60; ++i) { const t0 = performance.now(); quenbo.probe([[0, 0]]); t.push(performance.now() - t0); }
+  return t;
+});
+console.log(`the same board drawn and read back (software GL): median ${median(synced).toFixed(3)} ms`);
+await g.close();
+await browser.close();
+site.server.close();

@@ -1,0 +1,298 @@
+// The web build in headless Chromium, served on 127.0.0.1: loading, play by
+// mouse and touch, settings across reloads, the layout against the desktop
+// binary's shots, and bad input (storage, pictures, sounds, no Web Audio).
+//   node tests/web/run.mjs BUILD_DIR DESKTOP_BINARY
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from './server.mjs';
+import { P, W, H, grid, launchOptions, openGame, patch, swipe, tap, differing, pngProbes } from './support.mjs';
+
+const [buildDir = 'build/web', desktop = 'build/default/quenbo'] = process.argv.slice(2);
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+let site;
+let browser;
+
+// ---- loading and play ------------------------------------------------------
+
+test('the page loads without a console error and shows the menu', async () => {
+  const g = await openGame(browser, site.url);
+  assert.deepEqual(g.errors, []);
+  const info = await g.page.evaluate(() => ({ frames: quenbo.frames, w: canvas.width, h: canvas.height }));
+  assert.ok(info.frames >= 1);
+  assert.deepEqual([info.w, info.h], [W, H]);
+  // The two mode buttons: the classic one blue, the gold one yellow.
+  const [classic, gold] = await g.page.evaluate((p) => quenbo.probe(p), [[P.classic.x, P.classic.y - 50], [P.gold.x, P.gold.y - 50]]);
+  assert.ok(classic[2] > classic[0] + 30, `classic button is blue: ${classic}`);
+  assert.ok(gold[0] > gold[2] + 80, `gold button is yellow: ${gold}`);
+  // Nothing moves on the menu: nothing is drawn until something does.
+  const idle = await g.page.evaluate(() => quenbo.frames);
+  await g.page.waitForTimeout(500);
+  assert.equal(await g.page.evaluate(() => quenbo.frames), idle);
+  // A landscape window: the frame keeps its pixels, the canvas its shape, with bars.
+  await g.page.setViewportSize({ width: 1000, height: 600 });
+  await g.page.waitForTimeout(200);
+  const box = await g.page.evaluate(() => { const r = canvas.getBoundingClientRect(); return [canvas.width, canvas.height, r.left, r.width, r.height]; });
+  assert.deepEqual(box, [W, H, 331, 338, 600]);
+  assert.ok(await g.page.evaluate(() => quenbo.frames) > idle, 'redrawn after the resize');
+  await g.close();
+});
+
+// The classic tutorial's two boards, by mouse; the second by touch.
+async function playClassicTutorial(g, input) {
+  await tap(g.page, P.classic, input);
+  await g.page.waitForTimeout(500);
+  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, input);
+  await g.page.waitForTimeout(1600);
+  await tap(g.page, P.alertContinue, input);
+  await g.page.waitForTimeout(500);
+  for (const d of 'RDLU') await swipe(g.page, P.tutorialBoard, d, input);
+  await g.page.waitForTimeout(1600);
+  await tap(g.page, P.alertContinue, input);
+  await g.page.waitForTimeout(600);
+}
+
+const storedSettings = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('quenbo.settings') || '{}'));
+
+for (const input of ['mouse', 'touch']) {
+  test(`taps and swipes by ${input} play the classic tutorial to the level select`, async () => {
+    const g = await openGame(browser, site.url, { touch: input === 'touch' });
+    const before = await g.page.evaluate((p) => quenbo.probe(p), grid());
+    await playClassicTutorial(g, input);
+    assert.equal((await storedSettings(g.page)).tutorial, true);
+    const after = await g.page.evaluate((p) => quenbo.probe(p), grid());
+    assert.ok(differing(before, after) > 10, 'the level select is on screen');
+    assert.deepEqual(g.errors, []);
+    await g.close();
+  });
+}
+
+test('Escape is the back key', async () => {
+  const g = await openGame(browser, site.url);
+  const menu = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  assert.ok(differing(menu, await g.page.evaluate((p) => quenbo.probe(p), grid())) > 10);
+  await g.page.keyboard.press('Escape');
+  await g.page.waitForTimeout(500);
+  assert.ok(differing(menu, await g.page.evaluate((p) => quenbo.probe(p), grid())) <= 3, 'back on the menu');
+  // Back on the root screen ends the game, as on a phone; the page says so.
+  await g.page.keyboard.press('Escape');
+  await g.page.waitForTimeout(300);
+  assert.equal(await g.page.isVisible('#ended'), true);
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
+test('after a reload the progress and the sound choice are still there', async () => {
+  const g = await openGame(browser, site.url);
+  await playClassicTutorial(g, 'mouse');
+  const levels = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  const soundOn = await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle));
+  await tap(g.page, P.soundToggle, 'mouse');
+  await g.page.waitForTimeout(300);
+  const soundOff = await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle));
+  assert.equal((await storedSettings(g.page)).Sounds, false);
+  assert.ok(differing(soundOn, soundOff) >= 3, 'the toggle shows the choice');
+
+  await g.reload();
+  assert.equal((await storedSettings(g.page)).Sounds, false);
+  assert.equal((await storedSettings(g.page)).tutorial, true);
+  // Classic now opens the level select, not the tutorial.
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(600);
+  assert.ok(differing(levels, await g.page.evaluate((p) => quenbo.probe(p), grid())) <= 3);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  assert.deepEqual(await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle)), soundOff);
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
+test('a frame matches the desktop binary in layout', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'quenbo-web-'));
+  const script = join(dir, 'script.txt');
+  const swipes = (moves) => [...moves].map((d) => `swipe ${P.tutorialBoard.x} ${P.tutorialBoard.y} ${
+    { R: 'right', L: 'left', U: 'up', D: 'down' }[d]}\nwait 0.2\n`).join('');
+  const next = `wait 1.6\ntap ${P.alertContinue.x} ${P.alertContinue.y}\nwait 0.6\n`;
+  writeFileSync(script, `wait 0.5\nshot menu\ntap ${P.classic.x} ${P.classic.y}\nwait 0.5\nshot tutorial\n` +
+                        `${swipes('RR')}${next}${swipes('RDLU')}${next}shot levels\n`);
+  execFileSync(desktop, ['--headless', '--size', `${W}x${H}`, '--settings', join(dir, 'settings.json'),
+                         '--shots', dir, '--script', script, '--seed', '1'], { stdio: 'pipe' });
+  const g = await openGame(browser, site.url);
+  const shots = {};
+  shots.menu = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  shots.tutorial = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await g.page.reload();
+  await g.page.evaluate(() => quenbo.ready);
+  await g.page.waitForTimeout(200);
+  await playClassicTutorial(g, 'mouse');
+  shots.levels = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  for (const name of ['menu', 'tutorial', 'levels']) {
+    // Only probes inside a flat area of the shot count (a tile, a button, a
+    // band): an edge on a half pixel may fall a row either side in another
+    // rasterizer, and text is drawn by another one.
+    const near = grid().flatMap(([x, y]) => [-2, 0, 2].flatMap((dy) => [-2, 0, 2].map((dx) => [x + dx, y + dy])));
+    const desk = await pngProbes(g.page, readFileSync(join(dir, `${name}.png`)), near);
+    const flat = grid().map((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => !differing([d], [desk[i * 9 + 4]])));
+    const used = flat.filter(Boolean).length;
+    assert.ok(used >= 120, `${name}: only ${used} flat probes`);
+    const off = grid().filter((_, i) => flat[i] && differing([desk[i * 9 + 4]], [shots[name][i]]));
+    assert.ok(off.length <= 1, `${name}: probes differ at ${JSON.stringify(off)}`);
+  }
+  assert.ok(differing(shots.menu, shots.tutorial) > 10);
+  assert.ok(differing(shots.tutorial, shots.levels) > 10);
+  await g.close();
+});
+
+test('sound waits for the first gesture, then plays', async () => {
+  // Headless Chromium lets any page play; a player's browser holds a new
+  // context back until a gesture, as this one does.
+  const g = await openGame(browser, site.url, {
+    init: () => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real { constructor(...a) { super(...a); this.suspend(); } };
+    },
+  });
+  assert.equal(await g.page.evaluate(() => quenbo.audioState()), 'suspended');
+  assert.equal(await g.page.evaluate(() => quenbo.soundsPlayed), 0);
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  assert.equal(await g.page.evaluate(() => quenbo.audioState()), 'running');
+  await swipe(g.page, P.tutorialBoard, 'R', 'mouse');
+  await g.page.waitForTimeout(400);
+  assert.ok(await g.page.evaluate(() => quenbo.soundsPlayed) > 0);
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
+test('share goes to the share sheet, else the clipboard; rate opens the store in a new tab', async () => {
+  for (const sheet of [true, false]) {
+    const g = await openGame(browser, site.url, {
+      init: (sheet) => {
+        window.hostCalls = [];
+        window.open = (...a) => { hostCalls.push(['open', ...a]); return null; };
+        if (sheet) navigator.share = (d) => { hostCalls.push(['share', d.text]); return Promise.resolve(); };
+        else {
+          delete Navigator.prototype.share;
+          Object.defineProperty(navigator, 'clipboard', { value: { writeText: (t) => { hostCalls.push(['clipboard', t]); return Promise.resolve(); } } });
+        }
+      },
+      initArg: sheet,
+    });
+    await tap(g.page, P.share, 'mouse');
+    await tap(g.page, P.rate, 'mouse');
+    await g.page.waitForTimeout(300);
+    const calls = await g.page.evaluate(() => hostCalls);
+    assert.equal(calls.length, 2, JSON.stringify(calls));
+    assert.equal(calls[0][0], sheet ? 'share' : 'clipboard');
+    assert.match(calls[0][1], /Quenbo/);
+    assert.deepEqual(calls[1].slice(0, 3), ['open', 'https://play.google.com/store/apps/details?id=org.quenbo.app', '_blank']);
+    assert.deepEqual(g.errors, []);
+    await g.close();
+  }
+});
+
+// ---- bad input ---------------------------------------------------------------
+
+test('unreadable stored settings: an empty start, one line, the text kept', async () => {
+  const g = await openGame(browser, site.url, {
+    init: () => { if (!sessionStorage.getItem('seeded')) { localStorage.setItem('quenbo.settings', '{"Sounds": tru'); sessionStorage.setItem('seeded', '1'); } },
+  });
+  assert.deepEqual(g.errors, []);
+  assert.equal(await g.page.evaluate(() => localStorage.getItem('quenbo.settings.unreadable')), '{"Sounds": tru');
+  assert.equal(g.lines.filter((l) => /settings/i.test(l) && /unreadable|cannot|not parse|moved/i.test(l)).length >= 1, true,
+               g.lines.join('\n'));
+  // The game plays on and saves afresh over the unreadable text.
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  assert.equal((await storedSettings(g.page)).Sounds, true);
+  await g.close();
+});
+
+test('storage that is disabled or full: the game plays, one line says so', async () => {
+  for (const init of [
+    () => { Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } }); },
+    () => { Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); }; },
+  ]) {
+    const g = await openGame(browser, site.url, { init });
+    await tap(g.page, P.classic, 'mouse');
+    await g.page.waitForTimeout(500);
+    for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
+    await g.page.waitForTimeout(300);
+    assert.deepEqual(g.errors, []);
+    assert.equal(g.lines.filter((l) => /local storage/i.test(l)).length, 1, g.lines.join('\n'));
+    await g.close();
+  }
+});
+
+test('a picture and a sound that do not decode: one line each, the game plays', async () => {
+  const js = readFileSync(join(buildDir, 'quenbo.js'), 'utf8');
+  const data = Buffer.from(readFileSync(join(buildDir, 'quenbo.data')));
+  const entry = (name) => {
+    const m = js.match(new RegExp(`"filename":\\s*"([^"]*/${name})",\\s*"start":\\s*(\\d+),\\s*"end":\\s*(\\d+)`));
+    assert.ok(m, `${name} is in the package`);
+    return { path: m[1], start: Number(m[2]), end: Number(m[3]) };
+  };
+  const picture = entry('Medium/MainMenuButtonsBoard.png');
+  const sound = entry('Sounds/Sshhh.ogg');
+  // The picture keeps its header (its size is read from it), the rest is
+  // not a picture any more; the sound is no sound at all.
+  data.fill(0, picture.start + 33, picture.end);
+  data.fill(0, sound.start, sound.end);
+  const g = await openGame(browser, site.url, { route: { 'quenbo.data': data } });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
+  await g.page.waitForTimeout(500);
+  assert.deepEqual(g.errors, []);
+  assert.equal(g.lines.filter((l) => l.includes(picture.path)).length, 1, g.lines.join('\n'));
+  assert.equal(g.lines.filter((l) => l.includes(sound.path)).length, 1, g.lines.join('\n'));
+  await g.close();
+});
+
+test('without Web Audio the game starts and plays in silence', async () => {
+  const g = await openGame(browser, site.url, { init: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
+  assert.equal(await g.page.evaluate(() => quenbo.audioState()), 'none');
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
+  await g.page.waitForTimeout(1600);
+  // The first board's win alert came up.
+  const shown = await g.page.evaluate((p) => quenbo.probe(p), [[P.alertContinue.x, P.alertContinue.y]]);
+  assert.ok(shown[0][0] > shown[0][2] + 60, `the alert's orange button: ${shown[0]}`);
+  assert.deepEqual(g.errors, []);
+  assert.equal(g.lines.filter((l) => /Web Audio/.test(l)).length, 1);
+  await g.close();
+});
+
+// ---- run -----------------------------------------------------------------------
+
+site = await serve(buildDir);
+browser = await chromium.launch(launchOptions());
+let failed = 0;
+for (const t of tests) {
+  const started = Date.now();
+  try {
+    await t.fn();
+    console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL  ${t.name}\n${e.stack || e}`);
+  }
+}
+await browser.close();
+site.server.close();
+console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
+process.exit(failed ? 1 : 0);
