@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "scene/Label.h"
+#include "services/Background.h"
 #include "services/Files.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
@@ -38,6 +39,9 @@ int main() {
     auto* game = new Game();  // lives as long as the page
     engine::Random::seed(static_cast<unsigned long long>(emscripten_get_now() * 1000.0));
     engine::Files::getInstance()->setResourceRoot(kResourceRoot);
+    // The page is built without threads: hints are worked out inline, and
+    // still answered a frame later.
+    engine::Background::getInstance()->setInline(true);
 
     std::error_code ec;
     std::filesystem::create_directories(kDataFolder, ec);
