@@ -56,6 +56,13 @@ bool isRestartKey(KeyCode key, unsigned modifiers) {
     return key == KeyCode::R && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
 }
 
+MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned modifiers) {
+    if (!strip) return nullptr;
+    if (isUndoKey(key, modifiers)) return strip->getUndoButton();
+    if (isRestartKey(key, modifiers)) return strip->getRestartButton();
+    return nullptr;
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -538,11 +545,7 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
         swipe(d);
         return;
     }
-    LevelCenterViewTop* strip = getCenterView()->getTopView();
-    if (isUndoKey(key, modifiers))
-        pressButton(strip->getUndoButton());
-    else if (isRestartKey(key, modifiers))
-        pressButton(strip->getRestartButton());
+    if (MRButton* button = stripButtonForKey(getCenterView()->getTopView(), key, modifiers)) pressButton(button);
 }
 
 void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }

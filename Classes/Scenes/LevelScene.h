@@ -27,6 +27,9 @@ direction swipeDirectionForKey(engine::KeyCode key, unsigned modifiers);
 bool isUndoKey(engine::KeyCode key, unsigned modifiers);
 // Restart: R alone.
 bool isRestartKey(engine::KeyCode key, unsigned modifiers);
+// The strip's button an Undo or Restart key presses, so the key does exactly
+// what a tap there would; null for any other key.
+MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsigned modifiers);
 
 class LevelScene : public Page {
 public:

@@ -149,12 +149,8 @@ void TutorialPage::onKeyPressed(KeyCode key, Event* event) {
         swipe(d);
         return;
     }
-    // Hidden here, so the press does nothing, exactly as a tap there would.
-    LevelCenterViewTop* strip = getCenterView()->getTopView();
-    if (isUndoKey(key, modifiers))
-        pressButton(strip->getUndoButton());
-    else if (isRestartKey(key, modifiers))
-        pressButton(strip->getRestartButton());
+    // The strip's buttons are hidden here, so these keys do nothing.
+    if (MRButton* button = stripButtonForKey(getCenterView()->getTopView(), key, modifiers)) pressButton(button);
 }
 
 void TutorialPage::swipe(direction dir) {

@@ -18,6 +18,7 @@
 #include "Cli.h"
 #include "Generator.h"
 #include "LevelkitTestSupport.h"
+#include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
 using levelkit::runCli;
@@ -38,26 +39,11 @@ CliRun cli(std::vector<std::string> args) {
 
 class LevelkitCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("levelkit-cli-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) { return tmp_.write(name, text); }
+    static std::string read(const std::string& path) { return engine::testing::readBytes(path); }
 
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
+    engine::testing::TempDir tmp_{"levelkit-cli"};
+    fs::path dir_{tmp_.path()};
 };
 
 const char* kGood =

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -54,24 +55,11 @@ const char* kGold = R"({"contents":[1,"b2","d1",1,1,1,1,1,1],"initialSelected":{
 
 class LevelkitImport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("levelkit-import-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string write(const std::string& name, const std::string& text) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir_;
+    std::string write(const std::string& name, const std::string& text) { return tmp_.write(name, text); }
+    static std::string read(const std::string& path) { return engine::testing::readBytes(path); }
+
+    engine::testing::TempDir tmp_{"levelkit-import"};
+    fs::path dir_{tmp_.path()};
 };
 
 TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
