@@ -545,7 +545,12 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
         swipe(d);
         return;
     }
-    if (MRButton* button = stripButtonForKey(getCenterView()->getTopView(), key, modifiers)) pressButton(button);
+    if (MRButton* button = stripButtonForKey(getCenterView()->getTopView(), key, modifiers)) {
+        pressButton(button);
+        return;
+    }
+    // The button keeps its own rules: hidden in a test play, off while a move runs.
+    if (key == KeyCode::H && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) && scoreShown) pressButton(getHintButton());
 }
 
 void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }

@@ -53,7 +53,7 @@ enum class KeyCode : int {
     ENTER = 13,
     ESCAPE = 27,
     SPACE = 32,
-    A = 'A', D = 'D', R = 'R', S = 'S', U = 'U', W = 'W', Z = 'Z',
+    A = 'A', D = 'D', H = 'H', R = 'R', S = 'S', U = 'U', W = 'W', Z = 'Z',
     LEFT_ARROW = 256, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
 };
 

@@ -42,7 +42,7 @@ bool validShotName(const std::string& name) {
 
 const std::vector<std::string>& scriptKeyNames() {
     static const std::vector<std::string> names = {"left", "right", "up",     "down",      "w",      "a",
-                                                   "s",    "d",     "ctrl+z", "z",         "u",      "r",
+                                                   "s",    "d",     "ctrl+z", "z",         "u",      "r",      "h",
                                                    "return", "enter", "space", "escape", "backspace", "f11"};
     return names;
 }
@@ -99,7 +99,7 @@ std::string parseLine(const std::vector<std::string>& t, ScriptCommand& c) {
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         const auto& names = scriptKeyNames();
         if (args != 1 || std::find(names.begin(), names.end(), name) == names.end())
-            return "expected: key NAME (left right up down w a s d ctrl+z z u r return space escape backspace f11)";
+            return "expected: key NAME (left right up down w a s d ctrl+z z u r h return space escape backspace f11)";
         c.name = name;
     } else if (verb == "shot") {
         c.kind = ScriptCommand::Kind::Shot;

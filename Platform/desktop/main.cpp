@@ -54,8 +54,8 @@ const char* kUsage =
     "  --help            this text\n"
     "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
     "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n"
-    "  key NAME   (left right up down w a s d ctrl+z z u r return space escape backspace f11)\n"
-    "Keys: arrows or W A S D swipe, Ctrl+Z or U undo, R restart, Enter or Space the alert's button,\n"
+    "  key NAME   (left right up down w a s d ctrl+z z u r h return space escape backspace f11)\n"
+    "Keys: arrows or W A S D swipe, Ctrl+Z or U undo, R restart, H hint, Enter or Space the alert's button,\n"
     "  Escape or Backspace back, F11 full screen.\n";
 
 struct Options {
@@ -244,6 +244,7 @@ private:
             {"left", HostKey::Left},   {"right", HostKey::Right},   {"up", HostKey::Up},         {"down", HostKey::Down},
             {"w", HostKey::W},         {"a", HostKey::A},           {"s", HostKey::S},           {"d", HostKey::D},
             {"ctrl+z", HostKey::Z},    {"z", HostKey::Z},           {"u", HostKey::U},           {"r", HostKey::R},
+            {"h", HostKey::H},
             {"return", HostKey::Return}, {"enter", HostKey::Return}, {"space", HostKey::Space},
             {"escape", HostKey::Escape}, {"backspace", HostKey::Backspace}, {"f11", HostKey::F11}};
         for (const auto& [n, k] : keys)

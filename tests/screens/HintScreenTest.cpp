@@ -94,10 +94,17 @@ TEST_P(HintScreenTest, TheHintTakesNoTapWhileAMoveRuns) {
     ASSERT_TRUE(screen->getGameLogic()->isBusy());
     EXPECT_FALSE(screen->getHintButton()->isActive());
     tapNode(screen->getHintButton());
+    harness->keyPress(KeyCode::H);
     EXPECT_FALSE(screen->isHintWaiting());
     EXPECT_FALSE(screen->getHintUsed());
     harness->advance(0.3);
     EXPECT_TRUE(screen->getHintButton()->isActive());
+    // The H key is the button's, once the move has landed.
+    harness->keyPress(KeyCode::H);
+    Background::getInstance()->waitUntilIdle();
+    harness->frame();
+    EXPECT_TRUE(screen->getHintUsed());
+    EXPECT_NE(arrowDirection(screen), DIRECTION_NONE);
     // And after an undo's move has landed.
     screen->doUndo();
     EXPECT_FALSE(screen->getHintButton()->isActive());

@@ -303,7 +303,7 @@ TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
                  {HostKey::S, false, KeyCode::S},             {HostKey::D, false, KeyCode::D},
                  {HostKey::Z, true, KeyCode::Z},              {HostKey::U, false, KeyCode::U},
                  {HostKey::R, false, KeyCode::R},             {HostKey::Return, false, KeyCode::ENTER},
-                 {HostKey::Space, false, KeyCode::SPACE}};
+                 {HostKey::Space, false, KeyCode::SPACE},     {HostKey::H, false, KeyCode::H}};
     for (const auto& c : cases) {
         seen_.pressed.clear();
         mods.clear();

@@ -112,6 +112,7 @@ struct SdlHost::Impl {
         repeats = false;
         switch (key) {
         case SDLK_r: return KeyCode::R;
+        case SDLK_h: return KeyCode::H;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return KeyCode::ENTER;
         case SDLK_SPACE: return KeyCode::SPACE;
@@ -546,7 +547,7 @@ void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
                 {HostKey::Right, SDLK_RIGHT},   {HostKey::Up, SDLK_UP},               {HostKey::Down, SDLK_DOWN},
                 {HostKey::W, SDLK_w},           {HostKey::A, SDLK_a},                 {HostKey::S, SDLK_s},
                 {HostKey::D, SDLK_d},           {HostKey::Z, SDLK_z},                 {HostKey::U, SDLK_u},
-                {HostKey::R, SDLK_r},           {HostKey::F11, SDLK_F11}};
+                {HostKey::R, SDLK_r},           {HostKey::H, SDLK_h},                 {HostKey::F11, SDLK_F11}};
     for (const auto& k : keys) {
         if (k.key != key) continue;
         e.key.keysym.sym = k.sym;

@@ -23,7 +23,7 @@ struct HostOptions {
 // Events as the operating system would send them, for the scripted driver
 // and tests. Positions are window pixels, origin at the top left.
 enum class PointerAction { Down, Move, Up };
-enum class HostKey { Escape, Backspace, AndroidBack, Space, Return, Left, Right, Up, Down, W, A, S, D, Z, U, R, F11 };
+enum class HostKey { Escape, Backspace, AndroidBack, Space, Return, Left, Right, Up, Down, W, A, S, D, Z, U, R, H, F11 };
 enum class WindowChange { Minimized, Restored, AppBackground, AppForeground, FocusLost };
 
 class SdlHost {

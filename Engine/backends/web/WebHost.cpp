@@ -86,6 +86,8 @@ KeyCode gameKey(int code, bool& repeats) {
             return KeyCode::ENTER;
         case 14:
             return KeyCode::SPACE;
+        case 15:
+            return KeyCode::H;
         default:
             return KeyCode::NONE;
     }

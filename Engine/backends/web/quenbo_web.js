@@ -473,7 +473,7 @@ QW.initInput = function () {
 
   // Codes as the C++ side reads them (WebHost.cpp, HostKey).
   var keys = { Escape: 1, Backspace: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, w: 6, a: 7, s: 8, d: 9,
-               z: 10, u: 11, r: 12, Enter: 13, ' ': 14 };
+               z: 10, u: 11, r: 12, Enter: 13, ' ': 14, h: 15 };
   var handle = function (down) {
     return function (e) {
       var code = keys[e.key.length === 1 ? e.key.toLowerCase() : e.key];
