@@ -12,25 +12,12 @@ set(QUENBO_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include-rapidjson")
 file(MAKE_DIRECTORY "${QUENBO_WEB_INCLUDE}")
 file(CREATE_LINK "${QUENBO_RAPIDJSON_HOST}/rapidjson" "${QUENBO_WEB_INCLUDE}/rapidjson" SYMBOLIC)
 
-file(GLOB_RECURSE ENGINE_CORE_SOURCES CONFIGURE_DEPENDS Engine/*.cpp)
-list(FILTER ENGINE_CORE_SOURCES EXCLUDE REGEX "Engine/(testing|backends)/")
-add_library(engine_core STATIC ${ENGINE_CORE_SOURCES})
-target_include_directories(engine_core PUBLIC Engine)
+include(cmake/GameTargets.cmake)
 target_include_directories(engine_core SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS Engine/backends/web/*.cpp)
 add_library(engine_web STATIC ${ENGINE_WEB_SOURCES})
 target_link_libraries(engine_web PUBLIC engine_core)
-
-file(GLOB PUZZLE_SOURCES CONFIGURE_DEPENDS Classes/Rules/core/*.cpp)
-add_library(puzzle STATIC ${PUZZLE_SOURCES})
-target_include_directories(puzzle PUBLIC Classes)
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS Classes/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX "Classes/Rules/core/")
-add_library(game STATIC ${GAME_SOURCES})
-target_include_directories(game PUBLIC Classes)
-target_link_libraries(game PUBLIC engine_core puzzle)
 
 set(QUENBO_WEB_JS "${CMAKE_SOURCE_DIR}/Engine/backends/web/quenbo_web.js")
 add_executable(quenbo Platform/web/main.cpp)

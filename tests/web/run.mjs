@@ -156,6 +156,36 @@ test('a frame matches the desktop binary in layout', async () => {
   await g.close();
 });
 
+// The page has no worker thread: the hint's search runs in the frame.
+test('H and the hint button show the arrow; played by the hint, level 1 is passed but not perfect', async () => {
+  const g = await openGame(browser, site.url, {
+    init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
+  });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  const board = patch(P.playBoard, 150, 6);
+  const before = await g.page.evaluate((p) => quenbo.probe(p), board);
+  await g.page.keyboard.press('h');
+  await g.page.waitForTimeout(450);
+  assert.ok(differing(before, await g.page.evaluate((p) => quenbo.probe(p), board)) > 0, 'the arrow shows');
+  // Level 1 is won by down, left, down; the button asks before the second.
+  await swipe(g.page, P.playBoard, 'D', 'mouse');
+  await g.page.waitForTimeout(300);
+  const settled = await g.page.evaluate((p) => quenbo.probe(p), board);
+  await tap(g.page, P.hint, 'mouse');
+  await g.page.waitForTimeout(450);
+  assert.ok(differing(settled, await g.page.evaluate((p) => quenbo.probe(p), board)) > 0, 'the arrow shows again');
+  for (const d of 'LD') await swipe(g.page, P.playBoard, d, 'mouse');
+  await g.page.waitForTimeout(1500);
+  const stored = await storedSettings(g.page);
+  assert.equal(stored.lpass, '0');
+  assert.equal(stored.lpar, undefined);
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
 test('sound waits for the first gesture, then plays', async () => {
   // Headless Chromium lets any page play; a player's browser holds a new
   // context back until a gesture, as this one does.

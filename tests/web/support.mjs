@@ -18,6 +18,7 @@ export const P = {
   alertContinue: { x: 270, y: 539 },
   firstCell: { x: 92, y: 374 },     // the level select's first level
   soundToggle: { x: 491, y: 38 },   // the play screen's header
+  hint: { x: 270, y: 44 },          // the play screen's header
   levelPage: (n) => ({ x: 67 + 45 * (n - 1), y: 266 }),  // the level select's page buttons
   playBoard: { x: 270, y: 553 },
 };

@@ -1,0 +1,36 @@
+# The targets every platform builds alike: the engine core, the rules core,
+# the solvers and the game. The including file adds what its platform gives
+# them (RapidJSON's folder, threads) and its own backends and program.
+
+# The engine core: everything under Engine/ but the backends and the test
+# harness. It gets no SDL, curl or JNI include folder, so a stray include of
+# one of their headers does not compile; the include_rules test catches the rest.
+file(GLOB_RECURSE ENGINE_CORE_SOURCES CONFIGURE_DEPENDS Engine/*.cpp)
+list(FILTER ENGINE_CORE_SOURCES EXCLUDE REGEX "Engine/(testing|backends)/")
+add_library(engine_core STATIC ${ENGINE_CORE_SOURCES})
+target_include_directories(engine_core PUBLIC Engine)
+
+# The puzzle's rules on plain values: the standard library only, shared by
+# the game and levelkit.
+file(GLOB PUZZLE_SOURCES CONFIGURE_DEPENDS Classes/Rules/core/*.cpp)
+add_library(puzzle STATIC ${PUZZLE_SOURCES})
+target_include_directories(puzzle PUBLIC Classes)
+
+# The exact solvers, on the rules core alone: levelkit proves the levels
+# with them and the game's hints ask them, so neither reaches into the other.
+file(GLOB PUZZLE_SOLVER_SOURCES CONFIGURE_DEPENDS Classes/Rules/solver/*.cpp)
+add_library(puzzle_solver STATIC ${PUZZLE_SOLVER_SOURCES})
+target_link_libraries(puzzle_solver PUBLIC puzzle)
+
+# Game code.
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS Classes/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX "Classes/Rules/(core|solver)/")
+if(GAME_SOURCES)
+  add_library(game STATIC ${GAME_SOURCES})
+  target_include_directories(game PUBLIC Classes)
+  target_link_libraries(game PUBLIC engine_core puzzle puzzle_solver)
+else()
+  add_library(game INTERFACE)
+  target_include_directories(game INTERFACE Classes)
+  target_link_libraries(game INTERFACE engine_core)
+endif()
