@@ -5,6 +5,23 @@
 
 namespace engine {
 
+namespace {
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+std::string browsableUrl(const std::string& url) {
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) return "";
+    }
+    static const std::string store = "market://details?id=";
+    if (startsWith(url, store.c_str())) {
+        const std::string id = url.substr(store.size());
+        return id.empty() ? "" : "https://play.google.com/store/apps/details?id=" + id;
+    }
+    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
+    return "";
+}
+
 bool Platform::openURL(const std::string& url) {
     Context& context = Context::require("Platform");
     context.openedUrls().push_back(url);

@@ -15,6 +15,11 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
+// What a browser may be handed for a link the game asks to open: web links
+// as they are, a store link "market://details?id=X" as the store's web page,
+// "" for any other scheme or a link with spaces or control characters.
+std::string browsableUrl(const std::string& url);
+
 // Both live in the engine context: without one, every call but reset()
 // logs one line and aborts.
 class Platform {

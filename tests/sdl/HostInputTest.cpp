@@ -193,7 +193,7 @@ TEST(DesktopUrls, OnlyWebAndStoreLinksOpen) {
         {"https://example.org/\n--flag", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(DesktopUrlOpener::desktopUrl(c.url), c.desktop) << c.url;
+    for (const Case& c : cases) EXPECT_EQ(browsableUrl(c.url), c.desktop) << c.url;
     Log::clear();
     DesktopUrlOpener dry(true);
     EXPECT_TRUE(dry.open("market://details?id=x"));

@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kNoArgs = "()V";
 constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 std::string firstArg(const std::vector<std::string>& args) { return args.empty() ? std::string() : args[0]; }
 
 void share(const std::string& method, const std::string& text) {
@@ -26,21 +24,8 @@ void share(const std::string& method, const std::string& text) {
 
 }  // namespace
 
-std::string DesktopUrlOpener::desktopUrl(const std::string& url) {
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) return "";  // no spaces or control characters in a link
-    }
-    if (startsWith(url, "market://details?id=")) {
-        const std::string id = url.substr(std::string("market://details?id=").size());
-        if (id.empty()) return "";
-        return "https://play.google.com/store/apps/details?id=" + id;
-    }
-    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
-    return "";
-}
-
 bool DesktopUrlOpener::open(const std::string& url) {
-    const std::string target = desktopUrl(url);
+    const std::string target = browsableUrl(url);
     if (target.empty()) {
         Log::writef("Not opening %s: only web and store links are opened", url.c_str());
         return false;

@@ -15,8 +15,6 @@ class DesktopUrlOpener : public UrlOpener {
 public:
     explicit DesktopUrlOpener(bool dryRun) : dryRun_(dryRun) {}
     bool open(const std::string& url) override;
-    // The URL actually handed to the desktop; "" when refused.
-    static std::string desktopUrl(const std::string& url);
 
 private:
     bool dryRun_;

@@ -61,8 +61,6 @@ public:
 // Opens web links (and store links as their web page) in a new tab.
 class WebUrlOpener : public UrlOpener {
 public:
-    // The link to open, or "" when it is not a web or store link.
-    static std::string webUrl(const std::string& url);
     bool open(const std::string& url) override;
 };
 

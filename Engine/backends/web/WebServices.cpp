@@ -52,27 +52,12 @@ void WebAudioDevice::stopBackgroundMusic(bool) {
 
 namespace {
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
 std::string firstArg(const std::vector<std::string>& args) { return args.empty() ? std::string() : args[0]; }
 
 }  // namespace
 
-std::string WebUrlOpener::webUrl(const std::string& url) {
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) return "";
-    }
-    const std::string store = "market://details?id=";
-    if (startsWith(url, store.c_str())) {
-        const std::string id = url.substr(store.size());
-        return id.empty() ? "" : "https://play.google.com/store/apps/details?id=" + id;
-    }
-    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
-    return "";
-}
-
 bool WebUrlOpener::open(const std::string& url) {
-    const std::string target = webUrl(url);
+    const std::string target = browsableUrl(url);
     if (target.empty()) {
         Log::writef("Not opening %s: only web and store links are opened", url.c_str());
         return false;
