@@ -56,6 +56,10 @@ bool isRestartKey(KeyCode key, unsigned modifiers) {
     return key == KeyCode::R && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
 }
 
+bool isHintKey(KeyCode key, unsigned modifiers) {
+    return key == KeyCode::H && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
+}
+
 MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned modifiers) {
     if (!strip) return nullptr;
     if (isUndoKey(key, modifiers)) return strip->getUndoButton();
@@ -170,10 +174,8 @@ Label* LevelScene::getHintLine() {
 
 void LevelScene::refreshMoves() {
     if (!scoreShown) return;
-    const int moves = levelWon ? winMoves : getMovesMade();
-    const int par = getPar();
     Label* label = getMovesLabel();
-    label->setString(par > 0 ? withNumber("Moves %i / Best %i", moves, par) : withNumber("Moves %i", moves));
+    label->setString(movesText(levelWon ? winMoves : getMovesMade()));
     // Between Restart and Undo, whatever their pictures' width.
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     const float restartRight = strip->getRestartButton()->getBoundingBox().getMaxX();
@@ -184,7 +186,7 @@ void LevelScene::refreshMoves() {
 void LevelScene::refreshHintButton() {
     if (!scoreShown) return;
     MRButton* button = getHintButton();
-    const bool usable = !levelWon && !getGameLogic()->isBusy() && !hintRequester.waiting();
+    const bool usable = canAskForHint();
     button->setVisible(!levelWon && !getHintLine()->isVisible());
     button->setActive(usable);
     button->getContentSprite()->setOpacity(usable ? kUndoFullOpacity : kHintDimmedOpacity);
@@ -199,10 +201,15 @@ void LevelScene::clearHint() {
     }
     if (scoreShown && hintLine && hintLine->isVisible()) {
         hintLine->setVisible(false);
-        MRButton* undo = getCenterView()->getTopView()->getUndoButton();
-        undo->stopActionByTag(kUndoPointTag);
-        undo->setScale(1);
+        stopUndoNod();
     }
+}
+
+MRButton* LevelScene::stopUndoNod() {
+    MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+    undo->stopActionByTag(kUndoPointTag);
+    undo->setScale(1);
+    return undo;
 }
 
 std::function<puzzle::Hint()> LevelScene::hintJob() {
@@ -210,8 +217,12 @@ std::function<puzzle::Hint()> LevelScene::hintJob() {
     return [state] { return puzzle::classicHint(state); };
 }
 
+bool LevelScene::canAskForHint() {
+    return scoreShown && !levelWon && !getGameLogic()->isBusy() && !hintRequester.waiting();
+}
+
 void LevelScene::hintAction() {
-    if (!scoreShown || levelWon || getGameLogic()->isBusy() || hintRequester.waiting()) return;
+    if (!canAskForHint()) return;
     clearHint();
     hintUsed = true;
     hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
@@ -243,9 +254,7 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
             line->setVisible(true);
             refreshHintButton();
             // Undo nods, so the eye finds it.
-            MRButton* undo = getCenterView()->getTopView()->getUndoButton();
-            undo->stopActionByTag(kUndoPointTag);
-            undo->setScale(1);
+            MRButton* undo = stopUndoNod();
             Action* nod = Repeat::create(
                 Sequence::create(ScaleTo::create(0.2f, 1.12f), ScaleTo::create(0.2f, 1.0f)), 3);
             nod->setTag(kUndoPointTag);
@@ -258,10 +267,13 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
 
 std::string LevelScene::hintStepText(int) { return "+1"; }
 
-std::string LevelScene::winLine() const {
-    if (wonPerfectly) return withNumber("Perfect! %i moves", winMoves);
+std::string LevelScene::movesText(int moves) const {
     const int par = getPar();
-    return par > 0 ? withNumber("Moves %i / Best %i", winMoves, par) : withNumber("Moves %i", winMoves);
+    return par > 0 ? withNumber("Moves %i / Best %i", moves, par) : withNumber("Moves %i", moves);
+}
+
+std::string LevelScene::winLine() const {
+    return wonPerfectly ? withNumber("Perfect! %i moves", winMoves) : movesText(winMoves);
 }
 
 void LevelScene::noteWin(const std::string& perfectKey) {
@@ -550,7 +562,7 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
         return;
     }
     // The button keeps its own rules: hidden in a test play, off while a move runs.
-    if (key == KeyCode::H && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) && scoreShown) pressButton(getHintButton());
+    if (isHintKey(key, modifiers) && scoreShown) pressButton(getHintButton());
 }
 
 void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }

@@ -27,6 +27,8 @@ direction swipeDirectionForKey(engine::KeyCode key, unsigned modifiers);
 bool isUndoKey(engine::KeyCode key, unsigned modifiers);
 // Restart: R alone.
 bool isRestartKey(engine::KeyCode key, unsigned modifiers);
+// Hint: H alone.
+bool isHintKey(engine::KeyCode key, unsigned modifiers);
 // The strip's button an Undo or Restart key presses, so the key does exactly
 // what a tap there would; null for any other key.
 MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsigned modifiers);
@@ -151,16 +153,21 @@ protected:
     void refreshMoves();
     // The hint button takes taps only while the board is idle and unwon.
     void refreshHintButton();
+    bool canAskForHint();
     // Takes a shown or awaited hint away (the position it was for is gone).
     void clearHint();
     // The solver's question about the position in play, as a job that owns
     // a copy of it.
     virtual std::function<puzzle::Hint()> hintJob();
     void showHint(const puzzle::Hint& hint);
+    // Undo back at rest after its nod at a dead end; returns the button.
+    MRButton* stopUndoNod();
     // What the arrow's label says the move does to the tile it enters.
     virtual std::string hintStepText(int dir);
     // A win: the perfect-win key and the counter's last state.
     void noteWin(const std::string& perfectKey);
+    // "Moves N / Best P", or "Moves N" for a record without a par.
+    std::string movesText(int moves) const;
     // The win alert's line: the moves, and a perfect win named as such.
     std::string winLine() const;
 

@@ -10,6 +10,28 @@
 
 namespace engine {
 
+bool KeyRepeatFilter::repeats(KeyCode key) {
+    switch (key) {
+        case KeyCode::LEFT_ARROW:
+        case KeyCode::RIGHT_ARROW:
+        case KeyCode::UP_ARROW:
+        case KeyCode::DOWN_ARROW:
+        case KeyCode::W:
+        case KeyCode::A:
+        case KeyCode::S:
+        case KeyCode::D:
+        case KeyCode::Z:
+        case KeyCode::U: return true;
+        default: return false;
+    }
+}
+
+bool KeyRepeatFilter::admitRepeat(KeyCode key) {
+    if (!repeats(key) || std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return false;
+    seen_.push_back(key);
+    return true;
+}
+
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     auto* l = new EventListenerTouchOneByOne();
     l->autorelease();

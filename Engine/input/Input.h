@@ -57,6 +57,20 @@ enum class KeyCode : int {
     LEFT_ARROW = 256, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
 };
 
+// What a host lets through of a held key: the movement and undo keys repeat,
+// the others act once per press; and each key repeats at most once a frame,
+// so a stalled frame leaves no backlog of repeats to replay after a move.
+class KeyRepeatFilter {
+public:
+    static bool repeats(KeyCode key);
+    // Whether this auto-repeat of key goes through.
+    bool admitRepeat(KeyCode key);
+    void newFrame() { seen_.clear(); }
+
+private:
+    std::vector<KeyCode> seen_;
+};
+
 class EventListener : public Ref {
 public:
     Node* getNode() const { return node_; }

@@ -38,9 +38,7 @@ struct SdlHost::Impl {
     TouchSource touch = TouchSource::None;
     SDL_FingerID finger = 0;
     Vec2 lastTouch;
-    // Keys whose auto-repeat was queued since the last frame: a stalled
-    // frame must not leave a backlog of repeats to replay after a move.
-    std::vector<KeyCode> repeatedThisFrame;
+    KeyRepeatFilter repeatFilter;
     Uint32 wakeEvent = static_cast<Uint32>(-1);
     std::function<void()> frameObserver;
 
@@ -92,10 +90,8 @@ struct SdlHost::Impl {
         return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
     }
 
-    // The game's keys; F11 and the back keys are handled apart. Held
-    // movement and undo keys repeat, the others act once per press.
-    static KeyCode gameKey(SDL_Keycode key, bool& repeats) {
-        repeats = true;
+    // The game's keys; F11 and the back keys are handled apart.
+    static KeyCode gameKey(SDL_Keycode key) {
         switch (key) {
         case SDLK_LEFT: return KeyCode::LEFT_ARROW;
         case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
@@ -107,10 +103,6 @@ struct SdlHost::Impl {
         case SDLK_d: return KeyCode::D;
         case SDLK_z: return KeyCode::Z;
         case SDLK_u: return KeyCode::U;
-        default: break;
-        }
-        repeats = false;
-        switch (key) {
         case SDLK_r: return KeyCode::R;
         case SDLK_h: return KeyCode::H;
         case SDLK_RETURN:
@@ -130,14 +122,9 @@ struct SdlHost::Impl {
 
     void keyDown(const SDL_KeyboardEvent& k) {
         if (background) return;
-        bool repeats = false;
-        const KeyCode code = gameKey(k.keysym.sym, repeats);
+        const KeyCode code = gameKey(k.keysym.sym);
         if (code == KeyCode::NONE) return;
-        if (k.repeat) {
-            if (!repeats) return;
-            if (std::find(repeatedThisFrame.begin(), repeatedThisFrame.end(), code) != repeatedThisFrame.end()) return;
-            repeatedThisFrame.push_back(code);
-        }
+        if (k.repeat && !repeatFilter.admitRepeat(code)) return;
         InputEvent in{InputEvent::Kind::KeyDown, {}, code};
         in.modifiers = modifiers(k.keysym.mod);
         Director::getInstance()->queueInput(in);
@@ -434,7 +421,7 @@ void SdlHost::installServices(bool audio) {
 bool SdlHost::step(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
-    impl_->repeatedThisFrame.clear();
+    impl_->repeatFilter.newFrame();
     if (impl_->quit) return false;
     if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
     // The back key on the root screen ends the stack: the app closes, as a

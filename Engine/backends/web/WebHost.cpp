@@ -2,10 +2,8 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "base/Log.h"
+#include "input/Input.h"
 #include "scene/Director.h"
 
 namespace engine::web {
@@ -18,7 +16,7 @@ struct LoopState {
     double last = 0;
     bool background = false;
     bool ended = false;
-    std::vector<KeyCode> repeatedThisFrame;
+    KeyRepeatFilter repeatFilter;
     std::function<void()> assetsReady;
 };
 
@@ -33,7 +31,7 @@ void tick() {
     if (!director || s.ended) return;
     const double now = emscripten_get_now();
     const double interval = director->getAnimationInterval();
-    s.repeatedThisFrame.clear();
+    s.repeatFilter.newFrame();
     // Nothing would change on screen: skip the frame. The time idle is no
     // game time, so the next frame is one interval long.
     if (s.background || !director->hasPendingWork()) {
@@ -57,8 +55,7 @@ void tick() {
 }
 
 // Key codes as the page's script sends them.
-KeyCode gameKey(int code, bool& repeats) {
-    repeats = code >= 2 && code <= 11;
+KeyCode gameKey(int code) {
     switch (code) {
         case 2:
             return KeyCode::LEFT_ARROW;
@@ -123,15 +120,9 @@ EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repea
         return;
     }
     if (!down) return;
-    bool repeats = false;
-    const KeyCode key = web::gameKey(code, repeats);
+    const KeyCode key = web::gameKey(code);
     if (key == KeyCode::NONE) return;
-    if (repeat) {
-        // A stalled frame must not leave a backlog of repeats to replay.
-        auto& seen = web::loop().repeatedThisFrame;
-        if (!repeats || std::find(seen.begin(), seen.end(), key) != seen.end()) return;
-        seen.push_back(key);
-    }
+    if (repeat && !web::loop().repeatFilter.admitRepeat(key)) return;
     InputEvent in{InputEvent::Kind::KeyDown, {}, key};
     in.modifiers = ctrl ? KEYMOD_CTRL : KEYMOD_NONE;
     director->queueInput(in);
