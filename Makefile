@@ -4,7 +4,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # The sanitizer run: leaks count, and any undefined behaviour stops the test.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build play install test test-default test-web test-asan test-fuzz bench fuzz clean web serve
+.PHONY: all deps configure build play install test test-default test-web test-asan bench fuzz clean web serve
 # The two builds each use every core; running them side by side only thrashes.
 .NOTPARALLEL:
 
@@ -34,7 +34,7 @@ install: configure
 # Every run always happens; the result fails when any failed.
 test: deps
 	@status=0; \
-	for t in test-default test-web test-asan test-fuzz; do \
+	for t in test-default test-web test-asan; do \
 		$(MAKE) --no-print-directory $$t || status=1; \
 	done; \
 	if [ $$status -ne 0 ]; then echo "make test: some tests failed (see above)"; fi; \
@@ -58,16 +58,12 @@ serve: web
 test-web: web build
 	node tests/web/run.mjs build/web build/default/quenbo
 
+# The sanitizer build (clang) also holds the fuzz targets, so the game is
+# compiled with sanitizers once; its tests include a few seconds of each target.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
-
-# A few seconds of each fuzz target (clang, sanitizers) as a smoke test.
-test-fuzz: deps
-	@cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
-	fuzz/run 5
 
 bench: configure
 	cmake --build --preset default -j $(JOBS)
@@ -78,9 +74,9 @@ bench: configure
 # Twice the 90 s in which fuzz_compose once found a lost level, for every target.
 FUZZ_SECONDS ?= 180
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
-	@if [ -x fuzz/run ]; then fuzz/run $(FUZZ_SECONDS); else echo "no fuzz targets yet"; fi
+	@cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target fuzz_all
+	fuzz/run $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
