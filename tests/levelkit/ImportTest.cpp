@@ -120,11 +120,13 @@ TEST_P(LevelkitImportBad, ExitsNonZeroWithAMessageAndWritesNothing) {
     const BadCase& c = GetParam();
     const std::string settings = std::string(c.name) == "missingFile" ? (dir_ / "nowhere.json").string()
                                                                       : write("settings.json", c.settings);
-    const std::string out = write("levels.json", "kept");
+    // A level file already there, which the failed import must leave alone.
+    const std::string kept = "[\n" + std::string(kSolvable) + "\n]\n";
+    const std::string out = write("levels.json", kept);
     ImportRun r = cli({"import", settings, "--out", out});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(read(out), "kept");
+    EXPECT_EQ(read(out), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
