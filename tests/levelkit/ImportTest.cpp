@@ -207,7 +207,8 @@ TEST_F(LevelkitImport, ALongImportReportsItsProgress) {
     const std::string prefix = "levelkit: " + settings + ": ";
     for (const char* line : {"1 of 3 composed levels looked at (1 imported, 0 left out), ",
                              "2 of 3 composed levels looked at (1 imported, 1 left out), ",
-                             "3 of 3 composed levels looked at (2 imported, 1 left out), "})
+                             "3 of 3 composed levels looked at (2 imported, 1 left out), ",
+                             "1 of 2 imported levels checked, "})
         EXPECT_NE(err.str().find(prefix + line), std::string::npos) << line << "\n" << err.str();
 }
 

@@ -307,29 +307,30 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     return 0;
 }
 
-// One line every so often while an import runs long; a short one prints none.
-class ImportMeter {
+// Says when a long command is due to print where it is: first after the
+// interval, then every interval, so a short run prints nothing.
+class Meter {
 public:
-    ImportMeter(std::ostream& err, std::string file, double everySeconds)
-        : err_(err), file_(std::move(file)), every_(everySeconds), start_(Clock::now()), next_(start_ + interval()) {}
+    explicit Meter(double everySeconds)
+        : every_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(everySeconds))),
+          start_(Clock::now()),
+          next_(start_ + every_) {}
 
-    void operator()(const ImportProgress& p) {
+    bool due() {
         const auto now = Clock::now();
-        if (now < next_) return;
-        next_ = now + interval();
-        err_ << "levelkit: " << file_ << ": " << p.done << " of " << p.total << " composed levels looked at ("
-             << p.imported << " imported, " << p.leftOut << " left out), " << std::fixed << std::setprecision(1)
-             << msSince(start_) / 1000.0 << " s\n";
-        err_.unsetf(std::ios::fixed);
+        if (now < next_) return false;
+        next_ = now + every_;
+        return true;
+    }
+    // "12.5 s" since the start.
+    std::string elapsed() const {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(1) << msSince(start_) / 1000.0 << " s";
+        return s.str();
     }
 
 private:
-    Clock::duration interval() const {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every_));
-    }
-    std::ostream& err_;
-    std::string file_;
-    double every_;
+    Clock::duration every_;
     Clock::time_point start_, next_;
 };
 
@@ -358,7 +359,12 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (refused()) return 1;
     ImportResult result;
     ImportOptions importing;
-    importing.progress = ImportMeter(err, settings, options.progressSeconds);
+    Meter meter(options.progressSeconds);
+    importing.progress = [&](const ImportProgress& p) {
+        if (meter.due())
+            err << "levelkit: " << settings << ": " << p.done << " of " << p.total << " composed levels looked at ("
+                << p.imported << " imported, " << p.leftOut << " left out), " << meter.elapsed() << "\n";
+    };
     if (!importComposed(settings, mode, result, error, importing)) {
         err << "levelkit: " << error << "\n";
         return 1;
@@ -374,6 +380,9 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     // What is written must pass verify; a fault here is levelkit's own.
     for (size_t i = 0; i < result.levels.size(); ++i) {
+        if (meter.due())
+            err << "levelkit: " << settings << ": " << i << " of " << result.levels.size()
+                << " imported levels checked, " << meter.elapsed() << "\n";
         const std::string why = verifyLevel(result.levels[i], mode, static_cast<int>(i));
         if (!why.empty()) {
             err << "levelkit: imported " << recordName(static_cast<int>(i), result.levels[i]) << " " << why
