@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Cli.h"
@@ -173,6 +175,13 @@ TEST_F(LevelkitOutput, AnOutputLinkIsWrittenThroughAndStaysALink) {
         EXPECT_EQ(read(c.target), kImported);
         write("real/levels.json", "[]");  // for the next case
     }
+    // A loop of links has no file at its end to write.
+    const std::string loop = link("loop.json", "loop2.json");
+    link("loop2.json", "loop.json");
+    const CliRun r = cli(importTo(loop, {"--force"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(loop + " is a loop of symbolic links; not writing over it"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(path("loop.json")) && fs::is_symlink(path("loop2.json")));
     // The file keeps its permissions; a new one gets what the umask grants.
     EXPECT_EQ(modeOf(path("real/levels.json")), 0640u);
     const mode_t mask = ::umask(0);
@@ -251,6 +260,22 @@ TEST_F(LevelkitOutput, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(out + ": write failed: File too large"), std::string::npos) << error;
+    EXPECT_EQ(read(out), kImported);
+    expectNoTemporaryFiles(tmp_.path());
+}
+
+// The program itself under a file-size limit: the write fails with its
+// reason and exit 1, where the limit's signal would end it and leave the
+// temporary file behind.
+TEST_F(LevelkitOutput, TheProgramPastAFileSizeLimitFailsCleanly) {
+    const std::string out = write("levels.json", kImported);
+    const std::string command = "ulimit -f 1 && exec " + std::string(LEVELKIT_BINARY) +
+                                " generate --mode classic --count 40 --seed 1 --out " + out + " 2>" + path("err.txt");
+    const int status = std::system(("sh -c '" + command + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read(path("err.txt")).find(out + ": write failed: File too large"), std::string::npos)
+        << read(path("err.txt"));
     EXPECT_EQ(read(out), kImported);
     expectNoTemporaryFiles(tmp_.path());
 }

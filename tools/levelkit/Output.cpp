@@ -35,6 +35,11 @@ std::string named(const std::string& path, const std::string& file) {
     return file == path ? path : path + " (link to " + file + ")";
 }
 
+bool isLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool writeAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -89,12 +94,13 @@ std::string followLinks(const std::string& path) {
         if (target.empty()) return current;
         current = target[0] == '/' ? target : folderOf(current) + "/" + target;
     }
-    // A loop: the write then fails on the last link with the system's reason.
+    // A loop: still a link, which the callers refuse to replace.
     return current;
 }
 
 std::string refuseOutput(const std::string& out, const std::string& input, bool force) {
     const std::string file = followLinks(out);
+    if (isLink(file)) return out + " is a loop of symbolic links; not writing over it";
     struct stat target;
     // Missing, or unreachable: the write says why when it fails.
     if (::stat(file.c_str(), &target) != 0) return "";
@@ -115,6 +121,10 @@ std::string refuseOutput(const std::string& out, const std::string& input, bool 
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     const std::string file = followLinks(path);
+    if (isLink(file)) {
+        error = path + ": cannot replace: a loop of symbolic links";
+        return false;
+    }
     const std::string folder = folderOf(file);
     // An existing file keeps its permissions (and owner, where allowed); a
     // new one gets what the umask grants, as a shell redirection would.
