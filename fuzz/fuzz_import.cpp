@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int imported = static_cast<int>(result.levels.size());
         check(reports == result.composed);
         check(imported + result.leftOutCount == result.composed);
-        check(static_cast<int>(result.leftOut.size()) ==
-              (result.leftOutCount < levelkit::kLeftOutShown ? result.leftOutCount : levelkit::kLeftOutShown));
+        check(
+            static_cast<int>(result.leftOut.size()) ==
+            (result.leftOutCount < levelkit::kLeftOutShown ? result.leftOutCount : levelkit::kLeftOutShown));
         for (int i = 0; i < imported; ++i) {
             const levelkit::Level& level = result.levels[static_cast<size_t>(i)];
             check(level.number == i + 1);
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < imported; ++i) {
             levelkit::Level back;
             check(levelkit::parseLevel(doc[static_cast<rapidjson::SizeType>(i)], mode, back).empty());
-            check(levelkit::levelToJson(back) == levelkit::levelToJson(result.levels[static_cast<size_t>(i)]));
+            check(levelkit::levelToJson(back) ==
+                  levelkit::levelToJson(result.levels[static_cast<size_t>(i)]));
         }
     }
     return 0;

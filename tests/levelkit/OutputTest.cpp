@@ -2,6 +2,10 @@
 // no level catalogue, through symbolic links to the file they point to, and
 // into a temporary file nobody could have planted a link at.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -9,11 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "Cli.h"
 #include "Output.h"
@@ -88,9 +87,11 @@ TEST_F(LevelkitOutput, ImportNeverWritesOverItsInput) {
     for (const auto& [what, out] : cases) {
         for (const bool force : {false, true}) {
             SCOPED_TRACE(std::string(what) + (force ? " --force" : ""));
-            const CliRun r = cli(importTo(out, force ? std::vector<std::string>{"--force"} : std::vector<std::string>{}));
+            const CliRun r =
+                cli(importTo(out, force ? std::vector<std::string>{"--force"} : std::vector<std::string>{}));
             EXPECT_EQ(r.code, 1);
-            EXPECT_NE(r.err.find("is the input file " + settings_ + "; not writing over it"), std::string::npos)
+            EXPECT_NE(r.err.find("is the input file " + settings_ + "; not writing over it"),
+                      std::string::npos)
                 << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
             EXPECT_EQ(read(settings_), kSettings);
@@ -119,7 +120,8 @@ TEST_F(LevelkitOutput, AFileThatIsNoCatalogueIsReplacedOnlyWithForce) {
             write("out.json", text);
             CliRun r = cli(command);
             EXPECT_EQ(r.code, 1);
-            EXPECT_NE(r.err.find(path("out.json") + " is not a level catalogue ("), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(path("out.json") + " is not a level catalogue ("), std::string::npos)
+                << r.err;
             EXPECT_NE(r.err.find("); --force writes over it\n"), std::string::npos) << r.err;
             EXPECT_EQ(read(path("out.json")), text);
             std::vector<std::string> forced = command;
@@ -163,7 +165,8 @@ TEST_F(LevelkitOutput, AnOutputLinkIsWrittenThroughAndStaysALink) {
         {"a relative link", link("levels.json", "real/levels.json"), path("real/levels.json")},
         {"a chain of links", link("chain.json", "levels.json"), path("real/levels.json")},
         {"an absolute link", link("abs.json", path("real/levels.json")), path("real/levels.json")},
-        {"a link to a file still to make", link("new.json", "real/deeper/new.json"), path("real/deeper/new.json")},
+        {"a link to a file still to make", link("new.json", "real/deeper/new.json"),
+         path("real/deeper/new.json")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +183,8 @@ TEST_F(LevelkitOutput, AnOutputLinkIsWrittenThroughAndStaysALink) {
     link("loop2.json", "loop.json");
     const CliRun r = cli(importTo(loop, {"--force"}));
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find(loop + " is a loop of symbolic links; not writing over it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(loop + " is a loop of symbolic links; not writing over it"), std::string::npos)
+        << r.err;
     EXPECT_TRUE(fs::is_symlink(path("loop.json")) && fs::is_symlink(path("loop2.json")));
     // The file keeps its permissions; a new one gets what the umask grants.
     EXPECT_EQ(modeOf(path("real/levels.json")), 0640u);
@@ -195,13 +199,14 @@ TEST_F(LevelkitOutput, AnOutputLinkIsWrittenThroughAndStaysALink) {
 // beside the target: beside the link, the rename could not work.
 TEST_F(LevelkitOutput, ALinkToAnotherFileSystemIsWrittenThrough) {
     struct stat here, shm;
-    if (::stat(tmp_.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
-        ::access("/dev/shm", W_OK) != 0)
+    if (::stat(tmp_.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "needs a writable /dev/shm on another file system than " << tmp_.path();
     char pattern[] = "/dev/shm/levelkit-output-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
-    const std::unique_ptr<const char, void (*)(const char*)> removed(pattern, [](const char* f) { fs::remove_all(f); });
+    const std::unique_ptr<const char, void (*)(const char*)> removed(
+        pattern, [](const char* f) { fs::remove_all(f); });
     const std::string target = folder + "/levels.json";
     const std::string out = link("shm.json", target);
     const CliRun r = cli(importTo(out));
@@ -220,10 +225,11 @@ TEST_F(LevelkitOutput, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
     const std::string pid = std::to_string(::getpid());
     std::vector<std::string> planted;
     for (const std::string& base : {std::string("levels.json"), std::string(".levels.json")})
-        for (const std::string& suffix :
-             std::vector<std::string>{".tmp" + pid, ".tmp", ".tmp-" + pid, ".tmp-XXXXXX", ".new", "~", ".swp"})
+        for (const std::string& suffix : std::vector<std::string>{".tmp" + pid, ".tmp", ".tmp-" + pid,
+                                                                  ".tmp-XXXXXX", ".new", "~", ".swp"})
             planted.push_back(link(base + suffix, victim));
-    for (int n = 1; n <= 200; ++n) planted.push_back(link("levels.json.tmp" + std::to_string(::getpid() + n), victim));
+    for (int n = 1; n <= 200; ++n)
+        planted.push_back(link("levels.json.tmp" + std::to_string(::getpid() + n), victim));
     for (const auto& command : std::vector<std::vector<std::string>>{
              importTo(out), {"generate", "--mode", "gold", "--count", "1", "--seed", "5", "--out", out}}) {
         SCOPED_TRACE(command[0]);
@@ -270,7 +276,8 @@ TEST_F(LevelkitOutput, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
 TEST_F(LevelkitOutput, TheProgramPastAFileSizeLimitFailsCleanly) {
     const std::string out = write("levels.json", kImported);
     const std::string command = "ulimit -f 1 && exec " + std::string(LEVELKIT_BINARY) +
-                                " generate --mode classic --count 40 --seed 1 --out " + out + " 2>" + path("err.txt");
+                                " generate --mode classic --count 40 --seed 1 --out " + out + " 2>" +
+                                path("err.txt");
     const int status = std::system(("sh -c '" + command + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -74,8 +74,8 @@ bool importComposedText(const std::string& text, const std::string& name, Mode m
                 if (r.status == SolveStatus::AlreadyWon)
                     problem = "is already won";
                 else if (r.status != SolveStatus::Solved)
-                    problem =
-                        std::string("cannot be solved within the solver's bounds (") + statusText(r.status) + ")";
+                    problem = std::string("cannot be solved within the solver's bounds (") +
+                              statusText(r.status) + ")";
                 else {
                     level.par = r.par;
                     level.solution = r.solution;

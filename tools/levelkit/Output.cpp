@@ -1,14 +1,14 @@
 #include "Output.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 
 #include "Catalogue.h"
 #include "Level.h"
@@ -75,7 +75,8 @@ std::string whyNotACatalogue(const std::string& text) {
     for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
         Level level;
         why = parseLevel(doc[i], Mode::Gold, level);
-        if (!why.empty()) return "record " + std::to_string(i) + " " + (doc[i].IsObject() ? "is no level: " : "") + why;
+        if (!why.empty())
+            return "record " + std::to_string(i) + " " + (doc[i].IsObject() ? "is no level: " : "") + why;
     }
     return "";
 }
@@ -154,7 +155,8 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = named(path, file) + ": cannot create a temporary file in " + folder + ": " + std::strerror(errno);
+        error =
+            named(path, file) + ": cannot create a temporary file in " + folder + ": " + std::strerror(errno);
         return false;
     }
     auto fail = [&](const std::string& what) {
@@ -175,7 +177,8 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     // The rename itself is only durable once the folder is on disk.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
-        error = named(path, file) + ": written, but its folder " + folder + " cannot be synced: " + std::strerror(errno);
+        error = named(path, file) + ": written, but its folder " + folder +
+                " cannot be synced: " + std::strerror(errno);
         if (dir >= 0) ::close(dir);
         return false;
     }
