@@ -129,7 +129,7 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     const std::string folder = folderOf(file);
     // An existing file keeps its permissions (and owner, where allowed); a
     // new one gets what the umask grants, as a shell redirection would.
-    struct stat old;
+    struct stat old {};
     const bool exists = ::stat(file.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         error = named(path, file) + ": cannot replace: not a regular file";
