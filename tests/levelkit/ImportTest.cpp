@@ -120,11 +120,13 @@ TEST_P(LevelkitImportBad, ExitsNonZeroWithAMessageAndWritesNothing) {
     const BadCase& c = GetParam();
     const std::string settings = std::string(c.name) == "missingFile" ? (dir_ / "nowhere.json").string()
                                                                       : write("settings.json", c.settings);
-    const std::string out = write("levels.json", "kept");
+    // A level file already there, which the failed import must leave alone.
+    const std::string kept = "[\n" + std::string(kSolvable) + "\n]\n";
+    const std::string out = write("levels.json", kept);
     ImportRun r = cli({"import", settings, "--out", out});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(read(out), "kept");
+    EXPECT_EQ(read(out), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +157,59 @@ TEST_F(LevelkitImport, AFailedWriteLeavesTheTargetAsItWas) {
     r = cli({"import", settings});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.rfind("[\n{\"number\":1,", 0), 0u) << r.out;
+}
+
+// A list of thousands of bad records shows twenty of them and a count of
+// the rest, each line short whatever the record holds.
+TEST_F(LevelkitImport, ManyBadRecordsGiveTwentyLinesAndACount) {
+    const std::string longString = std::string(100000, 'x') + "\\u001b[2J";  // ends in a terminal escape
+    std::string list = std::string(kWon) + "," + kSolvable + "," + kTurned;
+    list += R"(,{"contents":[")" + longString + R"(",1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"y":0}})";
+    // kWon turned a quarter: a repeat of a level that was left out.
+    list += R"(,{"contents":[3,3,3,3,3,3,3,3,3],"initialSelected":{"x":2,"y":0}})";
+    for (int i = 0; i < 5000; ++i) list += ",1";
+    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    const std::string out = (dir_ / "levels.json").string();
+    const ImportRun r = cli({"import", settings, "--out", out});
+    ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    std::vector<std::string> lines;
+    for (std::istringstream in(r.err); std::getline(in, lines.emplace_back());) {
+    }
+    lines.pop_back();
+    // 20 records shown, the count of the rest, the summary; nothing about progress.
+    ASSERT_EQ(lines.size(), 22u) << r.err.substr(0, 4000);
+    const std::string prefix = "levelkit: " + settings + ": ";
+    EXPECT_EQ(lines[0], prefix + "composed level 1 is already won; left out");
+    EXPECT_EQ(lines[1], prefix + "composed level 3 is the same puzzle as composed level 2; left out");
+    EXPECT_EQ(lines[2].rfind(prefix + "composed level 4 contents[0] is \"xxxx", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("(100004 bytes, shown in part)"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], prefix + "composed level 5 is the same puzzle as composed level 1, which is already won; left out");
+    EXPECT_EQ(lines[4], prefix + "composed level 6 is not a JSON object; left out");
+    EXPECT_EQ(lines[19], prefix + "composed level 21 is not a JSON object; left out");
+    EXPECT_EQ(lines[20], prefix + "4984 more composed levels left out (5004 in all)");
+    EXPECT_EQ(lines[21], "levelkit: imported 1 of 5005 composed classic levels into " + out);
+    for (const std::string& line : lines) {
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    }
+    EXPECT_EQ(cli({"verify", out}).code, 0);
+}
+
+// A long import says where it is; the interval is the command line's, here
+// none at all so that every record shows.
+TEST_F(LevelkitImport, ALongImportReportsItsProgress) {
+    std::string list = std::string(kSolvable) + "," + kWon + "," + kThreeSteps;
+    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    std::ostringstream out, err;
+    levelkit::CliOptions options;
+    options.progressSeconds = 0;
+    ASSERT_EQ(levelkit::runCli({"levelkit", "import", settings}, out, err, options), 0) << err.str();
+    const std::string prefix = "levelkit: " + settings + ": ";
+    for (const char* line : {"1 of 3 composed levels looked at (1 imported, 0 left out), ",
+                             "2 of 3 composed levels looked at (1 imported, 1 left out), ",
+                             "3 of 3 composed levels looked at (2 imported, 1 left out), ",
+                             "1 of 2 imported levels checked, "})
+        EXPECT_NE(err.str().find(prefix + line), std::string::npos) << line << "\n" << err.str();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Level files: reading with messages that name the file and the record, and
-// writing without ever leaving a partial file behind.
+// Level files: reading with messages that name the file and the record (the
+// writing is in Output.h).
 #include <string>
 #include <vector>
 
@@ -20,10 +20,6 @@ bool readTextFile(const std::string& path, std::string& text, std::string& error
 
 // The catalogue text the game reads, one record a line.
 std::string catalogueText(const std::vector<Level>& levels);
-
-// Writes text to a temporary file next to path, syncs it and renames it
-// over path. On failure path is untouched and error says why.
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
 std::string recordName(int index, const Level& level);
 

@@ -9,11 +9,13 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "Catalogue.h"
 #include "Generator.h"
 #include "Grader.h"
 #include "Import.h"
+#include "Output.h"
 #include "Replay.h"
 #include "Solver.h"
 
@@ -25,10 +27,12 @@ const char* kUsage =
     "usage:\n"
     "  levelkit solve FILE [--index N] [--mode classic|gold]\n"
     "  levelkit verify FILE... [--mode classic|gold]\n"
-    "  levelkit generate --mode classic|gold --count N --seed S [--out FILE]\n"
+    "  levelkit generate --mode classic|gold --count N --seed S [--out FILE [--force]]\n"
     "  levelkit grade FILE [--mode classic|gold]\n"
-    "  levelkit import SETTINGS [--mode classic|gold] [--out FILE]\n"
-    "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n";
+    "  levelkit import SETTINGS [--mode classic|gold] [--out FILE [--force]]\n"
+    "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n"
+    "--out never writes over the input, and over an existing file that is not a level catalogue\n"
+    "only with --force; through a symbolic link it writes the file the link points to.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,14 +43,18 @@ double msSince(Clock::time_point t) {
 struct Options {
     std::vector<std::string> files;
     std::map<std::string, std::string> values;
+    std::set<std::string> flags;  // options without a value
     std::string error;
 };
 
-Options parseOptions(const std::vector<std::string>& args, size_t from, const std::set<std::string>& known) {
+Options parseOptions(const std::vector<std::string>& args, size_t from, const std::set<std::string>& known,
+                     const std::set<std::string>& flags = {}) {
     Options o;
     for (size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--", 0) == 0) {
+        if (flags.count(a)) {
+            o.flags.insert(a);
+        } else if (a.rfind("--", 0) == 0) {
             if (!known.count(a)) {
                 o.error = "unknown option " + a;
                 return o;
@@ -241,7 +249,7 @@ int cmdGrade(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }
 
 int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Options o = parseOptions(args, 2, {"--mode", "--count", "--seed", "--out"});
+    const Options o = parseOptions(args, 2, {"--mode", "--count", "--seed", "--out"}, {"--force"});
     if (!o.error.empty()) return usageError(err, o.error);
     if (!o.files.empty()) return usageError(err, "generate takes no file; use --out");
     if (!o.values.count("--mode") || !o.values.count("--count") || !o.values.count("--seed"))
@@ -253,6 +261,16 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!parseInt(o.values.at("--count"), count) || count < 1 || count > 1000)
         return usageError(err, "--count must be 1..1000");
     if (!parseInt(o.values.at("--seed"), seed)) return usageError(err, "--seed must be an integer");
+    auto it = o.values.find("--out");
+    const bool force = o.flags.count("--force") != 0;
+    if (force && it == o.values.end()) return usageError(err, "--force goes with --out");
+    // Told before the generating, which can take minutes.
+    if (it != o.values.end()) {
+        if (const std::string why = refuseOutput(it->second, "", force); !why.empty()) {
+            err << "levelkit: " << why << "\n";
+            return 1;
+        }
+    }
     const auto t = Clock::now();
     GenerateStats stats;
     auto chapterStart = Clock::now();
@@ -271,8 +289,11 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     std::vector<Level> records;
     for (const auto& g : levels) records.push_back(g.level);
     const std::string text = catalogueText(records);
-    auto it = o.values.find("--out");
     if (it != o.values.end()) {
+        if (const std::string why = refuseOutput(it->second, "", force); !why.empty()) {
+            err << "levelkit: " << why << "\n";
+            return 1;
+        }
         if (!writeFileAtomically(it->second, text, error)) {
             err << "levelkit: " << error << "\n";
             return 1;
@@ -286,29 +307,82 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     return 0;
 }
 
-int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Options o = parseOptions(args, 2, {"--mode", "--out"});
+// Says when a long command is due to print where it is: first after the
+// interval, then every interval, so a short run prints nothing.
+class Meter {
+public:
+    explicit Meter(double everySeconds)
+        : every_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(everySeconds))),
+          start_(Clock::now()),
+          next_(start_ + every_) {}
+
+    bool due() {
+        const auto now = Clock::now();
+        if (now < next_) return false;
+        next_ = now + every_;
+        return true;
+    }
+    // "12.5 s" since the start.
+    std::string elapsed() const {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(1) << msSince(start_) / 1000.0 << " s";
+        return s.str();
+    }
+
+private:
+    Clock::duration every_;
+    Clock::time_point start_, next_;
+};
+
+int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const CliOptions& options) {
+    const Options o = parseOptions(args, 2, {"--mode", "--out"}, {"--force"});
     if (!o.error.empty()) return usageError(err, o.error);
     if (o.files.size() != 1) return usageError(err, "import takes one settings file");
+    const std::string& settings = o.files[0];
     auto outIt = o.values.find("--out");
     const std::string target = outIt == o.values.end() ? "" : outIt->second;
+    const bool force = o.flags.count("--force") != 0;
+    if (force && target.empty()) return usageError(err, "--force goes with --out");
     Mode mode;
     std::string error;
     // Without --mode the output's name decides, as verify will read it.
     if (!modeFor(o, target, mode, error)) return usageError(err, error);
+    // Told before the proving, which can take long; asked again before the
+    // write, in case the file appeared meanwhile.
+    auto refused = [&] {
+        if (target.empty()) return false;
+        const std::string why = refuseOutput(target, settings, force);
+        if (!why.empty()) err << "levelkit: " << why << "\n";
+        return !why.empty();
+    };
+    if (refused()) return 1;
     ImportResult result;
-    if (!importComposed(o.files[0], mode, result, error)) {
+    ImportOptions importing;
+    Meter meter(options.progressSeconds);
+    importing.progress = [&](const ImportProgress& p) {
+        if (meter.due())
+            err << "levelkit: " << settings << ": " << p.done << " of " << p.total << " composed levels looked at ("
+                << p.imported << " imported, " << p.leftOut << " left out), " << meter.elapsed() << "\n";
+    };
+    if (!importComposed(settings, mode, result, error, importing)) {
         err << "levelkit: " << error << "\n";
         return 1;
     }
-    for (const std::string& line : result.leftOut) err << "levelkit: " << o.files[0] << ": " << line << "\n";
+    for (const std::string& line : result.leftOut) err << "levelkit: " << settings << ": " << line << "\n";
+    if (const int rest = result.leftOutCount - static_cast<int>(result.leftOut.size()); rest > 0)
+        err << "levelkit: " << settings << ": " << rest << " more composed level" << (rest == 1 ? "" : "s")
+            << " left out (" << result.leftOutCount << " in all)\n";
     if (result.levels.empty()) {
-        err << "levelkit: " << o.files[0] << ": none of the " << result.composed
+        err << "levelkit: " << settings << ": none of the " << result.composed
             << " composed levels can be imported; nothing written\n";
         return 1;
     }
     // What is written must pass verify; a fault here is levelkit's own.
     for (size_t i = 0; i < result.levels.size(); ++i) {
+        if (meter.due())
+            err << "levelkit: " << settings << ": " << i << " of " << result.levels.size()
+                << " imported levels checked, " << meter.elapsed() << "\n";
         const std::string why = verifyLevel(result.levels[i], mode, static_cast<int>(i));
         if (!why.empty()) {
             err << "levelkit: imported " << recordName(static_cast<int>(i), result.levels[i]) << " " << why
@@ -319,9 +393,12 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::string text = catalogueText(result.levels);
     if (target.empty()) {
         out << text;
-    } else if (!writeFileAtomically(target, text, error)) {
-        err << "levelkit: " << error << "\n";
-        return 1;
+    } else {
+        if (refused()) return 1;
+        if (!writeFileAtomically(target, text, error)) {
+            err << "levelkit: " << error << "\n";
+            return 1;
+        }
     }
     err << "levelkit: imported " << result.levels.size() << " of " << result.composed << " composed "
         << (mode == Mode::Gold ? "gold" : "classic") << " levels" << (target.empty() ? "" : " into " + target)
@@ -331,14 +408,14 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliOptions& options) {
     if (args.size() < 2) return usageError(err, "no command");
     const std::string& cmd = args[1];
     if (cmd == "solve") return cmdSolve(args, out, err);
     if (cmd == "verify") return cmdVerify(args, out, err);
     if (cmd == "grade") return cmdGrade(args, out, err);
     if (cmd == "generate") return cmdGenerate(args, out, err);
-    if (cmd == "import") return cmdImport(args, out, err);
+    if (cmd == "import") return cmdImport(args, out, err, options);
     if (cmd == "help" || cmd == "--help" || cmd == "-h") {
         out << kUsage;
         return 0;

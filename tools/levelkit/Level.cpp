@@ -55,10 +55,36 @@ bool parsePlainInt(const std::string& s, int& out) {
     return true;
 }
 
+// A string as a message shows it: short, and nothing in it a terminal
+// would act on.
+std::string quoted(const rapidjson::Value& v) {
+    constexpr size_t kShown = 40;
+    const char* s = v.GetString();
+    const size_t length = v.GetStringLength();
+    std::string text = "\"";
+    for (size_t i = 0; i < length && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text += escaped;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    text += "\"";
+    if (length > kShown) text += " (" + std::to_string(length) + " bytes, shown in part)";
+    return text;
+}
+
 std::string elementText(const rapidjson::Value& v) {
-    if (v.IsString()) return std::string("\"") + v.GetString() + "\"";
+    if (v.IsString()) return quoted(v);
     if (v.IsInt()) return std::to_string(v.GetInt());
-    if (v.IsNumber()) return std::to_string(v.GetDouble());
+    if (v.IsNumber()) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", v.GetDouble());
+        return number;
+    }
     if (v.IsBool()) return v.GetBool() ? "true" : "false";
     if (v.IsNull()) return "null";
     return v.IsArray() ? "an array" : "an object";
