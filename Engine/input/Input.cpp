@@ -109,6 +109,14 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
 
 std::size_t EventDispatcher::listenerCount() const { return listeners_.size(); }
 
+std::vector<Node*> EventDispatcher::touchListenerNodes() const {
+    std::vector<Node*> nodes;
+    for (const auto& l : listeners_)
+        if (l->enabled_ && l->node_ && dynamic_cast<const EventListenerTouchOneByOne*>(l.get()))
+            nodes.push_back(l->node_);
+    return nodes;
+}
+
 template <class L>
 std::vector<L*> EventDispatcher::inDrawOrder() const {
     std::vector<L*> result;

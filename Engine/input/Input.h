@@ -125,6 +125,9 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     std::size_t listenerCount() const;
+    // The nodes of the enabled touch listeners, for tools and tests that
+    // look at what can be touched.
+    std::vector<Node*> touchListenerNodes() const;
 
     // Called by the frame's input phase (hosts queue through the Director).
     void dispatchTouchBegan(Vec2 p);
