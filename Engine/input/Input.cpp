@@ -54,7 +54,8 @@ void numberInDrawOrder(Node* node, bool visibleOnly, int& next, std::unordered_m
     node->sortAllChildren();
     const auto& children = node->getChildren();
     std::size_t i = 0, n = children.size();
-    for (; i < n && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], visibleOnly, next, order);
+    for (; i < n && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawOrder(children[i], visibleOnly, next, order);
     order[node] = next++;
     for (; i < n; ++i) numberInDrawOrder(children[i], visibleOnly, next, order);
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "../common/GamePoints.h"
 #include "E2eSupport.h"
 #include "LevelsMenu/LevelsDataModel.h"
 #include "ShotProbes.h"
-#include "../common/GamePoints.h"
 
 using namespace e2e;
 
@@ -48,7 +48,8 @@ Measured measure(const std::vector<gamepoints::Point>& probes) {
         AudioManager::getInstance()->setSoundsEnable(false);
 
         h.runScene(MainMenuPage::createScene());
-        if (auto* menu = dynamic_cast<MainMenuPage*>(Director::getInstance()->getRunningScene()->getChildren().at(0)))
+        if (auto* menu =
+                dynamic_cast<MainMenuPage*>(Director::getInstance()->getRunningScene()->getChildren().at(0)))
             m.classic = gamepoints::windowPoint(
                 menu->getCenterView()->getBoardButtonWithTag(MainMenuCenterView::kClassicTag), kH);
         h.runScene(LevelsPage::createScene());
@@ -56,14 +57,16 @@ Measured measure(const std::vector<gamepoints::Point>& probes) {
             Node* button = gamepoints::findLevelCell(Director::getInstance()->getRunningScene(), id);
             if (!button) return m;
             const Size s = button->getContentSize();
-            m.taps.push_back(tapPoint(button->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height)), id));
+            m.taps.push_back(
+                tapPoint(button->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height)), id));
         }
         LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels.json");
         catalogue.loadData();
         for (int id = 0; id < kCells; ++id) {
             h.runScene(LevelScene::LevelSceneWithData(catalogue.getPlayableLevelAtIndex(id)));
             if (id == 0)
-                if (auto* play = dynamic_cast<LevelScene*>(Director::getInstance()->getRunningScene()->getChildren().at(0)))
+                if (auto* play = dynamic_cast<LevelScene*>(
+                        Director::getInstance()->getRunningScene()->getChildren().at(0)))
                     m.back = gamepoints::windowPoint(play->getPageBackButton(), kH);
             h.advance(0.6);
             m.levels.push_back(readProbes(probes));
@@ -82,7 +85,8 @@ TEST(GridTaps, EveryCellOpensItsOwnLevelWhereverItIsTapped) {
     // level cannot pass for the right one.
     for (int a = 0; a < kCells; ++a)
         for (int b = a + 1; b < kCells; ++b)
-            ASSERT_GT(differing(m.levels[a], m.levels[b]), 3) << "levels " << a + 1 << " and " << b + 1 << " look alike";
+            ASSERT_GT(differing(m.levels[a], m.levels[b]), 3)
+                << "levels " << a + 1 << " and " << b + 1 << " look alike";
 
     const fs::path dir = outDir("grid-taps");
     const fs::path settings = dir / "settings.json";
@@ -91,13 +95,15 @@ TEST(GridTaps, EveryCellOpensItsOwnLevelWhereverItIsTapped) {
     for (int id = 0; id < kCells; ++id)
         script += "tap " + m.taps[id].str() + "\nwait 0.6\nshot level" + std::to_string(id + 1) + "\ntap " +
                   m.back.str() + "\nwait 0.4\n";
-    RunResult run = runQuenbo({"--headless", "--size", "540x960", "--seed", "3", "--settings", settings.string(),
-                               "--shots", (dir / "shots").string(), "--script", writeScript(dir, script).string()},
-                              dir);
+    RunResult run =
+        runQuenbo({"--headless", "--size", "540x960", "--seed", "3", "--settings", settings.string(),
+                   "--shots", (dir / "shots").string(), "--script", writeScript(dir, script).string()},
+                  dir);
     ASSERT_EQ(run.status, 0) << run.output;
 
     for (int id = 0; id < kCells; ++id) {
-        const auto shot = probeShot(dir / "shots" / ("level" + std::to_string(id + 1) + ".png"), {kW, kH}, probes);
+        const auto shot =
+            probeShot(dir / "shots" / ("level" + std::to_string(id + 1) + ".png"), {kW, kH}, probes);
         int best = 0;
         for (int k = 1; k < kCells; ++k)
             if (differing(shot, m.levels[k]) < differing(shot, m.levels[best])) best = k;

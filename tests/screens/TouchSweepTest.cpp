@@ -112,7 +112,8 @@ protected:
             out.push_back({b, worldRectOf(b), b->getTouchRect(), "button \"" + textUnder(b) + "\""});
         } else if (auto* item = dynamic_cast<MenuItemLabel*>(n); item && item->isEnabled()) {
             out.push_back({item, item->rect(), item->rect(), "menu item \"" + textUnder(item) + "\""});
-        } else if (auto* tile = dynamic_cast<MRBoardTile*>(n); tile && dynamic_cast<MRBoard*>(n->getParent())) {
+        } else if (auto* tile = dynamic_cast<MRBoardTile*>(n);
+                   tile && dynamic_cast<MRBoard*>(n->getParent())) {
             tiles.push_back(tile);
         }
         for (Node* c : n->getChildren()) collect(c, out, tiles);
@@ -137,7 +138,8 @@ protected:
         n->sortAllChildren();
         const auto& children = n->getChildren();
         std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            numberInDrawOrder(children[i], order);
         const int k = static_cast<int>(order.size());
         order[n] = k;
         for (; i < children.size(); ++i) numberInDrawOrder(children[i], order);
@@ -205,19 +207,23 @@ protected:
             for (int j = 0; j < rows; ++j) {
                 const Vec2 p((i + 0.5f) * frame.width / cols, (j + 0.5f) * frame.height / rows);
                 const bool onElement = std::any_of(all.begin(), all.end(), [&](const Element& e) {
-                    Rect grown(e.area.origin - Vec2(1, 1), Size(e.area.size.width + 2, e.area.size.height + 2));
+                    Rect grown(e.area.origin - Vec2(1, 1),
+                               Size(e.area.size.width + 2, e.area.size.height + 2));
                     return grown.containsPoint(p);
                 });
                 if (onElement) continue;
                 ++probed;
                 const Tapped t = probe(p);
                 for (Node* n : t.activated)
-                    EXPECT_FALSE(isElement(all, n) || dynamic_cast<MRButton*>(n) || dynamic_cast<MenuItemLabel*>(n))
-                        << s.name << ": background tap at (" << p.x << ", " << p.y << ") activated " << describe(n);
+                    EXPECT_FALSE(isElement(all, n) || dynamic_cast<MRButton*>(n) ||
+                                 dynamic_cast<MenuItemLabel*>(n))
+                        << s.name << ": background tap at (" << p.x << ", " << p.y << ") activated "
+                        << describe(n);
                 // A screen or an alert may claim the touch (swipes, tap to close); a button may not.
                 for (Node* n : t.claimers)
                     EXPECT_EQ(dynamic_cast<MRButton*>(n), nullptr)
-                        << s.name << ": background tap at (" << p.x << ", " << p.y << ") claimed by " << describe(n);
+                        << s.name << ": background tap at (" << p.x << ", " << p.y << ") claimed by "
+                        << describe(n);
             }
         EXPECT_GT(probed, 0) << s.name << ": no background left to tap";
     }
@@ -274,8 +280,10 @@ protected:
              }},
             {"classic win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_CLASSIC); }},
             {"gold win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_GOLD); }},
-            {"classic tutorial", [](TouchSweep& t) { t.menuThen([] { return TutorialPage::createTutorial(0); }); }},
-            {"gold tutorial", [](TouchSweep& t) { t.menuThen([] { return TutorialMode2Page::createTutorial(0); }); }},
+            {"classic tutorial",
+             [](TouchSweep& t) { t.menuThen([] { return TutorialPage::createTutorial(0); }); }},
+            {"gold tutorial",
+             [](TouchSweep& t) { t.menuThen([] { return TutorialMode2Page::createTutorial(0); }); }},
             {"composer mode select", [](TouchSweep& t) { t.runComposerStack(); }},
             {"composed classic list",
              [](TouchSweep& t) {
@@ -313,7 +321,8 @@ TEST_P(TouchSweep, EveryElementAnswersWhereItIsDrawnAndNothingElse) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, TouchSweep, ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
+INSTANTIATE_TEST_SUITE_P(Frames, TouchSweep,
+                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
