@@ -76,6 +76,7 @@ protected:
     struct State {
         const char* name;
         std::function<void(TouchSweep&)> open;
+        const char* shows;  // the text of an element that must be reachable there
     };
 
     void SetUp() override {
@@ -187,6 +188,13 @@ protected:
         for (const Element& e : all)
             if (!covered(e, Vec2(e.drawn.getMidX(), e.drawn.getMidY()), all)) reachable.push_back(e);
         all.swap(reachable);
+        if (s.shows) {
+            const std::string wanted = std::string("\"") + s.shows + "\"";
+            const bool shown = std::any_of(all.begin(), all.end(), [&](const Element& e) {
+                return e.name.find(wanted) != std::string::npos;
+            });
+            EXPECT_TRUE(shown) << s.name << ": " << wanted << " is not there to tap";
+        }
 
         for (const Element& e : all) {
             for (Vec2 p : pointsOf(e.drawn)) {
@@ -262,38 +270,73 @@ protected:
 
     static const std::vector<State>& states() {
         static const std::vector<State> all = {
-            {"main menu", [](TouchSweep& t) { t.menuThen(); }},
-            {"classic level select", [](TouchSweep& t) { t.menuThen(&LevelsPage::createScene); }},
+            {"main menu", [](TouchSweep& t) { t.menuThen(); }, "Classic"},
+            {"classic level select", [](TouchSweep& t) { t.menuThen(&LevelsPage::createScene); }, "16"},
             {"gold level select, two chapters open",
              [](TouchSweep& t) {
                  t.passFirst("lpass_mode2", 12);
                  t.menuThen(&LevelsMode2Page::createScene);
-             }},
-            {"chapter locked alert", [](TouchSweep& t) { t.lockedAlert<LevelsPage>(10, 1); }},
-            {"new levels alert", [](TouchSweep& t) { t.lockedAlert<LevelsMode2Page>(-1, 3); }},
-            {"classic play", [](TouchSweep& t) { t.pushLevel(GAME_MODE_CLASSIC, 0); }},
-            {"gold play", [](TouchSweep& t) { t.pushLevel(GAME_MODE_GOLD, 0); }},
+             },
+             "16"},
+            {"chapter locked alert", [](TouchSweep& t) { t.lockedAlert<LevelsPage>(10, 1); }, nullptr},
+            {"new levels alert", [](TouchSweep& t) { t.lockedAlert<LevelsMode2Page>(-1, 3); }, "Facebook"},
+            {"classic play", [](TouchSweep& t) { t.pushLevel(GAME_MODE_CLASSIC, 0); }, "Restart"},
+            {"gold play", [](TouchSweep& t) { t.pushLevel(GAME_MODE_GOLD, 0); }, "Restart"},
             {"pause alert",
              [](TouchSweep& t) {
                  t.pushLevel(GAME_MODE_CLASSIC, 1);
                  t.harness->backKey();
-             }},
-            {"classic win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_CLASSIC); }},
-            {"gold win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_GOLD); }},
+             },
+             "Continue"},
+            {"classic win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_CLASSIC); }, "Next Level"},
+            {"gold offer win alert",
+             [](TouchSweep& t) {
+                 // The gold play states before this one ended the offers.
+                 t.settings()->setBoolForKey("hardModeDidPlayed", false);
+                 t.settings()->setBoolForKey("firstHardModeOffer", false);
+                 t.settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
+                 t.winAlert(GAME_MODE_CLASSIC);
+             },
+             "Play Gold mode"},
+            {"rate offer win alert",
+             [](TouchSweep& t) {
+                 t.settings()->setIntegerForKey("numOfPassedLevelsKey", 3);
+                 t.settings()->setIntegerForKey("offerGameCounter", 19);
+                 t.winAlert(GAME_MODE_CLASSIC);
+             },
+             "Rate"},
+            {"gold win alert", [](TouchSweep& t) { t.winAlert(GAME_MODE_GOLD); }, "Next Level"},
             {"classic tutorial",
-             [](TouchSweep& t) { t.menuThen([] { return TutorialPage::createTutorial(0); }); }},
+             [](TouchSweep& t) { t.menuThen([] { return TutorialPage::createTutorial(0); }); }, nullptr},
             {"gold tutorial",
-             [](TouchSweep& t) { t.menuThen([] { return TutorialMode2Page::createTutorial(0); }); }},
-            {"composer mode select", [](TouchSweep& t) { t.runComposerStack(); }},
+             [](TouchSweep& t) { t.menuThen([] { return TutorialMode2Page::createTutorial(0); }); }, nullptr},
+            {"tutorial done alert",
+             [](TouchSweep& t) {
+                 t.menuThen([] { return TutorialPage::createTutorial(0); });
+                 for (int i = 0; i < 2; ++i) {
+                     t.swipeDir(DIRECTION_RIGHT);
+                     t.settle(0.4);
+                 }
+             },
+             "Continue"},
+            {"main menu with the composer's entry",
+             [](TouchSweep& t) {
+                 GameConfig::get().composerEnabled = true;
+                 t.menuThen();
+             },
+             "Compose"},
+            {"composer mode select", [](TouchSweep& t) { t.runComposerStack(); }, "Black&White"},
             {"composed classic list",
              [](TouchSweep& t) {
                  t.settings()->setStringForKey("composedLevels", composer_test::classicList(5));
                  t.openList<LevelsComposedPage>();
-             }},
-            {"composed gold list", [](TouchSweep& t) { t.openList<LevelsComposedMode2Page>(); }},
-            {"classic editor", [](TouchSweep& t) { t.openEditor<LevelComposePage, LevelsComposedPage>(1); }},
+             },
+             "Delete"},
+            {"composed gold list", [](TouchSweep& t) { t.openList<LevelsComposedMode2Page>(); }, nullptr},
+            {"classic editor", [](TouchSweep& t) { t.openEditor<LevelComposePage, LevelsComposedPage>(1); },
+             "next"},
             {"gold editor",
-             [](TouchSweep& t) { t.openEditor<LevelComposeMode2Page, LevelsComposedMode2Page>(1); }},
+             [](TouchSweep& t) { t.openEditor<LevelComposeMode2Page, LevelsComposedMode2Page>(1); }, "next"},
             {"classic test play",
              [](TouchSweep& t) {
                  auto* editor = t.openEditor<LevelComposePage, LevelsComposedPage>(0);
@@ -301,7 +344,8 @@ protected:
                  t.tapNode(editor->getPlusButton());
                  t.tapNode(editor->getNextButton());
                  t.harness->frame();
-             }},
+             },
+             nullptr},
         };
         return all;
     }
