@@ -366,7 +366,8 @@ TEST_P(TouchSweep, EveryElementAnswersWhereItIsDrawnAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, TouchSweep,
-                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
+                         // The three frames of the issue, and a small-class phone.
+                         ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024), Size(270, 480)),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
