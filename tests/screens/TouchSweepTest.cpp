@@ -224,7 +224,7 @@ protected:
                 const Tapped t = probe(p);
                 for (Node* n : t.activated)
                     EXPECT_FALSE(isElement(all, n) || dynamic_cast<MRButton*>(n) ||
-                                 dynamic_cast<MenuItemLabel*>(n))
+                                 dynamic_cast<MenuItemLabel*>(n) || dynamic_cast<MRBoardTile*>(n))
                         << s.name << ": background tap at (" << p.x << ", " << p.y << ") activated "
                         << describe(n);
                 // A screen or an alert may claim the touch (swipes, tap to close); a button may not.
