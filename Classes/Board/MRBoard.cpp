@@ -8,9 +8,10 @@ constexpr int kBackTileTag = 0x4254;
 }  // namespace
 
 engine::Rect nodeWorldBoundingBox(const engine::Node* node) {
-    const engine::Vec2 p = node->getPosition();
-    const engine::Vec2 q = node->getNodeToWorldTransform().apply(p);
-    return engine::Rect(q - p, node->getBoundingBox().size);
+    // The node's own rectangle through its transform and its ancestors', so
+    // a scaled tile or board is hit where it is drawn.
+    const engine::Size s = node->getContentSize();
+    return node->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, s.width, s.height));
 }
 
 MRBoard* MRBoard::createWithBoardData(MRBoardData* data) {

@@ -110,7 +110,7 @@ void LevelComposeMode2Page::onTouchDown(Vec2 location) {
     if (gameBoard && gameBoard->isTouchingBoardWithLocation(location)) {
         if (!selectedTile) return;
         auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
-        if (!tile) return;
+        if (!tile || !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
         if (selectedTile->getTilePosition().column == kChooserColumn) {
             if (!tile->isDead()) moveMarkerTo(tile);
         } else {
@@ -120,6 +120,7 @@ void LevelComposeMode2Page::onTouchDown(Vec2 location) {
     }
     if (!tileSelectBoard) return;
     auto* tile = dynamic_cast<TrelvoTile*>(tileSelectBoard->getTileWithLocation(location));
+    if (tile && !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
     if (tile) {
         tileSelectBoard->getActiveTileBorder()->setPosition(tile->getPosition());
         if (TrelvoTile* active = tileSelectBoard->getActiveTile()) active->setActive(false);

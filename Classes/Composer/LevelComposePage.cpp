@@ -261,7 +261,7 @@ void LevelComposePage::moveMarkerTo(TrelvoTile* tile) {
 void LevelComposePage::onTouchDown(Vec2 location) {
     if (!gameBoard) return;
     auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
-    if (!tile) return;
+    if (!tile || !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
     if (!tile->isActive())
         moveMarkerTo(tile);
     else

@@ -124,13 +124,11 @@ void MainMenuCenterView::addMainButtons() {
     rate->setAnchorPoint(Vec2(0.5f, 0));
     rate->setPosition(board.width / 2, m);
     rate->getLabel()->setColor(kWhiteButtonLabelColor);
-    rate->setTouchAreaScale(2);
     bind(rate, kRateTag);
 
     share->setAnchorPoint(Vec2(0.5f, 0));
     share->setPosition(board.width / 2, 1.5f * m + share->getContentSize().height);
     share->getLabel()->setColor(kWhiteButtonLabelColor);
-    share->setTouchAreaScale(2);
     bind(share, kShareTag);
 
     // The board is sized from the play button's picture, so the four buttons
@@ -141,13 +139,7 @@ void MainMenuCenterView::addMainButtons() {
     buttonsBoard->setScaleX(sx);
     const float sy = board.width * sx * 1.2f / play.height;
     buttonsBoard->setScaleY(sy);
-
-    // The touch rectangles do not follow the board's scale by themselves.
-    classic->setTouchAreaScaleX(sx);
-    classic->setTouchAreaScaleY(sy);
-    classic->touchOffsetY = -classic->getContentSize().height * (1 - sy);
-    gold->setTouchAreaScaleX(sx);
-    gold->setTouchAreaScaleY(sy);
-    gold->touchOffsetX = -gold->getContentSize().width * (1 - sx);
-    gold->touchOffsetY = -gold->getContentSize().height * (1 - sy);
+    // A button's touch area follows the board's scale by itself. Rate and
+    // Share get no grown area: Share's would reach over Rate, into the gap
+    // under Classic and Gold and past the panel's sides.
 }

@@ -5,6 +5,7 @@
 #include "Widgets/LabelFit.h"
 #include "Widgets/PlainRect.h"
 #include "actions/Action.h"
+#include "scene/Director.h"
 
 using namespace engine;
 
@@ -325,7 +326,7 @@ void AletView::selfDestruct() {
 }
 
 void AletView::didTouchDownOnView() {
-    if (!dismissOnTap) return;
+    if (!dismissOnTap || !Director::getInstance()->getEventDispatcher()->activating(this)) return;
     // Removal may free the alert and its recognizer, which is still calling us.
     keepUntilFrameEnds(this);
     selfDestruct();

@@ -6,6 +6,7 @@
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/KeepAlive.h"
 #include "render/Texture.h"
+#include "scene/Director.h"
 
 using namespace engine;
 
@@ -174,9 +175,12 @@ void MRButton::setBackgroundColor(const Color4F& c) {
 void MRButton::setDebug(bool on) { setBackgroundColor(on ? Color4F{0, 0, 255, 255} : Color4F{0, 0, 0, 0}); }
 
 Rect MRButton::getTouchRect() const {
-    Vec2 o = convertToWorldSpace(getPosition()) - getPosition();
-    engine::Size bb = getBoundingBox().size;
-    float w = bb.width, h = bb.height;
+    // Where the button is drawn, through every scale and move of it and its
+    // ancestors: a tap anywhere on the picture lands.
+    const engine::Size own = getContentSize();
+    const Rect drawn = getNodeToWorldTransform().applyToRect(Rect(0, 0, own.width, own.height));
+    const Vec2 o = drawn.origin;
+    float w = drawn.size.width, h = drawn.size.height;
     float tw = w * touchAreaScaleX + touchExtraWidth;
     float th = h * touchAreaScaleY + touchExtraHeight;
     return Rect(o.x - touchOffsetX - (tw - w) / 2, o.y - touchOffsetY - (th - h) / 2, tw, th);
@@ -204,6 +208,7 @@ void MRButton::onTouchEnded(Touch* touch, Event*) {
     getContentSprite()->setScale(1.0f);
     if (!touchDownCallback) return;
     if (!isTouchingButton(touch->getLocation())) return;
+    if (!Director::getInstance()->getEventDispatcher()->activating(this)) return;
     // The callback may remove this button (an alert closing itself).
     keepUntilFrameEnds(this);
     Callback cb = touchDownCallback;

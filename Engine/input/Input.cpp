@@ -1,6 +1,7 @@
 #include "input/Input.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 #include "base/Log.h"
@@ -46,14 +47,23 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 namespace {
 // Numbers nodes in the order they are drawn (negative z children, the node,
-// the rest). Invisible nodes count too: widgets check visibility themselves.
-void numberInDrawOrder(Node* node, int& next, std::unordered_map<const Node*, int>& order) {
+// the rest). With `visibleOnly`, an invisible node and its whole subtree get
+// no number, as they are not drawn.
+void numberInDrawOrder(Node* node, bool visibleOnly, int& next, std::unordered_map<const Node*, int>& order) {
+    if (visibleOnly && !node->isVisible()) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
     std::size_t i = 0, n = children.size();
-    for (; i < n && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], next, order);
+    for (; i < n && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawOrder(children[i], visibleOnly, next, order);
     order[node] = next++;
-    for (; i < n; ++i) numberInDrawOrder(children[i], next, order);
+    for (; i < n; ++i) numberInDrawOrder(children[i], visibleOnly, next, order);
+}
+
+bool shownInTree(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
 }
 
 // References for the length of a dispatch, so that listeners removed by a
@@ -100,6 +110,14 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
 
 std::size_t EventDispatcher::listenerCount() const { return listeners_.size(); }
 
+std::vector<Node*> EventDispatcher::touchListenerNodes() const {
+    std::vector<Node*> nodes;
+    for (const auto& l : listeners_)
+        if (l->enabled_ && l->node_ && dynamic_cast<const EventListenerTouchOneByOne*>(l.get()))
+            nodes.push_back(l->node_);
+    return nodes;
+}
+
 template <class L>
 std::vector<L*> EventDispatcher::inDrawOrder() const {
     std::vector<L*> result;
@@ -107,7 +125,8 @@ std::vector<L*> EventDispatcher::inDrawOrder() const {
     if (!scene || listeners_.empty()) return result;
     std::unordered_map<const Node*, int> order;
     int next = 0;
-    numberInDrawOrder(scene, next, order);
+    // What is not drawn takes no touch; keys go to hidden nodes as before.
+    numberInDrawOrder(scene, std::is_same_v<L, EventListenerTouchOneByOne>, next, order);
     std::vector<std::pair<int, L*>> ranked;
     for (const auto& ref : listeners_) {
         EventListener* l = ref.get();
@@ -133,15 +152,25 @@ void EventDispatcher::dispatchTouchBegan(Vec2 p) {
     Event event(Event::Type::Touch);
     for (const auto& l : candidates) {
         if (!l->registered_ || !l->enabled_ || !l->onTouchBegan) continue;
-        if (!l->node_ || !l->node_->isRunning()) continue;
+        // An earlier listener may have hidden this one's node.
+        if (!l->node_ || !l->node_->isRunning() || !shownInTree(l->node_)) continue;
         auto began = l->onTouchBegan;  // the listener may be changed inside
         if (!began(&touch_, &event)) {
             if (event.isStopped()) break;
             continue;
         }
-        if (l->registered_) claimed_.push_back(l);
+        if (l->registered_) {
+            claimed_.push_back(l);
+            if (observer_.claimed) observer_.claimed(l.get());
+        }
         if (l->isSwallowTouches() || event.isStopped()) break;
     }
+}
+
+bool EventDispatcher::activating(Node* node) {
+    if (!observer_.activating) return true;
+    auto ask = observer_.activating;  // the observer may replace itself
+    return ask(node);
 }
 
 void EventDispatcher::dispatchTouchMoved(Vec2 p) {

@@ -103,17 +103,31 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
+// What a tool or test sees of touches: the listener that claimed a touch,
+// and each node a claimed touch is about to activate (a button's callback, a
+// menu item, a tap on a surface). `activating` returning false holds that
+// activation back, so a probe can tap everything without changing anything.
+struct TouchObserver {
+    std::function<void(EventListenerTouchOneByOne*)> claimed;
+    std::function<bool(Node*)> activating;
+};
+
 // Touch listeners with scene-graph priority: a touch start is offered in
-// draw order, topmost first, to listeners whose node is running. The first
-// that claims it (onTouchBegan true) gets its moves and its end or cancel.
-// A swallowing claimer stops the offer there; a non-swallowing one lets the
-// listeners below also see the start. Visibility is not checked here.
+// draw order, topmost first, to listeners whose node is running and shown:
+// a listener on an invisible node, or under an invisible ancestor, takes no
+// touch. The first that claims it (onTouchBegan true) gets its moves and its
+// end or cancel. A swallowing claimer stops the offer there; a non-swallowing
+// one lets the listeners below also see the start. Keys go to listeners of
+// running nodes whether shown or not.
 class EventDispatcher {
 public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
     std::size_t listenerCount() const;
+    // The nodes of the enabled touch listeners, for tools and tests that
+    // look at what can be touched.
+    std::vector<Node*> touchListenerNodes() const;
 
     // Called by the frame's input phase (hosts queue through the Director).
     void dispatchTouchBegan(Vec2 p);
@@ -127,6 +141,11 @@ public:
     // The touch in progress (valid between began and ended/cancelled).
     bool isTouchActive() const { return touchActive_; }
 
+    // Widgets call this just before a touch makes `node` act; they act only
+    // when it answers true (always, unless an observer holds it back).
+    bool activating(Node* node);
+    void setTouchObserver(TouchObserver observer) { observer_ = std::move(observer); }
+
 private:
     // Listeners of `kind` whose node is in the running scene, topmost first.
     template <class L>
@@ -136,6 +155,7 @@ private:
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<RefPtr<EventListenerTouchOneByOne>> claimed_;
+    TouchObserver observer_;
     Touch touch_;
     bool touchActive_ = false;
     int nextTouchId_ = 0;

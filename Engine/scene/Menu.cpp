@@ -101,7 +101,8 @@ void Menu::onEnter() {
         MenuItemLabel* hit = itemAt(touch->getLocation());
         MenuItemLabel* chosen = selected_;
         selected_ = nullptr;
-        if (hit && hit == chosen) hit->activate();
+        if (!hit || hit != chosen) return;
+        if (Director::getInstance()->getEventDispatcher()->activating(hit)) hit->activate();
     };
     listener->onTouchCancelled = [this](Touch*, Event*) { selected_ = nullptr; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);

@@ -106,14 +106,13 @@ TEST_F(TouchFixture, TouchCarriesStartAndCurrentLocation) {
     EXPECT_EQ(delta, Vec2(0, 0));  // the end comes at the last move's point
 }
 
-TEST_F(TouchFixture, OnlyRunningNodesTakePartVisibilityIsNotChecked) {
-    Node* hidden = child(scene);
-    hidden->setVisible(false);
-    listen(hidden, "hidden", true, true);
+TEST_F(TouchFixture, OnlyRunningShownNodesTakePart) {
+    Node* shown = child(scene);
+    listen(shown, "shown", true, true);
     RefPtr<Node> loose = Node::create();  // never on stage
     listen(loose.get(), "loose", true, true);
     harness.tap({1, 1});
-    EXPECT_EQ(take(), (std::vector<std::string>{"hidden began", "hidden ended"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"shown began", "shown ended"}));
 
     // A covered scene's listeners stay registered but hear nothing.
     Director::getInstance()->pushScene(Scene::create());
@@ -123,7 +122,61 @@ TEST_F(TouchFixture, OnlyRunningNodesTakePartVisibilityIsNotChecked) {
     Director::getInstance()->popScene();
     harness.frame();
     harness.tap({1, 1});
-    EXPECT_EQ(take(), (std::vector<std::string>{"hidden began", "hidden ended"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"shown began", "shown ended"}));
+}
+
+TEST_F(TouchFixture, HiddenNodesAndHiddenSubtreesTakeNoTouch) {
+    // Drawn above `below`: when hidden, the touch falls through to it.
+    Node* below = child(scene);
+    Node* hiddenSelf = child(scene);
+    Node* hiddenParent = child(scene);
+    Node* deep = child(child(hiddenParent));  // visible itself, two levels under
+    listen(below, "below", true, true);
+    listen(hiddenSelf, "self", true, true);
+    listen(deep, "deep", true, true);
+    hiddenSelf->setVisible(false);
+    hiddenParent->setVisible(false);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"below began", "below ended"}));
+
+    hiddenParent->setVisible(true);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"deep began", "deep ended"}));
+
+    // Hidden by a listener above it during the offer: skipped as well.
+    hiddenSelf->setVisible(true);
+    auto* hider = EventListenerTouchOneByOne::create();
+    hider->onTouchBegan = [&](Touch*, Event*) {
+        hiddenSelf->setVisible(false);
+        hiddenParent->setVisible(false);
+        return false;
+    };
+    Node* top = child(scene);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(hider, top);
+    harness.tap({1, 1});
+    EXPECT_EQ(take(), (std::vector<std::string>{"below began", "below ended"}));
+}
+
+TEST_F(TouchFixture, ObserverSeesClaimsAndMayHoldActivationsBack) {
+    Node* a = child(scene);
+    listen(a, "a", true, true);
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<Node*> claimedBy, asked;
+    bool allow = false;
+    dispatcher->setTouchObserver({[&](EventListenerTouchOneByOne* l) { claimedBy.push_back(l->getNode()); },
+                                  [&](Node* n) {
+                                      asked.push_back(n);
+                                      return allow;
+                                  }});
+    harness.tap({1, 1});
+    EXPECT_EQ(claimedBy, std::vector<Node*>{a});
+    EXPECT_FALSE(dispatcher->activating(a));
+    allow = true;
+    EXPECT_TRUE(dispatcher->activating(a));
+    EXPECT_EQ(asked, (std::vector<Node*>{a, a}));
+    dispatcher->setTouchObserver({});
+    EXPECT_TRUE(dispatcher->activating(a));  // no observer: always
+    take();
 }
 
 TEST_F(TouchFixture, RemovingListenersAndNodesInsideCallbacksIsSafe) {

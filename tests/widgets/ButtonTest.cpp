@@ -77,6 +77,29 @@ TEST_F(ButtonTest, TouchRectFollowsParentsAndScale) {
     EXPECT_NEAR(r.size.height, 40, 1e-4);
 }
 
+// The level grid's case: a button scaled down and placed off its parent's
+// origin, inside a scaled and moved parent. The area is where it is drawn.
+TEST_F(ButtonTest, TouchRectIsTheDrawnRectUnderScaledParents) {
+    Node* holder = Node::create();
+    holder->setPosition(100, 50);
+    holder->setScale(0.5f, 2.0f);
+    scene->addChild(holder);
+    MRButton* b = placeButton({40, 20}, {60, 30}, holder);
+    b->setScale(0.8f);
+    b->setTouchAreaScale(1.5f);
+    // Drawn: 32 x 16 centred at (60, 30) in the holder, so 16 x 32 centred
+    // at (130, 110) on screen; the area is 24 x 48 about that centre.
+    const Rect r = b->getTouchRect();
+    EXPECT_NEAR(r.getMidX(), 130, 1e-3);
+    EXPECT_NEAR(r.getMidY(), 110, 1e-3);
+    EXPECT_NEAR(r.size.width, 24, 1e-3);
+    EXPECT_NEAR(r.size.height, 48, 1e-3);
+    harness->tap({130 - 11, 110 + 23});  // near the area's top-left corner
+    EXPECT_EQ(taps.size(), 1u);
+    harness->tap({130 + 13, 110});  // just right of it
+    EXPECT_EQ(taps.size(), 1u);
+}
+
 TEST_F(ButtonTest, PressedLookFollowsTheFinger) {
     MRButton* b = placeButton({100, 100}, {300, 300});
     harness->touchDown({300, 300});
