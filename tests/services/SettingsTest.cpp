@@ -218,8 +218,10 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndLogged) {
     Settings s(dir.file("blocker/settings.json"));
     EXPECT_FALSE(s.setBoolForKey("Sounds", true));
     EXPECT_TRUE(Log::contains("Settings:"));
-    // The value still holds for the rest of the run.
-    EXPECT_TRUE(s.getBoolForKey("Sounds"));
+    EXPECT_EQ(s.lastFailure(), Settings::Failure::other);  // not a folder: no full disk
+    // What is not on disk is not in the store either.
+    EXPECT_FALSE(s.getBoolForKey("Sounds"));
+    EXPECT_FALSE(s.hasKey("Sounds"));
 }
 
 // Files that do not hold a store: each is moved aside with its bytes intact,
