@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <optional>
+#include <set>
+#include <vector>
 #include <thread>
 
 #include "base/Context.h"
@@ -523,6 +526,122 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
     EXPECT_GE(runsWithProgress, 15);
     // Leftover temporary files of killed writers never replace the store,
     // and each start removes them.
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
+}
+
+}  // namespace
+
+namespace {
+
+// Two stores on one file, as two games or two tabs would hold it: each reads
+// what the other saved, and no write drops a key the other stored.
+TEST_F(SettingsTest, TwoStoresOnOneFileBuildOnEachOthersSaves) {
+    Settings a(path());
+    Settings b(path());
+    ASSERT_TRUE(a.setStringForKey("lpass", "0"));
+    EXPECT_EQ(b.getStringForKey("lpass"), "0");  // b re-reads on a read
+    ASSERT_TRUE(b.setBoolForKey("tutorial", true));
+    ASSERT_TRUE(a.setIntegerForKey("offerGameCounter", 3));  // a re-reads before its write
+    EXPECT_TRUE(Settings(path()).getBoolForKey("tutorial"));
+
+    // Read-modify-write from both sides, neither having read the other's
+    // latest: both appends land.
+    const auto append = [](const std::string& id) {
+        return [id](std::string& v) {
+            v += (v.empty() ? "" : ",") + id;
+            return true;
+        };
+    };
+    ASSERT_TRUE(a.updateStringForKey("lpass", append("1")));
+    ASSERT_TRUE(b.updateStringForKey("lpass", append("2")));
+    ASSERT_TRUE(a.updateStringForKey("lpass", append("3")));
+    Settings fresh(path());
+    EXPECT_EQ(fresh.getStringForKey("lpass"), "0,1,2,3");
+    EXPECT_TRUE(fresh.getBoolForKey("tutorial"));
+    EXPECT_EQ(fresh.getIntegerForKey("offerGameCounter"), 3);
+    // A change that declines writes nothing.
+    const std::string bytes = readBytes(path());
+    ASSERT_TRUE(b.updateStringForKey("lpass", [](std::string&) { return false; }));
+    EXPECT_EQ(readBytes(path()), bytes);
+
+    // The same file another way: replaced by hand with the same size, or
+    // deleted. The stores follow.
+    std::string text = readBytes(path());
+    text.replace(text.find("0,1,2,3"), 7, "9,1,2,3");
+    dir.write("settings.json", text);
+    EXPECT_EQ(a.getStringForKey("lpass"), "9,1,2,3");
+    std::filesystem::remove(path());
+    EXPECT_FALSE(b.hasKey("lpass"));
+}
+
+// Two processes saving in a loop on one file, each appending its own levels
+// to one value and setting keys of its own: every save either reported
+// success is there at the end.
+constexpr int kSavesPerWriter = 120;
+
+[[noreturn]] void saveInALoop(const std::string& path, int writer, int ackFd, int goFd) {
+    Settings s(path);
+    char go = 0;
+    if (read(goFd, &go, 1) != 1) _exit(3);
+    for (int i = 0; i < kSavesPerWriter; ++i) {
+        const int id = i * 2 + writer;
+        const bool listed = s.updateStringForKey("lpass", [id](std::string& v) {
+            v += (v.empty() ? "" : ",") + std::to_string(id);
+            return true;
+        });
+        const bool own = s.setIntegerForKey("w" + std::to_string(writer) + "-" + std::to_string(i), i);
+        const int ack[2] = {listed ? id : -1, own ? i : -1};
+        if (write(ackFd, ack, sizeof ack) != sizeof ack) _exit(4);
+    }
+    _exit(0);
+}
+
+TEST_F(SettingsTest, TwoProcessesSavingInALoopLoseNoAcknowledgedSave) {
+    int acks[2][2], go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_EQ(pipe(acks[w]), 0);
+        pids[w] = fork();
+        ASSERT_GE(pids[w], 0);
+        if (pids[w] == 0) saveInALoop(path(), w, acks[w][1], go[0]);
+        close(acks[w][1]);
+    }
+    const char start[2] = {1, 1};
+    ASSERT_EQ(write(go[1], start, 2), 2);  // both at once
+    std::vector<int> listed[2], own[2];
+    for (int w = 0; w < 2; ++w) {
+        int ack[2];
+        while (read(acks[w][0], ack, sizeof ack) == sizeof ack) {
+            if (ack[0] >= 0) listed[w].push_back(ack[0]);
+            if (ack[1] >= 0) own[w].push_back(ack[1]);
+        }
+        close(acks[w][0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pids[w], &status, 0), pids[w]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    close(go[0]);
+    close(go[1]);
+
+    Settings s(path());
+    const std::string lpass = s.getStringForKey("lpass");
+    std::set<std::string> pieces;
+    for (size_t at = 0; at <= lpass.size();) {
+        size_t comma = lpass.find(',', at);
+        if (comma == std::string::npos) comma = lpass.size();
+        pieces.insert(lpass.substr(at, comma - at));
+        at = comma + 1;
+    }
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE("writer " + std::to_string(w));
+        EXPECT_EQ(listed[w].size(), size_t(kSavesPerWriter));
+        EXPECT_EQ(own[w].size(), size_t(kSavesPerWriter));
+        int lost = 0;
+        for (int id : listed[w]) lost += pieces.count(std::to_string(id)) == 0;
+        for (int i : own[w]) lost += s.getIntegerForKey("w" + std::to_string(w) + "-" + std::to_string(i), -1) != i;
+        EXPECT_EQ(lost, 0) << "acknowledged saves lost";
+    }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
 }
 
