@@ -97,7 +97,7 @@ void AletView::setNoticeLine(const std::string& text) {
     const float height = noticeLabel->getBoundingBox().size.height;
     const float below = scoreLabel ? scoreLabel->getPositionY() + scoreLabel->getBoundingBox().size.height * 0.75f
                                    : panelHeight();
-    noticeLabel->setPosition(getBoundingBox().size.width / 2, below + height * 0.9f);
+    noticeLabel->setPosition(getBoundingBox().size.width / 2, below + height * 0.7f);
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }
