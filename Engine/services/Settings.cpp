@@ -145,7 +145,13 @@ public:
         int rc;
         do rc = ::flock(fd_, LOCK_EX);
         while (rc != 0 && errno == EINTR);
-        if (rc != 0) Log::writef("Settings: cannot lock %s: %s; saving without the lock", folder.c_str(), errnoText().c_str());
+        // Once: a file system without locks would say it at every save.
+        static bool told = false;
+        if (rc != 0 && !told) {
+            told = true;
+            Log::writef("Settings: cannot lock %s: %s; saving without the lock", folder.c_str(),
+                        errnoText().c_str());
+        }
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
