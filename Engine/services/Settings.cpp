@@ -139,14 +139,14 @@ const char* kindOf(const rapidjson::Value& v) {
 // when the holder closes it or dies.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) {
+    // told: whether the store has said its folder cannot be locked.
+    FolderLock(const std::string& folder, bool& told) {
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;  // the save that follows fails and says why
         int rc;
         do rc = ::flock(fd_, LOCK_EX);
         while (rc != 0 && errno == EINTR);
         // Once: a file system without locks would say it at every save.
-        static bool told = false;
         if (rc != 0 && !told) {
             told = true;
             Log::writef("Settings: cannot lock %s: %s; saving without the lock", folder.c_str(),
@@ -319,7 +319,7 @@ bool Settings::commit(const std::function<bool()>& edit) {
     const std::string file = getFilePath();
     std::error_code ec;
     std::filesystem::create_directories(folderOf(file), ec);
-    FolderLock lock(folderOf(file));
+    FolderLock lock(folderOf(file), lockRefusalTold_);
     // Build on what other writers stored since this store last read.
     refresh();
     auto before = values_;

@@ -107,6 +107,7 @@ private:
     mutable std::map<std::string, Value> values_;
     mutable Stamp stamp_;
     Failure failure_ = Failure::none;
+    bool lockRefusalTold_ = false;
     mutable std::set<std::string> warned_;  // keys whose wrong type was logged
 };
 
