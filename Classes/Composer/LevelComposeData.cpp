@@ -118,7 +118,7 @@ bool LevelComposeData::writeCompactJson(const rapidjson::Value& root, std::strin
     return ok;
 }
 
-void LevelComposeData::saveLevelWithBoard(Board* board) {
+bool LevelComposeData::saveLevelWithBoard(Board* board) {
     const bool classic = filePath == kClassicKey;
     BoardData* values = board ? board->getBoardData() : nullptr;
     auto cell = [&](tilePosition at, SavedCell& out) {
@@ -146,20 +146,20 @@ void LevelComposeData::saveLevelWithBoard(Board* board) {
         }
         return true;
     };
-    saveRecord(values, cell, [&] {
+    return saveRecord(values, cell, [&] {
         if (TrelvoTile* active = board->getActiveTile()) return active->getTilePosition();
         engine::Log::write("Composed level: no active tile, saving the board's start tile");
         return values->initialPosition;
     });
 }
 
-void LevelComposeData::saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values) {
+bool LevelComposeData::saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values) {
     const bool classic = filePath == kClassicKey;
-    if (!classic && filePath != kGoldKey) return;
+    if (!classic && filePath != kGoldKey) return false;
     const int side = layout.side;
     if (values && (side != values->getNumberOfRows() || side != values->getNumberOfColumns())) {
         engine::Log::write("Composed level not saved: the rules hold no board of its size");
-        return;
+        return false;
     }
     auto cell = [&](tilePosition at, SavedCell& out) {
         const int i = at.row * side + at.column;
@@ -170,124 +170,150 @@ void LevelComposeData::saveLevelWithLayout(const puzzle::Layout<int>& layout, co
         }
         return true;
     };
-    saveRecord(values, cell, [&] {
+    return saveRecord(values, cell, [&] {
         if (layout.start >= 0) return tilePosition(layout.start / side, layout.start % side);
         engine::Log::write("Composed level: no active tile, saving the board's start tile");
         return values->initialPosition;
     });
 }
 
-void LevelComposeData::saveRecord(const BoardData* values, const CellSource& cell,
+bool LevelComposeData::saveRecord(const BoardData* values, const CellSource& cell,
                                   const std::function<tilePosition()>& markerCell) {
     const bool classic = filePath == kClassicKey;
     const bool gold = filePath == kGoldKey;
-    if (!classic && !gold) return;
+    if (!classic && !gold) return false;
     if (!values) {
         engine::Log::write("Composed level not saved: the board has no board values");
-        return;
+        return false;
     }
 
-    // A level appended to text that does not read as a list would be lost
-    // without a word: refuse instead, and leave the designer's text alone.
-    const std::string stored = getAllLevelsString();
-    rapidjson::Document current;
-    if (!parseJsonText("[" + stored + "]", current)) {
-        engine::Log::writef("Composed level not saved: the levels under \"%s\" do not parse, so it could never be "
-                            "read back",
-                            filePath.c_str());
-        return;
-    }
-    const int count = classic ? static_cast<int>(current.Size()) : 0;
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(values->getNumberOfTiles());
     const int rows = values->getNumberOfRows();
     const int columns = values->getNumberOfColumns();
-
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartObject();
-    if (classic) {
-        w.Key(kNumberMember);
-        w.Int(count + 1);
-    }
-    w.Key("contents");
-    w.StartArray();
+    std::vector<SavedCell> cells;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             SavedCell saved;
-            if (!cell(tilePosition(n - 1 - r, c), saved)) return;
+            if (!cell(tilePosition(n - 1 - r, c), saved)) return false;
+            cells.push_back(std::move(saved));
+        }
+    }
+    // The classic record starts where the marker ended.
+    const tilePosition start = classic ? markerCell() : values->initialPosition;
+
+    // Appended to the list as it is on disk at the write, so a level saved
+    // by another game meanwhile stays and the number counts it.
+    bool refused = false;
+    const bool written = engine::Settings::getInstance()->updateStringForKey(filePath, [&](std::string& stored) {
+        // A level appended to text that does not read as a list would be
+        // lost without a word: refuse instead, and leave the designer's text alone.
+        rapidjson::Document current;
+        if (!parseJsonText("[" + stored + "]", current)) {
+            engine::Log::writef("Composed level not saved: the levels under \"%s\" do not parse, so it could never "
+                                "be read back",
+                                filePath.c_str());
+            refused = true;
+            return false;
+        }
+        const int count = classic ? static_cast<int>(current.Size()) : 0;
+
+        rapidjson::StringBuffer buffer;
+        JsonWriter w(buffer);
+        w.StartObject();
+        if (classic) {
+            w.Key(kNumberMember);
+            w.Int(count + 1);
+        }
+        w.Key("contents");
+        w.StartArray();
+        for (const SavedCell& saved : cells) {
             if (saved.isText)
                 w.String(saved.text.data(), static_cast<rapidjson::SizeType>(saved.text.size()));
             else
                 w.Int(saved.value);
         }
-    }
-    w.EndArray();
+        w.EndArray();
+        w.Key("initialSelected");
+        w.StartObject();
+        w.Key("x");
+        w.Int(start.column);
+        w.Key("y");
+        w.Int64(static_cast<int64_t>(n) - 1 - start.row);  // a far-off start must not overflow
+        w.EndObject();
+        w.EndObject();
 
-    // The classic record starts where the marker ended.
-    const tilePosition start = classic ? markerCell() : values->initialPosition;
-    w.Key("initialSelected");
-    w.StartObject();
-    w.Key("x");
-    w.Int(start.column);
-    w.Key("y");
-    w.Int64(static_cast<int64_t>(n) - 1 - start.row);  // a far-off start must not overflow
-    w.EndObject();
-    w.EndObject();
-
-    const std::string record(buffer.GetString(), buffer.GetSize());
-    // Blank text reads as an empty list; a comma after it would not read at all.
-    const std::string text = current.Empty() ? record : stored + "," + record;
-    rapidjson::Document check;
-    if (!parseJsonText("[" + text + "]", check) || check.Size() != current.Size() + 1) {
-        engine::Log::writef("Composed level not saved: the levels under \"%s\" would not read back with it",
-                            filePath.c_str());
-        return;
-    }
-    if (!engine::Settings::getInstance()->setStringForKey(filePath, text)) {
-        engine::Log::writef("Composed level not saved: could not write \"%s\"", filePath.c_str());
-    }
+        const std::string record(buffer.GetString(), buffer.GetSize());
+        // Blank text reads as an empty list; a comma after it would not read at all.
+        const std::string text = current.Empty() ? record : stored + "," + record;
+        rapidjson::Document check;
+        if (!parseJsonText("[" + text + "]", check) || check.Size() != current.Size() + 1) {
+            engine::Log::writef("Composed level not saved: the levels under \"%s\" would not read back with it",
+                                filePath.c_str());
+            refused = true;
+            return false;
+        }
+        stored = text;
+        return true;
+    });
+    writeFailed_ = !written;
+    if (!written) engine::Log::writef("Composed level not saved: could not write \"%s\"", filePath.c_str());
+    return written && !refused;
 }
 
-void LevelComposeData::deleteLevelAtindex(int index) {
+bool LevelComposeData::deleteLevelAtindex(int index) {
     if (filePath.empty()) {
         engine::Log::write("Could not load game data, file path not specified");
-        return;
+        return false;
     }
-    // Read the store itself: an emptied store must not bring back the text
-    // of an earlier load.
-    const std::string stored = getAllLevelsString();
-    replaceText("[" + stored + "]");
-    if (!levelsTextIsArray()) {
-        // Never rewrite what cannot be read: the designer's levels stay.
-        engine::Log::writef("Composed levels under \"%s\" do not parse; nothing deleted, the text is left as it was",
-                            filePath.c_str());
-        return;
-    }
-    // The other records go back as they were written, members the game
-    // does not read included, so they are copied from the text itself.
-    rapidjson::Document levels;
-    if (!parseJsonText(fileDataResponse, levels)) return;
-    std::string out;
-    std::string record;
-    for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
-        if (static_cast<long long>(i) == index) continue;
-        if (!writeCompactJson(levels[i], record)) {
-            engine::Log::writef("Composed level %u under \"%s\" cannot be written back; nothing deleted", i,
-                                filePath.c_str());
-            return;
+    // The list as it is on disk at the write: an emptied store must not
+    // bring back the text of an earlier load, nor a delete write away a
+    // level another game saved meanwhile.
+    bool refused = false;
+    const bool written = engine::Settings::getInstance()->updateStringForKey(filePath, [&](std::string& stored) {
+        replaceText("[" + stored + "]");
+        if (!levelsTextIsArray()) {
+            // Never rewrite what cannot be read: the designer's levels stay.
+            engine::Log::writef(
+                "Composed levels under \"%s\" do not parse; nothing deleted, the text is left as it was",
+                filePath.c_str());
+            refused = true;
+            return false;
         }
-        if (!out.empty()) out += ',';
-        out += record;
-    }
-    if (out == stored) return;
-    // What is written must read back as the list it claims to be.
-    rapidjson::Document check;
-    if (!parseJsonText("[" + out + "]", check) ||
-        check.Size() != levels.Size() - (index >= 0 && static_cast<long long>(index) < levels.Size() ? 1 : 0)) {
-        engine::Log::writef("Composed levels under \"%s\" would not read back; nothing deleted", filePath.c_str());
-        return;
-    }
-    if (!engine::Settings::getInstance()->setStringForKey(filePath, out)) {
+        // The other records go back as they were written, members the game
+        // does not read included, so they are copied from the text itself.
+        rapidjson::Document levels;
+        if (!parseJsonText(fileDataResponse, levels)) {
+            refused = true;
+            return false;
+        }
+        std::string out;
+        std::string record;
+        for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
+            if (static_cast<long long>(i) == index) continue;
+            if (!writeCompactJson(levels[i], record)) {
+                engine::Log::writef("Composed level %u under \"%s\" cannot be written back; nothing deleted", i,
+                                    filePath.c_str());
+                refused = true;
+                return false;
+            }
+            if (!out.empty()) out += ',';
+            out += record;
+        }
+        if (out == stored) return false;
+        // What is written must read back as the list it claims to be.
+        rapidjson::Document check;
+        if (!parseJsonText("[" + out + "]", check) ||
+            check.Size() != levels.Size() - (index >= 0 && static_cast<long long>(index) < levels.Size() ? 1 : 0)) {
+            engine::Log::writef("Composed levels under \"%s\" would not read back; nothing deleted",
+                                filePath.c_str());
+            refused = true;
+            return false;
+        }
+        stored = std::move(out);
+        return true;
+    });
+    writeFailed_ = !written;
+    if (!written)
         engine::Log::writef("Composed level %i not deleted: could not write \"%s\"", index, filePath.c_str());
-    }
+    return written && !refused;
 }

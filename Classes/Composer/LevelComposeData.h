@@ -30,12 +30,18 @@ public:
     std::string getAllLevelsString();
     int getTotalNumberOfLevels();
     // The board as its tiles show it (a value still animating counts as the
-    // value it lands on).
-    void saveLevelWithBoard(Board* board);
+    // value it lands on). False when nothing was saved: the stored list
+    // does not read, or the store could not write (Settings::lastFailure).
+    bool saveLevelWithBoard(Board* board);
     // The board as the rules hold it; values gives the grid and the start
     // the board was built with.
-    void saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
-    void deleteLevelAtindex(int index);
+    bool saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
+    // False when the list does not read or could not be written.
+    bool deleteLevelAtindex(int index);
+
+    // The last save or delete failed in the settings store's write (not in
+    // the composer's own checks): Settings::lastFailure says why.
+    bool writeFailed() const { return writeFailed_; }
 
     static std::string IntToString(int n);
     static bool is_number(const std::string& text);
@@ -58,7 +64,10 @@ protected:
     using CellSource = std::function<bool(tilePosition, SavedCell&)>;
     // Appends the record; the classic record starts where markerCell says
     // (the gold one where the board began).
-    void saveRecord(const BoardData* values, const CellSource& cell, const std::function<tilePosition()>& markerCell);
+    bool saveRecord(const BoardData* values, const CellSource& cell, const std::function<tilePosition()>& markerCell);
 
     rapidjson::Document totalLevelsDocument;
+
+private:
+    bool writeFailed_ = false;
 };

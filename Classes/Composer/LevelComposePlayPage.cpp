@@ -4,6 +4,7 @@
 
 #include "Composer/LevelComposeData.h"
 #include "Composer/LevelsComposedPage.h"
+#include "Services/SaveNotice.h"
 #include "actions/Action.h"
 #include "scene/Director.h"
 
@@ -98,12 +99,13 @@ void LevelComposePlayPage::didStep(int, direction) {}
 
 bool LevelComposePlayPage::saveBoard(LevelLogic* logic, const char* key, LevelHeader* header) {
     LevelComposeData store(DATA_SOURCE_SETTINGS, key);
-    const std::string before = store.getAllLevelsString();
-    store.saveLevelWithLayout(logic->getLayout(), logic->board ? logic->board->getBoardData() : nullptr);
-    if (store.getAllLevelsString() != before) return true;
-    // Leaving now would throw the designer's level away without a word.
+    if (store.saveLevelWithLayout(logic->getLayout(), logic->board ? logic->board->getBoardData() : nullptr))
+        return true;
+    // Leaving now would throw the designer's level away without a word. A
+    // list the store could not write says why; one the composer refused to
+    // append to just says it.
     Label* title = header->getLeftTitleLabel();
-    title->setString("Not saved");
+    title->setString(store.writeFailed() ? SaveNotice::notSavedLine() : std::string("Not saved"));
     title->setColor(Color3B(255, 0, 0));
     title->setVisible(true);
     fitLabel(title, 1, 0.9f * header->getContentSize().width);

@@ -3,6 +3,7 @@
 #include "Composer/LevelComposePage.h"
 #include "Scenes/LevelScene.h"
 #include "Services/GameConfig.h"
+#include "Services/SaveNotice.h"
 #include "Widgets/LabelFit.h"
 #include "scene/Director.h"
 
@@ -91,9 +92,14 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
         one.deleteLevelAtindex(id);
         const bool deleted = before > 0 && one.getTotalNumberOfLevels() == before - 1;
         deleteLevelMode(nullptr);
-        // The store refuses to rewrite text it cannot read: say so rather
-        // than let the title suggest the level is gone.
-        if (!deleted) showTitle("Nothing deleted", kDeleteTitleColor);
+        // The store refuses to rewrite text it cannot read, and a full disk
+        // refuses the write: say so rather than let the title suggest the
+        // level is gone.
+        if (one.writeFailed())
+            showTitle(SaveNotice::lineFor("Nothing deleted", Settings::getInstance()->lastFailure()).c_str(),
+                      kDeleteTitleColor);
+        else if (!deleted)
+            showTitle("Nothing deleted", kDeleteTitleColor);
         getLevelsData()->loadData();
         return;
     }

@@ -76,36 +76,37 @@ bool UserScoreModel::textHoldsId(const std::string& text, int id) {
     return false;
 }
 
-void UserScoreModel::saveLevelWithId(int id) {
+bool UserScoreModel::saveLevelWithId(int id) {
     if (filePath.empty()) {
         engine::Log::write("Could not save game data, settings key not specified");
-        return;
+        return false;
     }
     // Indexes are stored without sign.
     if (id < 0) {
         engine::Log::writef("Not saving passed level %i: not a catalogue index", id);
-        return;
+        return false;
     }
-    // Build on the store as it is now, not as it was at load time, so an
-    // older object can never write away a level saved since.
+    // Appended to the value as it is on disk at the write, under the
+    // writers' lock: a level another game or tab saved since is kept.
     engine::Settings* settings = engine::Settings::getInstance();
-    const std::string stored = settings->getStringForKey(filePath);
-    if (textHoldsId(stored, id)) return;
-    char buffer[32];
-    std::string text;
-    if (stored.empty()) {
-        std::snprintf(buffer, sizeof buffer, "%i", id);
-        text = buffer;
-    } else {
-        std::snprintf(buffer, sizeof buffer, ",%i", id);
-        text = stored + buffer;  // "%s,%i"
-    }
-    if (!settings->setStringForKey(filePath, text)) {
+    if (!settings->updateStringForKey(filePath, [id](std::string& text) {
+            if (textHoldsId(text, id)) return false;
+            char buffer[32];
+            if (text.empty()) {
+                std::snprintf(buffer, sizeof buffer, "%i", id);
+                text = buffer;
+            } else {
+                std::snprintf(buffer, sizeof buffer, ",%i", id);
+                text += buffer;  // "%s,%i"
+            }
+            return true;
+        })) {
         engine::Log::writef("Could not save passed level %i under \"%s\"", id, filePath.c_str());
-        return;
+        return false;
     }
     // The object answers with its own save too.
-    replaceText(std::move(text));
+    replaceText(settings->getStringForKey(filePath));
+    return true;
 }
 
 bool UserScoreModel::levelIsPassed(int id) { return textHoldsId(fileDataResponse, id); }

@@ -14,7 +14,9 @@ public:
     UserScoreModel(dataResponseCallback callback, DATA_SOURCES source, const std::string& key);
     ~UserScoreModel() override;
 
-    void saveLevelWithId(int id);
+    // False when the store could not write it (Settings::lastFailure says
+    // why); nothing is recorded then.
+    bool saveLevelWithId(int id);
     bool levelIsPassed(int id);
     int getNumberOfPassedLevels();
     int passedLevelsCount();

@@ -17,6 +17,7 @@ constexpr Color3B kDarkening(43, 41, 41);
 constexpr Color3B kPanelGrey(159, 155, 151);
 constexpr Color3B kBandGrey(179, 175, 171);
 constexpr Color3B kOrange(249, 160, 65);
+constexpr Color3B kNoticeRed(255, 96, 80);
 
 enum AlertTitle { kWinTitle, kCenterTitle };
 
@@ -82,6 +83,22 @@ void AletView::setScoreLine(const std::string& text) {
     // the title's and the band's, and offers hang below it.
     const float height = scoreLabel->getBoundingBox().size.height;
     scoreLabel->setPosition(getBoundingBox().size.width / 2, panelHeight() + height * 0.75f);
+}
+
+void AletView::setNoticeLine(const std::string& text) {
+    if (!noticeLabel) {
+        noticeLabel = Label::createWithTTF(text, kHamburg, scaled(30));
+        noticeLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        noticeLabel->setColor(kNoticeRed);
+        getCenterView()->addChild(noticeLabel.get());
+    }
+    noticeLabel->setString(text);
+    fitLabel(noticeLabel.get(), 1, getBoundingBox().size.width * 0.9f);
+    // Above the score line, where the eye goes first after the win.
+    const float height = noticeLabel->getBoundingBox().size.height;
+    const float below = scoreLabel ? scoreLabel->getPositionY() + scoreLabel->getBoundingBox().size.height * 0.75f
+                                   : panelHeight();
+    noticeLabel->setPosition(getBoundingBox().size.width / 2, below + height * 0.7f);
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }

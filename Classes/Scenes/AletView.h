@@ -34,6 +34,10 @@ public:
     // A line above the panel: the moves of the win.
     void setScoreLine(const std::string& text);
     engine::Label* getScoreLine() const { return scoreLabel.get(); }
+    // A line above the score line: what went wrong with the win's save.
+    // Set after the score line.
+    void setNoticeLine(const std::string& text);
+    engine::Label* getNoticeLine() const { return noticeLabel.get(); }
 
     engine::Sprite* getCenterView();
     engine::Sprite* getCenterBottomView();
@@ -84,6 +88,7 @@ private:
     engine::RefPtr<engine::Label> centerLabel;
     engine::RefPtr<engine::Label> centerBottomLabel;
     engine::RefPtr<engine::Label> scoreLabel;
+    engine::RefPtr<engine::Label> noticeLabel;
     engine::RefPtr<MRButton> leftButton;
     engine::RefPtr<MRButton> rightButton;
     engine::RefPtr<MRButton> playHardModeButton;

@@ -11,6 +11,7 @@
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
+#include "Services/SaveNotice.h"
 #include "Services/SharedData.h"
 #include "Widgets/LabelFit.h"
 #include "actions/Action.h"
@@ -282,9 +283,10 @@ void LevelScene::noteWin(const std::string& perfectKey) {
     clearHint();
     const int par = getPar();
     wonPerfectly = par > 0 && winMoves == par && !hintUsed;
+    notSavedLine.clear();
     if (wonPerfectly && !isComposePlay) {
         UserScoreModel perfect(DATA_SOURCE_SETTINGS, perfectKey);
-        perfect.saveLevelWithId(levelData->getLevelIndex());
+        if (!perfect.saveLevelWithId(levelData->getLevelIndex())) notSavedLine = SaveNotice::notSavedLine();
     }
     refreshMoves();
     refreshHintButton();
@@ -353,7 +355,8 @@ void LevelScene::didStep(int, direction dir) {
 void LevelScene::saveWin(const std::string& progressKey, bool exemptFromInterstitial) {
     {
         UserScoreModel score(DATA_SOURCE_SETTINGS, progressKey);
-        score.saveLevelWithId(levelData->getLevelIndex());
+        // The win stays unsaved (the store rolled it back); the alert says so.
+        if (!score.saveLevelWithId(levelData->getLevelIndex())) notSavedLine = SaveNotice::notSavedLine();
     }
     loadBanner();
     if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
@@ -412,6 +415,7 @@ void LevelScene::showDidWihAlert() {
         AletView* alert = addAlert(type, kWinAlertTag, false);
         if (!alert) return;
         alert->setScoreLine(winLine());
+        if (!notSavedLine.empty()) alert->setNoticeLine(notSavedLine);
         alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
         MRButton* next = alert->getRightButton();
         next->setTouchDownCallback([this](Ref*) { nextLevelAction(); });

@@ -180,6 +180,7 @@ protected:
     bool hintUsed = false;
     bool wonPerfectly = false;
     bool levelWon = false;
+    std::string notSavedLine;  // the win's save failed: shown on the win alert
     int winMoves = 0;
 
     std::unique_ptr<LevelLogic> gameLogic;

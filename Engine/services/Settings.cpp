@@ -134,6 +134,35 @@ const char* kindOf(const rapidjson::Value& v) {
     return "a number outside the integers";
 }
 
+// The writers' lock: the store's folder itself, so taking it needs no file
+// (a full disk may have no inode left) and leaves none behind. Released
+// when the holder closes it or dies.
+class FolderLock {
+public:
+    // told: whether the store has said its folder cannot be locked.
+    FolderLock(const std::string& folder, bool& told) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;  // the save that follows fails and says why
+        int rc;
+        do rc = ::flock(fd_, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        // Once: a file system without locks would say it at every save.
+        if (rc != 0 && !told) {
+            told = true;
+            Log::writef("Settings: cannot lock %s: %s; saving without the lock", folder.c_str(),
+                        errnoText().c_str());
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Moves `path` to the first free "<path>.corrupt-N" without ever replacing an
 // existing file: link() fails when the target exists.
 std::string moveAside(const std::string& path) {
@@ -198,8 +227,30 @@ Settings::Settings(std::string path) : path_(std::move(path)) {
 
 std::string Settings::getFilePath() const { return followLinks(path_); }
 
-void Settings::load(const std::string& file) {
+Settings::Stamp Settings::stampOf(const std::string& file) {
+    Stamp stamp;
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.seconds = st.st_mtim.tv_sec;
+    stamp.nanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void Settings::refresh() const {
+    const std::string file = getFilePath();
+    if (stampOf(file) != stamp_) load(file);
+}
+
+void Settings::load(const std::string& file) const {
     values_.clear();
+    writable_ = true;
+    // Taken before reading: a file replaced while it is read then differs
+    // from the stamp, and the next read takes the newer one.
+    stamp_ = stampOf(file);
     std::string text, problem;
     switch (readRegularFile(file, text, &problem)) {
         case FileRead::ok: break;
@@ -247,14 +298,49 @@ void Settings::load(const std::string& file) {
     values_.clear();
     movedAside_ = moveAside(file);
     writable_ = !movedAside_.empty();
+    stamp_ = stampOf(file);
     Log::writef("Settings: %s is unreadable (%s); moved to %s, starting with an empty store", file.c_str(),
                 problem.c_str(), movedAside_.empty() ? "(nowhere, it stays as it is)" : movedAside_.c_str());
 }
 
-bool Settings::save() {
+void Settings::fail(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: failure_ = Failure::full; break;
+        case EROFS:
+        case EACCES:
+        case EPERM: failure_ = Failure::denied; break;
+        default: failure_ = Failure::other; break;
+    }
+}
+
+bool Settings::commit(const std::function<bool()>& edit) {
+    const std::string file = getFilePath();
+    std::error_code ec;
+    std::filesystem::create_directories(folderOf(file), ec);
+    FolderLock lock(folderOf(file), lockRefusalTold_);
+    // Build on what other writers stored since this store last read.
+    refresh();
+    auto before = values_;
+    if (!edit()) {
+        failure_ = Failure::none;
+        return true;
+    }
+    bool replaced = false;
+    if (save(file, replaced)) return true;
+    // Memory stays what the file holds: undone unless the file was replaced
+    // and only its folder could not be synced.
+    if (!replaced) values_ = std::move(before);
+    return false;
+}
+
+bool Settings::save(const std::string& file, bool& replaced) {
+    replaced = false;
     if (!writable_) {
         // Never write over a store we could neither read nor move aside.
         Log::writef("Settings: not writing %s, it holds an unreadable store", path_.c_str());
+        failure_ = Failure::other;
         return false;
     }
     rapidjson::StringBuffer buffer;
@@ -281,10 +367,7 @@ bool Settings::save() {
 
     // Through a symbolic link: the temporary file goes beside the real file,
     // so the rename stays within one file system and the link stays a link.
-    const std::string file = getFilePath();
     const std::string folder = folderOf(file);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
 
     // A unique temporary name, so two processes never write into the same
     // file, locked until the rename so that no start-up takes it for stale.
@@ -304,40 +387,60 @@ bool Settings::save() {
         }
     }
     if (fd < 0) {
+        fail(errno);
         Log::writef("Settings: cannot create a temporary file next to %s: %s", file.c_str(), errnoText().c_str());
         return false;
     }
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     int saved = errno;
+    // The new file's stamp: the rename keeps it, and the lock keeps other
+    // writers out until then.
+    struct stat written;
+    if (ok && ::fstat(fd, &written) != 0) {
+        ok = false;
+        saved = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
+        fail(saved);
         errno = saved;
         Log::writef("Settings: cannot write %s: %s", tmp.c_str(), errnoText().c_str());
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        fail(errno);
         Log::writef("Settings: cannot replace %s: %s", file.c_str(), errnoText().c_str());
         ::unlink(tmp.c_str());
         return false;
     }
+    replaced = true;
+    stamp_.exists = true;
+    stamp_.device = written.st_dev;
+    stamp_.inode = written.st_ino;
+    stamp_.size = written.st_size;
+    stamp_.seconds = written.st_mtim.tv_sec;
+    stamp_.nanoseconds = written.st_mtim.tv_nsec;
     // The rename itself is only durable once the folder is on disk.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
+        fail(errno);
         Log::writef("Settings: cannot sync the folder %s: %s", folder.c_str(), errnoText().c_str());
         if (dir >= 0) ::close(dir);
         return false;
     }
     ::close(dir);
+    failure_ = Failure::none;
     return true;
 }
 
 template <typename T>
 const T* Settings::find(const std::string& key, const char* wanted) const {
+    refresh();
     auto it = values_.find(key);
     if (it == values_.end()) return nullptr;
     if (auto v = std::get_if<T>(&it->second)) return v;
@@ -363,29 +466,50 @@ std::string Settings::getStringForKey(const std::string& key, const std::string&
 }
 
 bool Settings::setBoolForKey(const std::string& key, bool value) {
-    values_[key] = value;
-    warned_.erase(key);
-    return save();
+    return commit([&] {
+        values_[key] = value;
+        warned_.erase(key);
+        return true;
+    });
 }
 
 bool Settings::setIntegerForKey(const std::string& key, int value) {
-    values_[key] = value;
-    warned_.erase(key);
-    return save();
+    return commit([&] {
+        values_[key] = value;
+        warned_.erase(key);
+        return true;
+    });
 }
 
 bool Settings::setStringForKey(const std::string& key, const std::string& value) {
-    values_[key] = value;
-    warned_.erase(key);
-    return save();
+    return commit([&] {
+        values_[key] = value;
+        warned_.erase(key);
+        return true;
+    });
+}
+
+bool Settings::updateStringForKey(const std::string& key, const std::function<bool(std::string&)>& change) {
+    return commit([&] {
+        std::string value;
+        auto it = values_.find(key);
+        if (it != values_.end())
+            if (auto s = std::get_if<std::string>(&it->second)) value = *s;
+        if (!change(value)) return false;
+        values_[key] = std::move(value);
+        warned_.erase(key);
+        return true;
+    });
 }
 
 // True for a value of any type, read as absent or not.
-bool Settings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Settings::hasKey(const std::string& key) const {
+    refresh();
+    return values_.count(key) != 0;
+}
 
 bool Settings::deleteValueForKey(const std::string& key) {
-    if (values_.erase(key) == 0) return true;
-    return save();
+    return commit([&] { return values_.erase(key) != 0; });
 }
 
 }  // namespace engine

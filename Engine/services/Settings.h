@@ -5,11 +5,19 @@
 // cannot be parsed is moved aside (never overwritten) and logged, and the
 // game starts with an empty store. Absent keys read false, 0 and "".
 //
+// The store in memory is what is on disk. A set that cannot be written is
+// undone and reports false; lastFailure() says why. Other processes (a
+// second game, a second tab of the page) may write the same file: every
+// read and write first re-reads the file when it changed since this store
+// last read or wrote it, and writers take a lock on the store's folder
+// around re-read and write, so none writes away a key another one stored.
+//
 // A key is read only as the type it holds: any other read gets the fallback
 // (logged once per key). Values the store never writes (null, fractions,
 // arrays, ...) read as absent too, and are written back as they were until
 // a set replaces them. A store that is a symbolic link is saved through the
 // link, in the folder of the file it points to.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +42,14 @@ public:
     static void setDefaultPath(const std::string& path);
     static std::string defaultPath();
 
+    // Why the last set or delete did not reach the disk.
+    enum class Failure {
+        none,
+        full,    // no space, no inodes, or over the file-size limit
+        denied,  // a read-only file system or no permission
+        other,   // any other error, or a store that must not be overwritten
+    };
+
     bool getBoolForKey(const std::string& key, bool fallback = false) const;
     int getIntegerForKey(const std::string& key, int fallback = 0) const;
     std::string getStringForKey(const std::string& key, const std::string& fallback = "") const;
@@ -42,6 +58,12 @@ public:
     bool setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
     bool deleteValueForKey(const std::string& key);
+    // A read-modify-write of one string, atomic across processes: change
+    // gets the value as it is on disk now ("" when absent or of another
+    // type) and returns false to leave it as it is. False when the write
+    // failed; the store then holds what it held before.
+    bool updateStringForKey(const std::string& key, const std::function<bool(std::string& value)>& change);
+    Failure lastFailure() const { return failure_; }
 
     const std::string& getPath() const { return path_; }
     // The file the store lives in: the path with every symbolic link followed.
@@ -59,14 +81,33 @@ public:
     explicit Settings(std::string path);
 
 private:
-    void load(const std::string& file);
-    bool save();
+    // What identifies one version of the file: a save makes a new file, so
+    // another writer's save changes at least the inode and the times.
+    struct Stamp {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& file);
+    void load(const std::string& file) const;
+    // Re-reads the file when it is not the version last read or written.
+    void refresh() const;
+    // Refresh, edit and save under the writers' lock; the edit returns
+    // false for nothing to write. A failed save puts the values back.
+    bool commit(const std::function<bool()>& edit);
+    bool save(const std::string& file, bool& replaced);
+    void fail(int error);
     template <typename T>
     const T* find(const std::string& key, const char* wanted) const;
     std::string path_;
-    std::string movedAside_;
-    bool writable_ = true;  // false when an unreadable store could not be moved aside
-    std::map<std::string, Value> values_;
+    // The cache of the file, brought up to date by every read.
+    mutable std::string movedAside_;
+    mutable bool writable_ = true;  // false when an unreadable store could not be moved aside
+    mutable std::map<std::string, Value> values_;
+    mutable Stamp stamp_;
+    Failure failure_ = Failure::none;
+    bool lockRefusalTold_ = false;
     mutable std::set<std::string> warned_;  // keys whose wrong type was logged
 };
 

@@ -2,6 +2,7 @@
 // host and the scripted input driver.
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -288,6 +289,9 @@ bool readFile(const std::string& path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Over a file-size limit (ulimit -f) a write then fails with EFBIG and
+    // the store says "Not saved" instead of the kernel ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {

@@ -1,6 +1,8 @@
 // The test plays: backward steps, the edge, restart, and Save back to the
 // list, which then shows the new level.
+#include "../common/FileSizeLimit.h"
 #include "ComposerFixture.h"
+#include "testing/TempDir.h"
 
 using namespace engine;
 
@@ -174,6 +176,42 @@ TEST_F(TestPlayTest, ASaveTheStoreRefusesKeepsThePageAndTheStoredText) {
     EXPECT_EQ(settings()->getStringForKey(LevelComposeData::kClassicKey), broken);
     EXPECT_EQ(top<LevelComposePlayPage>(), play);
     EXPECT_TRUE(showsText(play->getHeader(), "Not saved"));
+}
+
+// A disk that refuses the write (a real EFBIG past a file-size limit): the
+// page stays with a line that says why, and the list on disk and in the
+// store is as it was. Both modes.
+TEST_F(TestPlayTest, ASaveTheDiskRefusesSaysTheDiskIsFullAndKeepsTheStore) {
+    auto check = [this](auto* play, const char* key) {
+        ASSERT_NE(play, nullptr);
+        const std::string stored = settings()->getStringForKey(key);
+        const std::string bytes = engine::testing::readBytes(settings()->getFilePath());
+        {
+            testlimits::FileSizeLimit full(16);
+            ASSERT_TRUE(full.ok());
+            tapNode(saveButton(play->getCenterView()));
+            settle(0.1);
+        }
+        EXPECT_EQ(top<std::remove_pointer_t<decltype(play)>>(), play);
+        EXPECT_TRUE(showsText(play->getHeader(), "Not saved: the disk is full"));
+        EXPECT_EQ(settings()->getStringForKey(key), stored);
+        EXPECT_EQ(engine::testing::readBytes(settings()->getFilePath()), bytes);
+        // With room again the same page saves and goes back to the list.
+        tapNode(saveButton(play->getCenterView()));
+        settle(0.1);
+        EXPECT_NE(top<std::remove_pointer_t<decltype(play)>>(), play);
+        EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, key).getTotalNumberOfLevels(), 1);
+        Director::getInstance()->popToSceneStackLevel(1);
+        harness->frame();
+    };
+    {
+        SCOPED_TRACE("classic");
+        check(openClassicPlay(1), LevelComposeData::kClassicKey);
+    }
+    {
+        SCOPED_TRACE("gold");
+        check(openGoldPlay(1), LevelComposeData::kGoldKey);
+    }
 }
 
 }  // namespace

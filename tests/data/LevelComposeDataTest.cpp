@@ -107,6 +107,22 @@ TEST_F(ComposeTest, SavedLevelsReadBackAsTheBoardsTheyCameFrom) {
     }
 }
 
+// A level another game saved after this store was made is kept, counted in
+// the number, and never written away by a delete.
+TEST_F(ComposeTest, SaveAndDeleteBuildOnWhatAnotherGameSaved) {
+    BoardFromRecord b(kThree);
+    LevelComposeData mine(DATA_SOURCE_SETTINGS, kClassic);
+    engine::Settings other(settings()->getFilePath());
+    const std::string theirs = R"({"number------------------":1,"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":0}})";
+    ASSERT_TRUE(other.setStringForKey(kClassic, theirs));
+    ASSERT_TRUE(mine.saveLevelWithBoard(b.board.get()));
+    EXPECT_EQ(stored().rfind(theirs + R"(,{"number------------------":2,)", 0), 0u) << stored();
+    ASSERT_TRUE(other.setStringForKey(kClassic, other.getStringForKey(kClassic) + "," + theirs));
+    ASSERT_TRUE(mine.deleteLevelAtindex(1));
+    EXPECT_EQ(stored(), theirs + "," + theirs);
+    EXPECT_FALSE(mine.writeFailed());
+}
+
 TEST_F(ComposeTest, ClassicTopLeftMarkerIsXZeroYZero) {
     BoardFromRecord b(R"({"contents":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})");
     b.moveMarkerTo(3, 0);

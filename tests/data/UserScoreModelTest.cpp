@@ -48,6 +48,21 @@ TEST_F(ProgressTest, AnOlderObjectNeverWritesAwayANewerSave) {
     EXPECT_TRUE(early.levelIsPassed(3));
 }
 
+// Another game on the same file (its own store object, as a second process
+// holds one) saves in between: the next save builds on it, and the saving
+// object answers with both.
+TEST_F(ProgressTest, ASaveBuildsOnWhatAnotherGameSaved) {
+    UserScoreModel mine(DATA_SOURCE_SETTINGS, "lpass");
+    ASSERT_TRUE(mine.saveLevelWithId(0));
+    engine::Settings other(settings()->getFilePath());
+    ASSERT_TRUE(other.setStringForKey("lpass", other.getStringForKey("lpass") + ",1"));
+    EXPECT_TRUE(mine.saveLevelWithId(2));
+    EXPECT_EQ(engine::Settings(settings()->getFilePath()).getStringForKey("lpass"), "0,1,2");
+    EXPECT_TRUE(mine.levelIsPassed(1));
+    EXPECT_TRUE(mine.saveLevelWithId(1));  // passed by the other game: nothing to write
+    EXPECT_EQ(stored(), "0,1,2");
+}
+
 TEST_F(ProgressTest, PiecesAreComparedAsText) {
     struct Case {
         std::string text;

@@ -5,6 +5,7 @@
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/UserScoreModel.h"
 #include "PlayFixture.h"
+#include "../common/FileSizeLimit.h"
 #include "testing/TempDir.h"
 #include "Scenes/TutorialMode2Page.h"
 #include "base/Random.h"
@@ -143,6 +144,48 @@ TEST_F(LevelSceneTest, WinSavesProgressAndDrawsForAnInterstitial) {
         director()->popScene();
         harness->frame();
         EXPECT_EQ(hostCallCount("hideMopub"), 1);
+    }
+}
+
+// A win the store cannot write (a real EFBIG past a file-size limit) is not
+// recorded, and the win alert says so; the next win that can be written
+// carries only what the store holds.
+TEST_F(LevelSceneTest, AWinTheDiskRefusesSaysSoAndIsNotRecorded) {
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode == GAME_MODE_GOLD ? "gold" : "classic");
+        boot();
+        registerHost();
+        const std::string key = mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass";
+        const std::string perfectKey = mode == GAME_MODE_GOLD ? "lpar_mode2" : "lpar";
+        ASSERT_TRUE(settings()->setStringForKey(key, "0"));
+        LevelScene* screen = pushLevel(mode, 2);
+        ASSERT_NE(screen, nullptr);
+        const std::string file = settings()->getFilePath();
+        const std::string before = engine::testing::readBytes(file);
+        {
+            testlimits::FileSizeLimit full(16);
+            ASSERT_TRUE(full.ok());
+            solve(screen);
+            waitForWinAlert();
+        }
+        AletView* alert = screen->getWinAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_NE(alert->getNoticeLine(), nullptr);
+        EXPECT_EQ(alert->getNoticeLine()->getString(), "Not saved: the disk is full");
+        EXPECT_TRUE(alert->getNoticeLine()->isVisible());
+        EXPECT_EQ(settings()->getStringForKey(key), "0");
+        EXPECT_FALSE(settings()->hasKey(perfectKey));
+        EXPECT_EQ(engine::testing::readBytes(file), before);
+        EXPECT_FALSE(UserScoreModel(DATA_SOURCE_SETTINGS, key).levelIsPassed(2));
+
+        // With room again, the next win saves and says nothing.
+        screen = pushLevel(mode, 3);
+        ASSERT_NE(screen, nullptr);
+        solve(screen);
+        waitForWinAlert();
+        ASSERT_NE(screen->getWinAlert(), nullptr);
+        EXPECT_EQ(screen->getWinAlert()->getNoticeLine(), nullptr);
+        EXPECT_EQ(engine::Settings(file).getStringForKey(key), "0,3");
     }
 }
 

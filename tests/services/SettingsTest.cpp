@@ -2,14 +2,23 @@
 #include <rapidjson/document.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <climits>
+#include <filesystem>
 #include <optional>
+#include <set>
+#include <vector>
 #include <thread>
 
 #include "base/Context.h"
@@ -218,8 +227,10 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndLogged) {
     Settings s(dir.file("blocker/settings.json"));
     EXPECT_FALSE(s.setBoolForKey("Sounds", true));
     EXPECT_TRUE(Log::contains("Settings:"));
-    // The value still holds for the rest of the run.
-    EXPECT_TRUE(s.getBoolForKey("Sounds"));
+    EXPECT_EQ(s.lastFailure(), Settings::Failure::other);  // not a folder: no full disk
+    // What is not on disk is not in the store either.
+    EXPECT_FALSE(s.getBoolForKey("Sounds"));
+    EXPECT_FALSE(s.hasKey("Sounds"));
 }
 
 // Files that do not hold a store: each is moved aside with its bytes intact,
@@ -521,6 +532,274 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
     EXPECT_GE(runsWithProgress, 15);
     // Leftover temporary files of killed writers never replace the store,
     // and each start removes them.
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
+}
+
+}  // namespace
+
+namespace {
+
+// Two stores on one file, as two games or two tabs would hold it: each reads
+// what the other saved, and no write drops a key the other stored.
+TEST_F(SettingsTest, TwoStoresOnOneFileBuildOnEachOthersSaves) {
+    Settings a(path());
+    Settings b(path());
+    ASSERT_TRUE(a.setStringForKey("lpass", "0"));
+    EXPECT_EQ(b.getStringForKey("lpass"), "0");  // b re-reads on a read
+    ASSERT_TRUE(b.setBoolForKey("tutorial", true));
+    ASSERT_TRUE(a.setIntegerForKey("offerGameCounter", 3));  // a re-reads before its write
+    EXPECT_TRUE(Settings(path()).getBoolForKey("tutorial"));
+
+    // Read-modify-write from both sides, neither having read the other's
+    // latest: both appends land.
+    const auto append = [](const std::string& id) {
+        return [id](std::string& v) {
+            v += (v.empty() ? "" : ",") + id;
+            return true;
+        };
+    };
+    ASSERT_TRUE(a.updateStringForKey("lpass", append("1")));
+    ASSERT_TRUE(b.updateStringForKey("lpass", append("2")));
+    ASSERT_TRUE(a.updateStringForKey("lpass", append("3")));
+    Settings fresh(path());
+    EXPECT_EQ(fresh.getStringForKey("lpass"), "0,1,2,3");
+    EXPECT_TRUE(fresh.getBoolForKey("tutorial"));
+    EXPECT_EQ(fresh.getIntegerForKey("offerGameCounter"), 3);
+    // A change that declines writes nothing.
+    const std::string bytes = readBytes(path());
+    ASSERT_TRUE(b.updateStringForKey("lpass", [](std::string&) { return false; }));
+    EXPECT_EQ(readBytes(path()), bytes);
+
+    // The same file another way: replaced by hand with the same size, or
+    // deleted. The stores follow.
+    std::string text = readBytes(path());
+    text.replace(text.find("0,1,2,3"), 7, "9,1,2,3");
+    dir.write("settings.json", text);
+    EXPECT_EQ(a.getStringForKey("lpass"), "9,1,2,3");
+    std::filesystem::remove(path());
+    EXPECT_FALSE(b.hasKey("lpass"));
+}
+
+// Two processes saving in a loop on one file, each appending its own levels
+// to one value and setting keys of its own: every save either reported
+// success is there at the end.
+constexpr int kSavesPerWriter = 120;
+
+[[noreturn]] void saveInALoop(const std::string& path, int writer, int ackFd, int goFd) {
+    Settings s(path);
+    char go = 0;
+    if (read(goFd, &go, 1) != 1) _exit(3);
+    for (int i = 0; i < kSavesPerWriter; ++i) {
+        const int id = i * 2 + writer;
+        const bool listed = s.updateStringForKey("lpass", [id](std::string& v) {
+            v += (v.empty() ? "" : ",") + std::to_string(id);
+            return true;
+        });
+        const bool own = s.setIntegerForKey("w" + std::to_string(writer) + "-" + std::to_string(i), i);
+        const int ack[2] = {listed ? id : -1, own ? i : -1};
+        if (write(ackFd, ack, sizeof ack) != sizeof ack) _exit(4);
+    }
+    _exit(0);
+}
+
+TEST_F(SettingsTest, TwoProcessesSavingInALoopLoseNoAcknowledgedSave) {
+    int acks[2][2], go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_EQ(pipe(acks[w]), 0);
+        pids[w] = fork();
+        ASSERT_GE(pids[w], 0);
+        if (pids[w] == 0) saveInALoop(path(), w, acks[w][1], go[0]);
+        close(acks[w][1]);
+    }
+    const char start[2] = {1, 1};
+    ASSERT_EQ(write(go[1], start, 2), 2);  // both at once
+    std::vector<int> listed[2], own[2];
+    for (int w = 0; w < 2; ++w) {
+        int ack[2];
+        while (read(acks[w][0], ack, sizeof ack) == sizeof ack) {
+            if (ack[0] >= 0) listed[w].push_back(ack[0]);
+            if (ack[1] >= 0) own[w].push_back(ack[1]);
+        }
+        close(acks[w][0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pids[w], &status, 0), pids[w]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    close(go[0]);
+    close(go[1]);
+
+    Settings s(path());
+    const std::string lpass = s.getStringForKey("lpass");
+    std::set<std::string> pieces;
+    for (size_t at = 0; at <= lpass.size();) {
+        size_t comma = lpass.find(',', at);
+        if (comma == std::string::npos) comma = lpass.size();
+        pieces.insert(lpass.substr(at, comma - at));
+        at = comma + 1;
+    }
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE("writer " + std::to_string(w));
+        EXPECT_EQ(listed[w].size(), size_t(kSavesPerWriter));
+        EXPECT_EQ(own[w].size(), size_t(kSavesPerWriter));
+        int lost = 0;
+        for (int id : listed[w]) lost += pieces.count(std::to_string(id)) == 0;
+        for (int i : own[w]) lost += s.getIntegerForKey("w" + std::to_string(w) + "-" + std::to_string(i), -1) != i;
+        EXPECT_EQ(lost, 0) << "acknowledged saves lost";
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
+}
+
+}  // namespace
+
+namespace {
+
+// A real full file system: a small tmpfs mounted in a mount namespace of a
+// child process, so nothing outside the test sees it. The child runs `body`
+// on the mounted folder and sends back what went wrong ("" for nothing), or
+// "skip: why" when this machine cannot mount.
+std::string inSmallTmpfs(const std::string& folder, const std::string& options,
+                         const std::function<std::string(const std::string&)>& body) {
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        close(out[0]);
+        std::string result;
+        if (::unshare(CLONE_NEWNS) != 0) {
+            result = std::string("skip: cannot make a mount namespace: ") + strerror(errno);
+        } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                   ::mount("quenbo-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+            result = std::string("skip: cannot mount a tmpfs: ") + strerror(errno);
+        } else {
+            result = body(folder);
+        }
+        if (write(out[1], result.data(), result.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += "the child did not finish";
+    return result;
+}
+
+#define CHILD_EXPECT(cond) \
+    if (!(cond)) failures += std::to_string(__LINE__) + ": " #cond "\n"
+
+// Fills the file system: one file as large as it goes, or empty files until
+// no inode is left. The names start with "filler".
+void fill(const std::string& folder, bool inodes) {
+    if (inodes) {
+        for (int i = 0; i < 100000; ++i) {
+            const int fd = ::open((folder + "/filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0) return;
+            ::close(fd);
+        }
+        return;
+    }
+    const int fd = ::open((folder + "/filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    // Whatever part of a page is left.
+    while (fd >= 0 && ::write(fd, "x", 1) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("filler", 0) != 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Out of space and out of inodes: every kind of write fails, says the disk
+// is full, and leaves the store in memory and on disk as it was; once there
+// is room, the next write carries the old keys and the new one.
+TEST_F(SettingsTest, OnAFullFileSystemAWriteFailsAndChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* options;
+        bool inodes;
+    } cases[] = {
+        {"out of space", "size=64k,nr_inodes=64", false},
+        {"out of inodes", "size=1m,nr_inodes=16", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir mountPoint;
+        const std::string result = inSmallTmpfs(mountPoint.path(), c.options, [&c](const std::string& folder) {
+            std::string failures;
+            const std::string file = folder + "/settings.json";
+            Settings s(file);
+            CHILD_EXPECT(s.setStringForKey("lpass", "0,1"));
+            CHILD_EXPECT(s.setBoolForKey("Sounds", true));
+            const std::string bytes = readBytes(file);
+            fill(folder, c.inodes);
+
+            CHILD_EXPECT(!s.setStringForKey("lpass", "0,1,2"));
+            CHILD_EXPECT(s.lastFailure() == Settings::Failure::full);
+            CHILD_EXPECT(!s.updateStringForKey("lpass", [](std::string& v) {
+                v += ",3";
+                return true;
+            }));
+            CHILD_EXPECT(!s.setIntegerForKey("offerGameCounter", 4));
+            CHILD_EXPECT(!s.deleteValueForKey("Sounds"));
+            CHILD_EXPECT(s.lastFailure() == Settings::Failure::full);
+            CHILD_EXPECT(s.getStringForKey("lpass") == "0,1");
+            CHILD_EXPECT(!s.hasKey("offerGameCounter"));
+            CHILD_EXPECT(s.getBoolForKey("Sounds"));
+            CHILD_EXPECT(readBytes(file) == bytes);
+            CHILD_EXPECT(namesIn(folder) == std::vector<std::string>{"settings.json"});  // no temporary file left
+            CHILD_EXPECT(Settings(file).getStringForKey("lpass") == "0,1");
+
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (e.path().filename().string().rfind("filler", 0) == 0) std::filesystem::remove(e.path());
+            CHILD_EXPECT(s.setBoolForKey("tutorial", true));
+            CHILD_EXPECT(s.lastFailure() == Settings::Failure::none);
+            Settings after(file);
+            CHILD_EXPECT(after.getStringForKey("lpass") == "0,1");
+            CHILD_EXPECT(after.getBoolForKey("Sounds"));
+            CHILD_EXPECT(after.getBoolForKey("tutorial"));
+            CHILD_EXPECT(!after.hasKey("offerGameCounter"));
+            return failures;
+        });
+        if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result.substr(6);
+        EXPECT_EQ(result, "");
+    }
+}
+
+// Past a file-size limit (ulimit -f, SIGXFSZ ignored) the write fails with
+// EFBIG: the same full-disk failure, in a child so the limit stays there.
+TEST_F(SettingsTest, PastTheFileSizeLimitAWriteFailsAsOnAFullDisk) {
+    Settings(path()).setStringForKey("lpass", "0");
+    const std::string bytes = readBytes(path());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Settings s(path());
+        const bool refused = !s.setStringForKey("lpass", "0,1") && s.lastFailure() == Settings::Failure::full &&
+                             s.getStringForKey("lpass") == "0";
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readBytes(path()), bytes);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
 }
 

@@ -267,6 +267,85 @@ test('storage that is disabled or full: the game plays, one line says so', async
   }
 });
 
+// Two tabs of the page on one storage, each opened before the other's win:
+// every level either tab won is in the stored progress afterwards.
+test('two tabs each winning levels: every level either tab won is passed', async () => {
+  const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1 });
+  await context.addInitScript(() => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); });
+  const errors = [];
+  const lines = [];
+  const openTab = async () => {
+    const page = await context.newPage();
+    page.on('console', (m) => { lines.push(m.text()); if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(site.url);
+    await page.evaluate(() => window.quenbo.ready);
+    await page.waitForTimeout(200);
+    return page;
+  };
+  // The level select's cells in one row: the first, then one cell further.
+  const cell = (n) => ({ x: P.firstCell.x + n * 119, y: P.firstCell.y });
+  // A tab in the background draws no frames: the one played is in front.
+  const win = async (page, n, moves, fromMenu = true) => {
+    await page.bringToFront();
+    if (fromMenu) {
+      await tap(page, P.classic, 'mouse');
+      await page.waitForTimeout(500);
+    }
+    await tap(page, cell(n), 'mouse');
+    await page.waitForTimeout(600);
+    for (const d of moves) await swipe(page, P.playBoard, d, 'mouse');
+    await page.waitForTimeout(1500);
+  };
+  const a = await openTab();
+  const b = await openTab();
+  await win(a, 0, 'DLD');
+  await win(b, 1, 'RUU');
+  const stored = JSON.parse(await a.evaluate(() => localStorage.getItem('quenbo.settings')));
+  assert.deepEqual(stored.lpass.split(',').sort(), ['0', '1'], JSON.stringify(stored));
+  assert.deepEqual(stored.lpar.split(',').sort(), ['0', '1'], JSON.stringify(stored));
+  // A third win in the first tab keeps the second tab's level: Enter opens
+  // the next level, its back button the level select.
+  await a.bringToFront();
+  await a.keyboard.press('Enter');
+  await a.waitForTimeout(600);
+  await tap(a, { x: 45, y: 45 }, 'mouse');
+  await a.waitForTimeout(600);
+  await win(a, 2, 'RDDL', false);
+  if (process.env.QUENBO_WEB_SHOTS) await a.screenshot({ path: join(process.env.QUENBO_WEB_SHOTS, 'tab-a.png') });
+  const after = JSON.parse(await b.evaluate(() => localStorage.getItem('quenbo.settings')));
+  assert.deepEqual(after.lpass.split(',').sort(), ['0', '1', '2'], JSON.stringify(after));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Storage that refuses the win's save: the game plays on, the store reads
+// as before, and the log says what was not saved.
+test('a win the full storage refuses is not recorded and is said so', async () => {
+  const g = await openGame(browser, site.url, {
+    init: () => {
+      localStorage.setItem('quenbo.settings', '{"tutorial":true,"lpass":"5"}');
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (k === 'quenbo.settings') throw new DOMException('full', 'QuotaExceededError');
+        return set.call(this, k, v);
+      };
+    },
+  });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  for (const d of 'DLD') await swipe(g.page, P.playBoard, d, 'mouse');
+  await g.page.waitForTimeout(1500);
+  assert.equal(await g.page.evaluate(() => localStorage.getItem('quenbo.settings')), '{"tutorial":true,"lpass":"5"}');
+  assert.ok(g.lines.some((l) => /Could not save passed level 0/.test(l)), g.lines.join('\n'));
+  assert.ok(g.lines.some((l) => /No space left on device/.test(l)), g.lines.join('\n'));
+  assert.deepEqual(g.errors, []);
+  if (process.env.QUENBO_WEB_SHOTS) await g.page.screenshot({ path: join(process.env.QUENBO_WEB_SHOTS, 'not-saved.png') });
+  await g.close();
+});
+
 test('a picture and a sound that do not decode: one line each, the game plays', async () => {
   const js = readFileSync(join(buildDir, 'quenbo.js'), 'utf8');
   const data = Buffer.from(readFileSync(join(buildDir, 'quenbo.data')));
@@ -312,7 +391,10 @@ test('without Web Audio the game starts and plays in silence', async () => {
 site = await serve(buildDir);
 browser = await chromium.launch(launchOptions());
 let failed = 0;
+// QUENBO_WEB_TESTS=regex runs only the tests whose names match.
+const only = process.env.QUENBO_WEB_TESTS ? new RegExp(process.env.QUENBO_WEB_TESTS) : null;
 for (const t of tests) {
+  if (only && !only.test(t.name)) continue;
   const started = Date.now();
   try {
     await t.fn();
@@ -324,5 +406,6 @@ for (const t of tests) {
 }
 await browser.close();
 site.server.close();
-console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
+const ran = only ? tests.filter((t) => only.test(t.name)).length : tests.length;
+console.log(failed ? `web: ${failed} of ${ran} failed` : `web: all ${ran} passed`);
 process.exit(failed ? 1 : 0);

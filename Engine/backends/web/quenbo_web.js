@@ -392,11 +392,16 @@ QW.storage = function () {
 };
 
 // The store's file is made from local storage before the store opens; every
-// save renames a finished file over it, and that file goes back to storage.
+// save renames a finished file over it, and that file goes to storage first:
+// storage that refuses it fails the rename, so the store undoes the set and
+// the game says "Not saved". When another tab saves, its text replaces the
+// file (a new file, so the store sees it changed and reads it again before
+// its next read or write), and the two tabs' progress adds up.
 QW.bindSettings = function (pathPtr) {
   var path = UTF8ToString(pathPtr);
   var ls = QW.storage();
   QW.settingsPath = path;
+  QW.settingsText = null;
   if (!ls) {
     QW.log('Local storage is not available: progress lasts until the page is closed');
     QW.storageFailed = true;
@@ -404,13 +409,38 @@ QW.bindSettings = function (pathPtr) {
     var text = null;
     try { text = ls.getItem(QW.storageKey); } catch (e) { QW.log('Local storage cannot be read (' + e.name + '): starting with empty settings'); }
     if (text !== null) FS.writeFile(path, text);
+    QW.settingsText = text;
   }
   var rename = FS.rename;
+  QW.fsRename = rename;
   FS.rename = function (from, to) {
+    if (to === path) QW.persist(from);
     rename(from, to);
     if (from === path) QW.keepUnreadable();
-    if (to === path) QW.persist();
   };
+  window.addEventListener('storage', function (e) {
+    if (e.key === QW.storageKey || e.key === null) QW.pullSettings();
+  });
+};
+
+// Another tab changed the settings: its text becomes the store's file.
+QW.pullSettings = function () {
+  var ls = QW.storage();
+  if (!ls) return;
+  var text = null;
+  try { text = ls.getItem(QW.storageKey); } catch (e) { return; }
+  if (text === QW.settingsText) return;
+  QW.settingsText = text;
+  var path = QW.settingsPath;
+  try {
+    if (text === null) {
+      FS.unlink(path);
+    } else {
+      var incoming = path + '.incoming';
+      FS.writeFile(incoming, text);
+      QW.fsRename(incoming, path);
+    }
+  } catch (e) { QW.log('The settings another tab saved could not be read in (' + e + ')'); }
 };
 
 // The store could not read the text: keep it under the second key before a
@@ -424,14 +454,21 @@ QW.keepUnreadable = function () {
   } catch (e) { QW.log('Local storage cannot keep the unreadable settings (' + e.name + ')'); }
 };
 
-QW.persist = function () {
+// Storage that was never there keeps the page's progress in memory; storage
+// that refuses a save (full) fails it.
+QW.persist = function (from) {
   var ls = QW.storage();
   if (!ls) return;
+  var text = FS.readFile(from, { encoding: 'utf8' });
   try {
-    ls.setItem(QW.storageKey, FS.readFile(QW.settingsPath, { encoding: 'utf8' }));
+    ls.setItem(QW.storageKey, text);
+    QW.settingsText = text;
   } catch (e) {
-    if (!QW.storageFailed) QW.log('Local storage refused the settings (' + e.name + '): progress lasts until the page is closed');
+    if (!QW.storageFailed) QW.log('Local storage refused the settings (' + e.name + '): they are not saved');
     QW.storageFailed = true;
+    var full = e.name === 'QuotaExceededError' || e.code === 22;
+    var codes = typeof ERRNO_CODES !== 'undefined' ? ERRNO_CODES : {};
+    throw new FS.ErrnoError(full ? (codes.ENOSPC || 51) : (codes.EIO || 29));
   }
 };
 
