@@ -129,7 +129,8 @@ void LevelLogic::completeForwardStep() {
 
 bool LevelLogic::finishMove() {
     if (!busy) return true;
-    if (ended || !board) return false;
+    // The tiles as the board holds them now.
+    if (!sync() || ended) return false;
     engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
     // Values and tints first, as they land before the marker arrives; the
     // marker's own end then completes the step through the usual path.
@@ -137,8 +138,11 @@ bool LevelLogic::finishMove() {
         if (t) actions->finishActionsOfTarget(t->getValueLabel());
     if (engine::Action* marker = board->getActiveTileBorder()->getActionByTag(kMarkerMoveTag))
         actions->finishAction(marker);
-    else
-        busy = false;  // nothing left to wait for
+    else {
+        // Its move was taken away with the board: nothing left to wait for.
+        busy = false;
+        moveInProgress.reset();
+    }
     return !busy;
 }
 
