@@ -67,6 +67,10 @@ MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned mod
     return nullptr;
 }
 
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
+    return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -567,6 +571,7 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
     // A shown alert takes the keys, as it takes every touch.
     if (alertKey(key)) return;
     const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (isRepeatWhileMoving(modifiers, getGameLogic())) return;
     if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
         swipe(d);
         return;

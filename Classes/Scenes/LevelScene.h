@@ -32,6 +32,10 @@ bool isHintKey(engine::KeyCode key, unsigned modifiers);
 // The strip's button an Undo or Restart key presses, so the key does exactly
 // what a tap there would; null for any other key.
 MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsigned modifiers);
+// A held key waits for the move it started: its repeats are dropped while a
+// move or undo animates, so holding a key goes at the board's pace and stops
+// when it is let go. Presses are never dropped.
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
 
 class LevelScene : public Page {
 public:

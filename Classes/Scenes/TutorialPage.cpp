@@ -148,6 +148,7 @@ void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int ro
 void TutorialPage::onKeyPressed(KeyCode key, Event* event) {
     if (alertKey(key)) return;
     const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (isRepeatWhileMoving(modifiers, getGameLogic())) return;
     if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
         swipe(d);
         return;

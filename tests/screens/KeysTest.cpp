@@ -81,6 +81,42 @@ TEST_F(KeysTest, UndoAndRestartKeysGoThroughTheirButtonsInTheOrderTyped) {
     EXPECT_FALSE(screen->getGameLogic()->isBusy());
 }
 
+TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
+    int twoStepCases = 0;
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode);
+        for (KeyCode key : {KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW}) {
+            // Two presses, the second while the first animates: both count.
+            LevelScene* screen = pushLevel(mode, 40);
+            harness->keyPress(key);
+            harness->keyPress(key);
+            harness->advance(0.3);
+            const std::vector<int> twoPresses = values(screen->getGameBoard());
+            const int steps = screen->getGameLogic()->stepCount;
+            ASSERT_GE(steps, 1);
+            twoStepCases += steps == 2;
+
+            // Held: the repeats that come while the move animates are dropped,
+            // the one after it lands moves again.
+            screen = pushLevel(mode, 40);
+            harness->keyPress(key);
+            for (int i = 0; i < 4; ++i) harness->keyPress(key, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(screen->getGameLogic()->stepCount, std::min(steps, 1));
+            harness->keyPress(key, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(values(screen->getGameBoard()), twoPresses);
+            EXPECT_EQ(screen->getGameLogic()->stepCount, steps);
+            // A held Undo takes one move back per undo's move.
+            harness->keyPress(KeyCode::U);
+            harness->keyPress(KeyCode::U, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), static_cast<size_t>(steps - 1));
+        }
+    }
+    EXPECT_GT(twoStepCases, 0) << "no case where the held key could move twice";
+}
+
 TEST_F(KeysTest, EnterAndSpacePressAnAlertsDefaultButtonOnce) {
     // Win alert: arrows do nothing under it; two Enters in one frame open
     // the next level once.
