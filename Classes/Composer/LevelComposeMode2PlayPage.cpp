@@ -41,7 +41,7 @@ void LevelComposeMode2PlayPage::didStep(int, direction) {}
 
 void LevelComposeMode2PlayPage::restartAction() {
     LevelMode2Logic* logic = getGoldLogic();
-    if (logic->isBusy()) return;
+    if (!logic->finishMove()) return;
     // Not the play screen's restart: that dims Undo, which is Save here.
     getGameBoard()->setBoardData(levelData->getBoardData());
     logic->stepCount = 0;

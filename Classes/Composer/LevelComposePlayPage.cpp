@@ -87,8 +87,9 @@ LevelLogic* LevelComposePlayPage::getGameLogic() {
 void LevelComposePlayPage::swipe(direction dir) {
     LevelLogic* logic = getGameLogic();
     TrelvoTile* active = gameBoard->getActiveTile();
-    // A busy rules object ignores the step: it must not be counted either.
-    if (!active || logic->isBusy() || !logic->findTilesNear(active->getTilePosition(), dir)) return;
+    if (!active || !logic->findTilesNear(active->getTilePosition(), dir)) return;
+    // One still animating lands first; after a win nothing is counted.
+    if (!logic->finishMove()) return;
     logic->undoSwipe(dir);
     ++logic->stepCount;
     runAction(Sequence::create(DelayTime::create(kRemarkDelay),
@@ -120,8 +121,8 @@ void LevelComposePlayPage::saveAction() {
 
 void LevelComposePlayPage::restartAction() {
     LevelLogic* logic = getGameLogic();
-    // A restart in mid-move would send the border after the old tile.
-    if (logic->isBusy()) return;
+    // A move in flight lands first (the border must not run after the old tile).
+    if (!logic->finishMove()) return;
     getGameBoard()->setBoardData(levelData->getBoardData());
     logic->stepCount = 0;
     logic->excludeHighestTiles(true);

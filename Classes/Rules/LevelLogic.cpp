@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Services/AudioManager.h"
+#include "actions/ActionManager.h"
+#include "scene/Director.h"
 
 // The rules core numbers directions as the game does.
 static_assert(int{DIRECTION_RIGHT} == puzzle::Right && int{DIRECTION_LEFT} == puzzle::Left &&
@@ -125,10 +127,40 @@ void LevelLogic::completeForwardStep() {
     if (stepCallback) stepCallback(stepCount, d);
 }
 
+bool LevelLogic::finishMove() {
+    if (!busy) return true;
+    // The tiles as the board holds them now.
+    if (!sync() || ended) return false;
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    // Values and tints first, as they land before the marker arrives; the
+    // marker's own end then completes the step through the usual path.
+    for (TrelvoTile* t : tiles)
+        if (t) actions->finishActionsOfTarget(t->getValueLabel());
+    if (engine::Action* marker = board->getActiveTileBorder()->getActionByTag(kMarkerMoveTag))
+        actions->finishAction(marker);
+    else {
+        // Its move was taken away with the board: nothing left to wait for.
+        busy = false;
+        moveInProgress.reset();
+    }
+    return !busy;
+}
+
+bool LevelLogic::canStep(direction d) const {
+    puzzle::ClassicBoard<int> probe = classic;
+    return probe.step(d);
+}
+
+bool LevelLogic::readyForStep(direction d) {
+    if (!sync()) return false;
+    if (!busy) return true;
+    return !ended && canStep(d) && finishMove() && sync();
+}
+
 void LevelLogic::startMoveInProgress(direction d) { moveInProgress = TileMoveContainer::create(d); }
 
 void LevelLogic::swipe(direction d) {
-    if (busy || !sync()) return;
+    if (!readyForStep(d)) return;
     const int from = classic.pos;
     const int h = classic.highest();
     if (!classic.step(d)) return;
@@ -145,7 +177,7 @@ void LevelLogic::swipe(direction d) {
 }
 
 void LevelLogic::undoSwipe(direction d) {
-    if (busy || d == DIRECTION_NONE || !sync()) return;
+    if (d == DIRECTION_NONE || !finishMove() || !sync()) return;
     const int from = classic.pos;
     if (from < 0) return;
     TrelvoTile* a = tiles[from];

@@ -47,6 +47,13 @@ public:
     void moveBoardUp();
     void setAllTilesValuesTo(const std::string& text);
     bool isBusy() const { return busy; }
+    // A forward move is animating; its step is not counted yet.
+    bool hasMoveInProgress() const { return moveInProgress != nullptr; }
+    // A move or undo that arrives while one animates is not lost: the one
+    // animating jumps to its end (values landed, step counted and reported)
+    // so the new one starts from there. True when the rules are then free;
+    // false once the level is won.
+    bool finishMove();
 
     // The state the rules decide on. It is read from the board when the
     // board was (re)loaded or edited from outside (Board::getRevision); the
@@ -80,6 +87,11 @@ protected:
     int markerCell() const { return ended ? -1 : position().pos; }
     int cellOf(const TrelvoTile* tile) const;
 
+    // Whether d would move the marker from the state the rules hold.
+    virtual bool canStep(direction d) const;
+    // The start of a forward move: a running one is finished first, unless
+    // d goes nowhere (the running one then plays on).
+    bool readyForStep(direction d);
     // Starts the marker's move to target; a forward move completes the step.
     void runMarkerMove(TrelvoTile* target, float duration, bool forward);
     void completeForwardStep();

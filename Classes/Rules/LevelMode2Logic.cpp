@@ -26,8 +26,16 @@ const puzzle::GoldBoard<int>& LevelMode2Logic::getGoldBoard() {
     return state;
 }
 
+bool LevelMode2Logic::canStep(direction d) const {
+    // Gold the running move will form is not there yet: a step onto it may
+    // pass here and be refused once that move has finished.
+    puzzle::GoldBoard<int> probe = state;
+    probe.inverted = inverted;
+    return probe.step(d);
+}
+
 void LevelMode2Logic::swipe(direction d) {
-    if (busy || !sync()) return;
+    if (!readyForStep(d)) return;
     const int from = state.pos;
     state.inverted = inverted;
     if (!state.step(d)) return;
@@ -45,7 +53,7 @@ void LevelMode2Logic::swipe(direction d) {
 }
 
 void LevelMode2Logic::undoSwipe(direction d) {
-    if (busy || d == DIRECTION_NONE || !sync()) return;
+    if (d == DIRECTION_NONE || !finishMove() || !sync()) return;
     const int from = state.pos;
     state.inverted = inverted;
     const puzzle::GoldBoard<int> before = state;

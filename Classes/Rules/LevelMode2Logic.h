@@ -34,6 +34,7 @@ protected:
     void loadState(const puzzle::Layout<int>& layout, uint32_t gold, uint32_t white) override;
     const puzzle::Position<int>& position() const override { return state; }
     puzzle::Kind kindAt(int cell) const override;
+    bool canStep(direction d) const override;
 
 private:
     void turnGold(TrelvoTile* tile);

@@ -78,7 +78,7 @@ std::string LevelMode2Scene::hintStepText(int dir) {
 
 void LevelMode2Scene::restartAction() {
     LevelMode2Logic* logic = getGoldLogic();
-    if (logic->isBusy()) return;  // as the classic screen
+    if (!logic->finishMove()) return;  // as the classic screen
     restartBoard(logic);
     logic->excludeBrickTiles();
 }

@@ -68,6 +68,10 @@ MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned mod
     return nullptr;
 }
 
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
+    return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -219,11 +223,14 @@ std::function<puzzle::Hint()> LevelScene::hintJob() {
 }
 
 bool LevelScene::canAskForHint() {
-    return scoreShown && !levelWon && !getGameLogic()->isBusy() && !hintRequester.waiting();
+    // A move in flight is finished first (hintAction), so it does not dim the button.
+    return scoreShown && !levelWon && !hintRequester.waiting();
 }
 
 void LevelScene::hintAction() {
     if (!canAskForHint()) return;
+    // The hint is for the board after the moves typed before it.
+    if (!getGameLogic()->finishMove() || levelWon) return;
     clearHint();
     hintUsed = true;
     hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
@@ -327,11 +334,18 @@ UndoLogic* LevelScene::getUndoLogic() {
 
 void LevelScene::swipe(direction dir) {
     LevelLogic* logic = getGameLogic();
+    const int before = logic->stepCount;
+    const bool wasMoving = logic->hasMoveInProgress();
     logic->swipe(dir);
-    if (logic->isBusy() && !levelWon) {
-        clearHint();
-        refreshHintButton();
-    }
+    // A new move started when one is in flight that was not, or the one in
+    // flight was finished to make room for it.
+    const bool started = logic->hasMoveInProgress() && (!wasMoving || logic->stepCount != before);
+    if (!started || levelWon) return;
+    clearHint();
+    // The step goes into the history when it lands: an Undo typed before
+    // then takes it back.
+    setUndoEnabled(true);
+    refreshHintButton();
 }
 
 void LevelScene::didStep(int, direction dir) {
@@ -377,8 +391,9 @@ void LevelScene::setUndoEnabled(bool enabled) {
 
 void LevelScene::restartAction() {
     LevelLogic* logic = getGameLogic();
-    // A restart in mid-move would send the border after the old tile.
-    if (logic->isBusy()) return;
+    // A move still animating lands first, so the restart comes after it, as
+    // typed (and the border does not run after the old tile).
+    if (!logic->finishMove()) return;
     restartBoard(logic);
     logic->excludeHighestTiles(true);
 }
@@ -390,12 +405,15 @@ void LevelScene::restartBoard(LevelLogic* logic) {
     didStep(0, DIRECTION_NONE);
     getUndoLogic()->eraseAllSteps();
     setUndoEnabled(false);
+    refreshMoves();
 }
 
 void LevelScene::doUndo() { undoWith(getGameLogic()); }
 
 void LevelScene::undoWith(LevelLogic* logic) {
-    if (logic->isBusy()) return;
+    // A move still animating lands (and enters the history) first, so the
+    // undo takes back the move typed before it.
+    if (!logic->finishMove()) return;
     if (getUndoLogic()->canDoUndo()) clearHint();
     logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
     if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
@@ -557,6 +575,7 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
     // A shown alert takes the keys, as it takes every touch.
     if (alertKey(key)) return;
     const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (isRepeatWhileMoving(modifiers, getGameLogic())) return;
     if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
         swipe(d);
         return;
@@ -565,7 +584,7 @@ void LevelScene::onKeyPressed(KeyCode key, Event* event) {
         pressButton(button);
         return;
     }
-    // The button keeps its own rules: hidden in a test play, off while a move runs.
+    // The button keeps its own rules: hidden in a test play, off while a hint is worked out.
     if (isHintKey(key, modifiers) && scoreShown) pressButton(getHintButton());
 }
 

@@ -32,6 +32,10 @@ bool isHintKey(engine::KeyCode key, unsigned modifiers);
 // The strip's button an Undo or Restart key presses, so the key does exactly
 // what a tap there would; null for any other key.
 MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsigned modifiers);
+// A held key waits for the move it started: its repeats are dropped while a
+// move or undo animates, so holding a key goes at the board's pace and stops
+// when it is let go. Presses are never dropped.
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
 
 class LevelScene : public Page {
 public:
@@ -136,8 +140,8 @@ protected:
     // The shared first steps of a restart: fresh board, step count 0, the
     // step handling on it, empty history.
     void restartBoard(LevelLogic* logic);
-    // Takes one step back when the rules are idle; dims Undo when the history
-    // runs empty.
+    // Takes one step back, after the move still animating (if any) has
+    // landed; dims Undo when the history runs empty.
     void undoWith(LevelLogic* logic);
     void setUndoEnabled(bool enabled);
     // The replacement of this screen by the level after it in `file`'s
@@ -151,7 +155,8 @@ protected:
     // nothing; the footer stays free for the banner.
     void setUpScore();
     void refreshMoves();
-    // The hint button takes taps only while the board is idle and unwon.
+    // The hint button takes taps while the level is unwon and no hint is
+    // being worked out.
     void refreshHintButton();
     bool canAskForHint();
     // Takes a shown or awaited hint away (the position it was for is gone).

@@ -137,7 +137,10 @@ direction TutorialPage::guidedDirection(const GuidedRow* table, int rows, int nu
 }
 
 void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int rows, direction dir) {
-    const direction asked = guidedDirection(table, rows, tutorialNumber, logic->stepCount);
+    // A move typed while the last one animates is asked for by the arrow
+    // that move will show; only an accepted move cuts the last one short.
+    const int steps = logic->stepCount + (logic->hasMoveInProgress() ? 1 : 0);
+    const direction asked = guidedDirection(table, rows, tutorialNumber, steps);
     if (asked != DIRECTION_NONE && dir != asked) return;
     logic->swipe(dir);
 }
@@ -145,6 +148,7 @@ void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int ro
 void TutorialPage::onKeyPressed(KeyCode key, Event* event) {
     if (alertKey(key)) return;
     const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (isRepeatWhileMoving(modifiers, getGameLogic())) return;
     if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
         swipe(d);
         return;

@@ -69,6 +69,31 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return n;
 }
 
+bool ActionManager::isRunning(const Action* action) const {
+    for (const Entry& e : entries_)
+        if (!e.removed && e.action.get() == action) return true;
+    return false;
+}
+
+void ActionManager::finishAction(Action* action) {
+    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
+    if (!finite || !isRunning(action)) return;
+    const RefPtr<Action> keep(action);
+    // An action not stepped yet takes its zero step first; the next step
+    // covers all the time it has left.
+    const float rest = finite->getDuration() + 1;
+    for (int i = 0; i < 3 && !action->isDone() && action->getTarget() && isRunning(action); ++i) action->step(rest);
+    if (isRunning(action)) removeAction(action);
+}
+
+void ActionManager::finishActionsOfTarget(Node* target) {
+    // Only those running now: a call-back may start new ones on target.
+    std::vector<RefPtr<Action>> running;
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target) running.push_back(e.action);
+    for (const RefPtr<Action>& a : running) finishAction(a.get());
+}
+
 std::size_t ActionManager::size() const {
     std::size_t n = 0;
     for (const Entry& e : entries_)

@@ -23,6 +23,12 @@ public:
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Runs a finite action to its end now, as if its time had passed: each
+    // part lands on its end value and each call-back in it runs, in order;
+    // then it is removed as a done action is. Endless actions keep running.
+    void finishAction(Action* action);
+    // finishAction for each action target runs at the time of the call.
+    void finishActionsOfTarget(Node* target);
     std::size_t size() const;
     // Whether the next update would step an action (of a running node).
     bool hasActive() const;
@@ -38,6 +44,7 @@ private:
     };
     void removeWhere(bool (*match)(const Entry&, const void*, int), const void* target, int tag);
     void purge();
+    bool isRunning(const Action* action) const;
     std::vector<Entry> entries_;
     bool updating_ = false;
     bool dirty_ = false;

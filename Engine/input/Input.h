@@ -26,8 +26,15 @@ private:
     Vec2 location_, previous_, start_;
 };
 
-// Modifier keys held with a key event (bit set).
-enum KeyModifier : unsigned { KEYMOD_NONE = 0, KEYMOD_CTRL = 1u << 0, KEYMOD_SHIFT = 1u << 1, KEYMOD_ALT = 1u << 2 };
+// Modifier keys held with a key event (bit set). KEYMOD_REPEAT marks the
+// auto-repeat of a held key rather than a press.
+enum KeyModifier : unsigned {
+    KEYMOD_NONE = 0,
+    KEYMOD_CTRL = 1u << 0,
+    KEYMOD_SHIFT = 1u << 1,
+    KEYMOD_ALT = 1u << 2,
+    KEYMOD_REPEAT = 1u << 3,
+};
 
 class Event {
 public:

@@ -215,3 +215,59 @@ TEST_F(TestPlayTest, ASaveTheDiskRefusesSaysTheDiskIsFullAndKeepsTheStore) {
 }
 
 }  // namespace
+
+// Quick swipes, all in one frame: each one counts, in order, and a Restart
+// tapped after them comes after them.
+class QuickTestPlay : public TestPlayTest {
+protected:
+    void queueSwipes(const std::vector<direction>& dirs) {
+        const Size s = director()->getVisibleSize();
+        const Vec2 from(s.width / 2, s.height / 2);
+        for (direction d : dirs) {
+            Vec2 to = from;
+            to.x += d == DIRECTION_RIGHT ? s.width / 4 : d == DIRECTION_LEFT ? -s.width / 4 : 0;
+            to.y += d == DIRECTION_UP ? s.width / 4 : d == DIRECTION_DOWN ? -s.width / 4 : 0;
+            director()->queueInput(InputEvent{InputEvent::Kind::TouchDown, from});
+            director()->queueInput(InputEvent{InputEvent::Kind::TouchMove, to});
+            director()->queueInput(InputEvent{InputEvent::Kind::TouchUp, to});
+        }
+    }
+    void queueTap(const Node* n) {
+        director()->queueInput(InputEvent{InputEvent::Kind::TouchDown, centerOf(n)});
+        director()->queueInput(InputEvent{InputEvent::Kind::TouchUp, centerOf(n)});
+    }
+};
+
+TEST_F(QuickTestPlay, EverySwipeOfABurstCountsInBothTestPlays) {
+    const std::vector<direction> burst = {DIRECTION_RIGHT, DIRECTION_UP, DIRECTION_LEFT, DIRECTION_LEFT,
+                                          DIRECTION_DOWN};
+    {
+        LevelComposePlayPage* play = openClassicPlay(3);
+        ASSERT_NE(play, nullptr);
+        queueSwipes(burst);
+        harness->frame();
+        settle(0.5);
+        // Each tile the marker leaves goes down by one.
+        EXPECT_EQ(values(play->getGameBoard()), "2,2,2,3,2,2,3,3,3");
+        EXPECT_EQ(activeCell(play->getGameBoard()), tilePosition(1, 0));
+        EXPECT_EQ(play->getGameLogic()->stepCount, 5);
+        queueSwipes(burst);
+        queueTap(restartButton(play->getCenterView()));
+        harness->frame();
+        settle(0.5);
+        EXPECT_EQ(values(play->getGameBoard()), "3,3,3,3,3,3,3,3,3");
+        EXPECT_EQ(activeCell(play->getGameBoard()), tilePosition(1, 1));
+        EXPECT_EQ(play->getGameLogic()->stepCount, 0);
+    }
+    {
+        LevelComposeMode2PlayPage* play = openGoldPlay(1);
+        ASSERT_NE(play, nullptr);
+        queueSwipes({DIRECTION_RIGHT, DIRECTION_UP, DIRECTION_LEFT, DIRECTION_DOWN});
+        harness->frame();
+        settle(0.5);
+        // Inverted: each light tile entered goes down, the dark corner up.
+        EXPECT_EQ(values(play->getGameBoard()), "1,0,2,1,0,0,1,1,1");
+        EXPECT_EQ(activeCell(play->getGameBoard()), tilePosition(1, 1));
+        EXPECT_EQ(play->getGameLogic()->stepCount, 4);
+    }
+}

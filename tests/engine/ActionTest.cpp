@@ -309,3 +309,34 @@ TEST_F(ActionFixture, SchedulerCallsOnIntervalAndOnce) {
     harness.frames(60);
     EXPECT_EQ(every, 10);
 }
+
+TEST_F(ActionFixture, FinishingRunsAnActionToItsEndNowAndLeavesEndlessOnesRunning) {
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    std::vector<int> calls;
+    Node* other = Node::create();
+    scene->addChild(other);
+    // Part-way through (started two frames ago), and one not stepped yet.
+    node->runAction(Sequence::create(MoveTo::create(0.15f, {150, 0}), CallFunc::create([&] { calls.push_back(1); }),
+                                     EaseInOut::create(ScaleTo::create(0.1f, 2), 1.2f),
+                                     CallFunc::create([&] {
+                                         calls.push_back(2);
+                                         // Started by a call-back: not part of this finish.
+                                         node->runAction(MoveBy::create(1, {0, 10}));
+                                     })));
+    harness.frames(2);
+    node->runAction(Repeat::create(Sequence::create(FadeTo::create(0.1f, 0), FadeTo::create(0.1f, 200)), 3));
+    node->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    other->runAction(MoveTo::create(1, {7, 0}));
+    actions->finishActionsOfTarget(node);
+    EXPECT_EQ(node->getPositionX(), 150);
+    EXPECT_EQ(node->getScaleX(), 2);
+    EXPECT_EQ(node->getOpacity(), 200);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(node->getPositionY(), 0);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);  // the endless turn and the call-back's move
+    EXPECT_EQ(other->getPositionX(), 0);
+    harness.frames(3);
+    EXPECT_EQ(calls.size(), 2u);  // nothing runs twice
+    EXPECT_GT(node->getRotation(), 0);
+    EXPECT_GT(node->getPositionY(), 0);
+}

@@ -43,25 +43,34 @@ TEST(ClassicRules, StepReportsCarryTheCountAndTheirOwnDirection) {
     EXPECT_EQ(s.swipeSounds(), 3u);
 }
 
-TEST(ClassicRules, BusyWindowIgnoresASecondSwipeWithoutQueueingIt) {
+TEST(ClassicRules, ASwipeInTheBusyWindowLandsTheRunningMoveAndStartsItself) {
     BoardStage s;
     s.load(level(kCounting, 1, 1));
     LevelLogic* logic = s.classic();
     s.startSwipe(DIRECTION_RIGHT);
     EXPECT_TRUE(logic->isBusy());
     s.liftFinger();
-    s.h().advance(0.05);
-    // A second finger swipe about 0.1 s into the 0.15 s move.
+    s.h().advance(0.02);
+    EXPECT_EQ(s.value(1, 2), 6);  // not landed yet
+    // A second finger swipe about 0.07 s into the 0.15 s move: the first is
+    // over at once, reported, and its value shown.
     s.startSwipe(DIRECTION_UP);
+    EXPECT_EQ(s.steps, (std::vector<Step>{{1, DIRECTION_RIGHT}}));
+    EXPECT_EQ(s.value(1, 2), 7);
+    EXPECT_EQ(s.tile(1, 2)->getValueLabel()->getOpacity(), 255);
     EXPECT_TRUE(logic->isBusy());
     s.liftFinger();
-    s.h().advance(0.06);
+    // A swipe past the edge neither cuts the running move nor counts.
+    s.startSwipe(DIRECTION_RIGHT);
+    s.liftFinger();
+    EXPECT_EQ(s.steps.size(), 1u);
+    s.h().advance(0.2);
     EXPECT_FALSE(logic->isBusy());
-    s.h().advance(0.5);
-    EXPECT_EQ(s.steps, (std::vector<Step>{{1, DIRECTION_RIGHT}}));
-    EXPECT_EQ(s.activePos(), tilePosition(1, 2));
-    EXPECT_EQ(s.value(2, 2), 3);  // the tile above was never entered
-    EXPECT_EQ(s.swipeSounds(), 1u);
+    EXPECT_EQ(s.steps, (std::vector<Step>{{1, DIRECTION_RIGHT}, {2, DIRECTION_UP}}));
+    EXPECT_EQ(s.activePos(), tilePosition(2, 2));
+    EXPECT_EQ(s.value(2, 2), 4);
+    EXPECT_EQ(s.board()->getActiveTileBorder()->getPosition(), s.tile(2, 2)->getPosition());
+    EXPECT_EQ(s.swipeSounds(), 2u);
 }
 
 TEST(ClassicRules, BusyEndsWhenTheMarkerArrives) {
@@ -291,7 +300,6 @@ TEST(ClassicRules, RulesGoneBeforeTheirMoveEndsIsSafe) {
     {
         LevelLogic logic(s.board(), [&](int, direction) { ++reported; });
         logic.swipe(DIRECTION_RIGHT);
-        logic.undoSwipe(DIRECTION_LEFT);  // busy: ignored
     }
     s.h().advance(0.5);
     EXPECT_EQ(reported, 0);

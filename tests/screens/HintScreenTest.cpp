@@ -87,29 +87,31 @@ TEST_P(HintScreenTest, FollowingTheHintWinsInParButIsNoPerfectWin) {
     EXPECT_EQ(settings()->getStringForKey(GetParam().passKey), "40");
 }
 
-TEST_P(HintScreenTest, TheHintTakesNoTapWhileAMoveRuns) {
+TEST_P(HintScreenTest, AHintAskedWhileAMoveRunsIsForTheBoardAfterIt) {
     LevelScene* screen = pushLevel(GetParam().mode, 0);
     const direction first = directionOf(solutionOf(screen->getLevelData())[0]);
     swipeDir(first);
     ASSERT_TRUE(screen->getGameLogic()->isBusy());
-    EXPECT_FALSE(screen->getHintButton()->isActive());
-    tapNode(screen->getHintButton());
-    harness->keyPress(KeyCode::H);
-    EXPECT_FALSE(screen->isHintWaiting());
-    EXPECT_FALSE(screen->getHintUsed());
-    harness->advance(0.3);
     EXPECT_TRUE(screen->getHintButton()->isActive());
-    // The H key is the button's, once the move has landed.
+    // H lands the move first, then asks from where it left the marker.
     harness->keyPress(KeyCode::H);
+    EXPECT_FALSE(screen->getGameLogic()->isBusy());
+    EXPECT_EQ(screen->getGameLogic()->stepCount, 1);
+    EXPECT_TRUE(screen->isHintWaiting());
+    EXPECT_FALSE(screen->getHintButton()->isActive());  // one question at a time
     Background::getInstance()->waitUntilIdle();
     harness->frame();
     EXPECT_TRUE(screen->getHintUsed());
     EXPECT_NE(arrowDirection(screen), DIRECTION_NONE);
-    // And after an undo's move has landed.
+    EXPECT_EQ(screen->getHintArrow(), screen->getGameBoard()->getActiveTile()->getTutorialArrow());
+    // An undo takes the arrow away; while its move runs the button still
+    // takes a tap, and answers for the board the undo leaves.
     screen->doUndo();
-    EXPECT_FALSE(screen->getHintButton()->isActive());
-    harness->advance(0.2);
+    EXPECT_EQ(screen->getHintArrow(), nullptr);
+    ASSERT_TRUE(screen->getGameLogic()->isBusy());
     EXPECT_TRUE(screen->getHintButton()->isActive());
+    askHint(screen);
+    EXPECT_EQ(arrowDirection(screen), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, HintScreenTest,

@@ -47,7 +47,7 @@ TEST_F(KeysTest, ArrowsAndWasdSwipeAsTheScreensOwnSwipe) {
     }
 }
 
-TEST_F(KeysTest, HeldKeysDropWhileAMoveRunsAndUndoRestartGoThroughTheirButtons) {
+TEST_F(KeysTest, UndoAndRestartKeysGoThroughTheirButtonsInTheOrderTyped) {
     LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 20);
     const std::vector<int> start = values(screen->getGameBoard());
     const std::string moves = solutionOf(screen->getLevelData());
@@ -60,32 +60,61 @@ TEST_F(KeysTest, HeldKeysDropWhileAMoveRunsAndUndoRestartGoThroughTheirButtons) 
     harness->advance(0.25);
     EXPECT_EQ(values(screen->getGameBoard()), start);
 
-    // A key held through a move: the repeats in its busy window are dropped
-    // and none comes back after it.
     harness->keyPress(keyOf(moves[0]));
-    for (int i = 0; i < 4; ++i) harness->keyPress(keyOf(moves[1]));
     harness->advance(0.5);
-    EXPECT_EQ(screen->getGameLogic()->stepCount, 1);
     const std::vector<int> afterOne = values(screen->getGameBoard());
-
     harness->keyPress(keyOf(moves[1]));
     harness->frames(2);
     ASSERT_TRUE(screen->getGameLogic()->isBusy());
-    harness->keyPress(KeyCode::Z, KEYMOD_CTRL);  // mid-move: ignored, as a tap on Undo is
-    harness->keyPress(KeyCode::R);
-    harness->advance(0.3);
-    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
-
     harness->keyPress(KeyCode::Z);  // without Control: nothing
-    harness->advance(0.3);
-    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
-    harness->keyPress(KeyCode::Z, KEYMOD_CTRL);
+    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 1u);
+    harness->keyPress(KeyCode::Z, KEYMOD_CTRL);  // mid-move: after it, as a tap on Undo
+    EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 1u);
     harness->advance(0.3);
     EXPECT_EQ(values(screen->getGameBoard()), afterOne);
+    harness->keyPress(keyOf(moves[1]));
     harness->keyPress(KeyCode::R);
-    harness->advance(0.3);
     EXPECT_EQ(values(screen->getGameBoard()), start);
     EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
+    harness->advance(0.3);
+    EXPECT_EQ(values(screen->getGameBoard()), start);
+    EXPECT_FALSE(screen->getGameLogic()->isBusy());
+}
+
+TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
+    int twoStepCases = 0;
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode);
+        for (KeyCode key : {KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW}) {
+            // Two presses, the second while the first animates: both count.
+            LevelScene* screen = pushLevel(mode, 40);
+            harness->keyPress(key);
+            harness->keyPress(key);
+            harness->advance(0.3);
+            const std::vector<int> twoPresses = values(screen->getGameBoard());
+            const int steps = screen->getGameLogic()->stepCount;
+            ASSERT_GE(steps, 1);
+            twoStepCases += steps == 2;
+
+            // Held: the repeats that come while the move animates are dropped,
+            // the one after it lands moves again.
+            screen = pushLevel(mode, 40);
+            harness->keyPress(key);
+            for (int i = 0; i < 4; ++i) harness->keyPress(key, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(screen->getGameLogic()->stepCount, std::min(steps, 1));
+            harness->keyPress(key, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(values(screen->getGameBoard()), twoPresses);
+            EXPECT_EQ(screen->getGameLogic()->stepCount, steps);
+            // A held Undo takes one move back per undo's move.
+            harness->keyPress(KeyCode::U);
+            harness->keyPress(KeyCode::U, KEYMOD_REPEAT);
+            harness->advance(0.3);
+            EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), static_cast<size_t>(steps - 1));
+        }
+    }
+    EXPECT_GT(twoStepCases, 0) << "no case where the held key could move twice";
 }
 
 TEST_F(KeysTest, EnterAndSpacePressAnAlertsDefaultButtonOnce) {

@@ -305,18 +305,31 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         const std::vector<int> afterOne = valuesOf(screen);
         EXPECT_NE(afterOne, start);
 
-        // Undo and Restart in mid-move are ignored.
+        // Undo in mid-move takes back the move in flight; Restart in the
+        // undo's own move comes after it.
         screen->swipe(directionOf(moves[1]));
         harness->frames(2);
         ASSERT_TRUE(screen->getGameLogic()->isBusy());
         tapNode(undo);
-        tapNode(restart);
+        EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 1u);
         harness->advance(0.2);
-        EXPECT_EQ(screen->getGameLogic()->stepCount, 2);
-        EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
+        EXPECT_EQ(valuesOf(screen), afterOne);
         Board* board = screen->getGameBoard();
         EXPECT_EQ(board->getActiveTileBorder()->getPosition(), board->getActiveTile()->getPosition())
             << "the border stays on the active tile";
+        screen->swipe(directionOf(moves[1]));
+        harness->frames(2);
+        tapNode(restart);
+        EXPECT_EQ(valuesOf(screen), start);
+        EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
+        expectUndoDimmed(true);
+        harness->advance(0.2);
+        EXPECT_EQ(board->getActiveTileBorder()->getPosition(), board->getActiveTile()->getPosition());
+        screen->swipe(directionOf(moves[0]));
+        harness->advance(0.2);
+        screen->swipe(directionOf(moves[1]));
+        harness->advance(0.2);
+        EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 2u);
 
         // Undo takes the last move back.
         tapNode(undo);

@@ -342,3 +342,20 @@ TEST_F(HostInput, F11SwitchesFullScreenAndStaysWithTheHost) {
     EXPECT_EQ(host_->isFullscreen(), before);
     EXPECT_TRUE(seen_.pressed.empty());
 }
+
+// A held key's repeats say so, so the game can let them wait for a move
+// while it keeps every press.
+TEST_F(HostInput, RepeatsCarryTheRepeatMark) {
+    std::vector<unsigned> mods;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event* e) { mods.push_back(e->getKeyModifiers()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, Director::getInstance()->getRunningScene());
+    host_->injectKey(HostKey::Z, true, true);
+    step();
+    host_->injectKey(HostKey::Z, true, true, true);
+    step();
+    host_->injectKey(HostKey::Z, false, true);
+    step();
+    EXPECT_EQ(mods, (std::vector<unsigned>{KEYMOD_CTRL, KEYMOD_CTRL | KEYMOD_REPEAT}));
+}

@@ -126,7 +126,7 @@ struct SdlHost::Impl {
         if (code == KeyCode::NONE) return;
         if (k.repeat && !repeatFilter.admitRepeat(code)) return;
         InputEvent in{InputEvent::Kind::KeyDown, {}, code};
-        in.modifiers = modifiers(k.keysym.mod);
+        in.modifiers = modifiers(k.keysym.mod) | (k.repeat ? KEYMOD_REPEAT : KEYMOD_NONE);
         Director::getInstance()->queueInput(in);
     }
 

@@ -124,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repea
     if (key == KeyCode::NONE) return;
     if (repeat && !web::loop().repeatFilter.admitRepeat(key)) return;
     InputEvent in{InputEvent::Kind::KeyDown, {}, key};
-    in.modifiers = ctrl ? KEYMOD_CTRL : KEYMOD_NONE;
+    in.modifiers = (ctrl ? KEYMOD_CTRL : KEYMOD_NONE) | (repeat ? KEYMOD_REPEAT : KEYMOD_NONE);
     director->queueInput(in);
 }
 
