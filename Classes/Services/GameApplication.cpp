@@ -33,9 +33,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     Settings* settings = Settings::getInstance();
     if (settings->getBoolForKey("Sounds")) AudioManager::getInstance()->setSoundsEnable(true);
 
-    auto space = MRSpaceDirector::getInstance();
-    Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
-    director->setContentScaleFactor(space->getContentScaleFactor());
+    applyScreenMetrics();
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     // Bars around a resized window in the pages' own grey.
@@ -50,6 +48,16 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     return true;
 }
+
+void GameApplication::applyScreenMetrics() {
+    auto space = MRSpaceDirector::getInstance();
+    Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
+    Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
+}
+
+// A resized or turned window: the size class, its pictures and the content
+// scale follow the new frame before the screens are made again for it.
+void GameApplication::applicationDidChangeFrameSize(Size) { applyScreenMetrics(); }
 
 void GameApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
 

@@ -60,6 +60,12 @@ public:
     // Surface and metrics. getSurface() is null until a host installs one.
     void setSurface(std::unique_ptr<Surface> s);
     Surface* getSurface() const { return surface_.get(); }
+    // The host's frame changed size (a resized or turned window). The
+    // renderer and the application hear of it first; then every scene on the
+    // stack that can be made again is rebuilt for the new frame, and the
+    // others are drawn fitted into it (scaled whole, centred). Call it
+    // between frames.
+    void setFrameSize(Size frame);
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
@@ -191,6 +197,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The frame changed size: metrics that follow it are set again here,
+    // before the scenes are rebuilt.
+    virtual void applicationDidChangeFrameSize(Size) {}
     void setPixelFormat(const PixelFormat& f) { pixelFormat_ = f; }
     const PixelFormat& getPixelFormat() const { return pixelFormat_; }
 private:

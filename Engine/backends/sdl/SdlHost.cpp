@@ -130,11 +130,61 @@ struct SdlHost::Impl {
         Director::getInstance()->queueInput(in);
     }
 
+    // Full screen done by the host (no window manager to do it): the window
+    // as it was, to go back to.
+    bool ownFullscreen = false;
+    SDL_Rect windowed{};
+
+    bool fullscreen() const {
+        return ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
     void toggleFullscreen() {
-        const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        const bool on = fullscreen();
+        if (ownFullscreen || (!on && !windowManagerHandlesFullscreen(window))) {
+            // SDL would take the window for the screen's size while it stays
+            // as it was, and draw the frame for a window that is not there.
+            setOwnFullscreen(!on);
+        } else if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Log::writef("Full screen cannot be switched: %s", SDL_GetError());
+        }
         Director::getInstance()->setNeedsRedraw();
+    }
+
+    // A borderless window over the whole display, and back.
+    void setOwnFullscreen(bool on) {
+        if (on) {
+            SDL_Rect bounds{};
+            const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+            if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+                Log::writef("Full screen cannot be switched: %s", SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            ownFullscreen = true;
+        } else {
+            // Back as it was, but on the screen: a window asked larger than
+            // the display would again hide part of the frame.
+            SDL_Rect r = windowed, bounds{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0 &&
+                bounds.w > 0 && bounds.h > 0) {
+                if (r.w > bounds.w || r.h > bounds.h) {
+                    const double scale = std::min(static_cast<double>(bounds.w) / r.w, static_cast<double>(bounds.h) / r.h);
+                    r.w = std::max(1, static_cast<int>(r.w * scale));
+                    r.h = std::max(1, static_cast<int>(r.h * scale));
+                }
+                r.x = std::clamp(r.x, bounds.x, bounds.x + bounds.w - r.w);
+                r.y = std::clamp(r.y, bounds.y, bounds.y + bounds.h - r.h);
+            }
+            SDL_SetWindowSize(window, r.w, r.h);
+            SDL_SetWindowPosition(window, r.x, r.y);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            ownFullscreen = false;
+        }
     }
 
     void handle(const SDL_Event& e) {
@@ -545,9 +595,7 @@ void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
 
 void SdlHost::toggleFullscreen() { impl_->toggleFullscreen(); }
 
-bool SdlHost::isFullscreen() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+bool SdlHost::isFullscreen() const { return impl_->fullscreen(); }
 
 void SdlHost::setFrameObserver(std::function<void()> observer) { impl_->frameObserver = std::move(observer); }
 

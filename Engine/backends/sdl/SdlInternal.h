@@ -24,4 +24,8 @@ void setPresentOnEnd(SdlRenderer& renderer, bool present);
 // The clear colour of the last beginFrame.
 Color4B lastClearColor(SdlRenderer& renderer);
 
+// Whether a window manager will act on SDL's full-screen request (on X: an
+// EWMH manager is running). Other video drivers: true.
+bool windowManagerHandlesFullscreen(SDL_Window* window);
+
 }  // namespace engine::sdl
