@@ -55,9 +55,10 @@ void GameApplication::applyScreenMetrics() {
     Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
 }
 
-// A resized or turned window: the size class, its pictures and the content
-// scale follow the new frame before the screens are made again for it.
-void GameApplication::applicationDidChangeFrameSize(Size) { applyScreenMetrics(); }
+// A resized or turned window, or a screen laid out before it back on top:
+// the size class, its pictures and the content scale follow the size the
+// screens are laid out for.
+void GameApplication::applicationDidChangeDesignSize(Size) { applyScreenMetrics(); }
 
 void GameApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
 

@@ -15,7 +15,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    void applicationDidChangeFrameSize(engine::Size frame) override;
+    void applicationDidChangeDesignSize(engine::Size design) override;
 
     // Title of the surface made when the host installed none.
     static constexpr const char* kFallbackSurfaceTitle = "My Game";

@@ -18,8 +18,9 @@ engine::Size MRSpaceDirector::getDeviceSize() {
         engine::Log::write("WARNING. SPACE DIRECTOR GLVIEW is NULL");
         return deviceSize;
     }
-    // Read each time: a resized or turned window changes the frame.
-    deviceSize = surface->getFrameSize();
+    // Read each time: a resized or turned window changes the frame. While a
+    // screen laid out for the frame before runs fitted, its size counts.
+    deviceSize = surface->getDesignResolutionSize();
     return deviceSize;
 }
 

@@ -68,7 +68,7 @@ void Director::setFrameSize(Size frame) {
     if (!surface_ || !(frame.width > 0 && frame.height > 0) || surface_->getFrameSize() == frame) return;
     surface_->setFrameSize(frame);
     if (renderer_) renderer_->setFrameSize(frame);
-    if (Application* app = Application::getInstance()) app->applicationDidChangeFrameSize(frame);
+    if (Application* app = Application::getInstance()) app->applicationDidChangeDesignSize(frame);
     for (auto& entry : stack_) {
         const Scene::Rebuilder& rebuild = entry->getRebuilder();
         if (!rebuild) continue;
@@ -80,8 +80,17 @@ void Director::setFrameSize(Size frame) {
     }
     applyPendingScene();
     for (auto& entry : stack_) entry->fitInto(frame);
+    adoptLayout(running_.get());
     haveShown_ = false;
     redraw_ = true;
+}
+
+void Director::adoptLayout(Scene* s) {
+    if (!s || !surface_) return;
+    const Size layout = s->getLayoutSize();
+    if (!(layout.width > 0 && layout.height > 0) || layout == surface_->getDesignResolutionSize()) return;
+    surface_->setDesignSize(layout);
+    if (Application* app = Application::getInstance()) app->applicationDidChangeDesignSize(layout);
 }
 
 Size Director::getVisibleSize() const { return surface_ ? surface_->getVisibleSize() : Size(); }
@@ -273,6 +282,7 @@ void Director::applyPendingScene() {
             if (!onStack(old.get())) old->cleanup();
         }
         running_ = next;
+        adoptLayout(next);
         if (next && !next->isRunning()) next->onEnter();
     }
     for (auto& s : dropped) {

@@ -257,7 +257,9 @@ TEST_F(StackFixture, ANewFrameSizeRebuildsWhatCanBeRebuiltAndFitsTheRest) {
                           Case{{540, 960}, 1.0f, {0, 0}}}) {
         SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
         director()->setFrameSize(c.frame);
-        EXPECT_EQ(director()->getWinSize(), c.frame);
+        EXPECT_EQ(director()->getSurface()->getFrameSize(), c.frame);
+        // What the fitted screen adds later is laid out as it was.
+        EXPECT_EQ(director()->getWinSize(), Size(540, 960));
         EXPECT_EQ(director()->getRunningScene(), play) << "a screen in play is kept, not made again";
         EXPECT_FLOAT_EQ(play->getScaleX(), c.scale);
         EXPECT_EQ(play->getPosition(), c.origin);
@@ -271,12 +273,14 @@ TEST_F(StackFixture, ANewFrameSizeRebuildsWhatCanBeRebuiltAndFitsTheRest) {
     // The covered menu was made again at every change; only the last is left.
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "menu gone"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "menu again gone"), 2);
+    director()->setFrameSize({720, 960});
     take();
     director()->popScene();
     harness.frame();
     EXPECT_EQ(take(), (std::vector<std::string>{"play exit", "menu again enter", "play gone"}));
-    EXPECT_EQ(director()->getRunningScene()->getLayoutSize(), Size(540, 960));
+    EXPECT_EQ(director()->getRunningScene()->getLayoutSize(), Size(720, 960));
     EXPECT_FLOAT_EQ(director()->getRunningScene()->getScaleX(), 1.0f);
+    EXPECT_EQ(director()->getWinSize(), Size(720, 960));
 }
 
 TEST_F(StackFixture, TheRunningRebuildableSceneIsReplacedAtOnce) {

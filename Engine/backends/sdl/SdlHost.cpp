@@ -353,7 +353,7 @@ struct WindowSize {
 };
 
 // The asked size, shrunk (same aspect) to fit the screen when asked to.
-WindowSize windowSize(const HostOptions& options) {
+WindowSize askedWindowSize(const HostOptions& options) {
     int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
     int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
     SDL_Rect usable{};
@@ -435,7 +435,7 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     requestPixelFormat(format);
-    const WindowSize size = windowSize(options);
+    const WindowSize size = askedWindowSize(options);
     impl->window = openWindow(options, size, error);
     if (!impl->window) return nullptr;
     setWindowIcon(impl->window, options.iconFile);
@@ -596,6 +596,19 @@ void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
 void SdlHost::toggleFullscreen() { impl_->toggleFullscreen(); }
 
 bool SdlHost::isFullscreen() const { return impl_->fullscreen(); }
+
+Size SdlHost::windowSize() const {
+    int w = 0, h = 0;
+    if (!windowSystemSize(impl_->window, w, h)) SDL_GetWindowSize(impl_->window, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Rect SdlHost::frameInWindow() const {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    impl_->toWindow(0, 0, x0, y0);
+    impl_->toWindow(impl_->frame.width, impl_->frame.height, x1, y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 
 void SdlHost::setFrameObserver(std::function<void()> observer) { impl_->frameObserver = std::move(observer); }
 

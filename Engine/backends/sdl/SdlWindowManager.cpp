@@ -37,4 +37,22 @@ bool windowManagerHandlesFullscreen(SDL_Window* window) {
 #endif
 }
 
+bool windowSystemSize(SDL_Window* window, int& w, int& h) {
+#if defined(QUENBO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    w = a.width;
+    h = a.height;
+    return true;
+#else
+    (void)window;
+    (void)w;
+    (void)h;
+    return false;
+#endif
+}
+
 }  // namespace engine::sdl
