@@ -280,19 +280,20 @@ test('history back is the back key: it pauses the level, leaves a screen, and le
   await back();
   assert.ok(differing(menu, await look()) <= 3, 'back on the menu');
   assert.equal(g.page.url(), site.url);
+  assert.deepEqual(g.errors, []);
   // On the menu the back key ends the game, and the page goes back too.
   await g.page.evaluate(() => history.back());
   await g.page.waitForURL(before, { timeout: 5000 });
-  assert.deepEqual(g.errors, []);
   await g.close();
 });
 
 test('a resized window: the frame follows it, screens are made again, a level in play keeps its board', async () => {
-  const g = await openGame(browser, site.url, { init: seededTutorial, touch: true });
+  const g = await openGame(browser, site.url, { init: seededTutorial });
   const look = () => g.page.evaluate((p) => quenbo.probe(p), grid());
   const menu = await look();
   // A tablet on its side: a 9:16 column at full height, its own pixels.
-  for (const [vw, vh, fw, fh] of [[768, 1024, 768, 1024], [1024, 768, 432, 768], [W, H, W, H]]) {
+  // A low desktop window (no touch screen) is no phone held sideways.
+  for (const [vw, vh, fw, fh] of [[768, 1024, 768, 1024], [1024, 768, 432, 768], [800, 400, 225, 400], [W, H, W, H]]) {
     await g.page.setViewportSize({ width: vw, height: vh });
     await g.page.waitForTimeout(300);
     const f = await frameInfo(g.page);
@@ -304,11 +305,11 @@ test('a resized window: the frame follows it, screens are made again, a level in
   }
   assert.ok(differing(menu, await look()) <= 1, 'made again at the first size, the menu is as it was');
 
-  await tap(g.page, P.classic, 'touch');
+  await tap(g.page, P.classic, 'mouse');
   await g.page.waitForTimeout(500);
-  await tap(g.page, P.firstCell, 'touch');
+  await tap(g.page, P.firstCell, 'mouse');
   await g.page.waitForTimeout(600);
-  await swipe(g.page, P.playBoard, 'D', 'touch');
+  await swipe(g.page, P.playBoard, 'D', 'mouse');
   await g.page.waitForTimeout(300);
   const played = await look();
   await g.page.setViewportSize({ width: 768, height: 1024 });

@@ -30,11 +30,13 @@ QW.fitBox = function (w, h) {
   return { width: bw, height: bh };
 };
 
-// A phone held sideways: a landscape window too low for the game's column.
-// The page asks to turn it and holds the game still meanwhile.
+// A phone held sideways: a touch screen's landscape window too low for the
+// game's column. The page asks to turn it and holds the game still
+// meanwhile. A low desktop window just gets a smaller column.
 QW.kTurnHeight = 500;
 QW.isTurned = function () {
-  return window.innerWidth > window.innerHeight && window.innerHeight < QW.kTurnHeight;
+  return (navigator.maxTouchPoints || 0) > 0 && window.innerWidth > window.innerHeight &&
+         window.innerHeight < QW.kTurnHeight;
 };
 
 // The frame in pixels: the box at the device pixel ratio, so it is sharp. A
@@ -550,7 +552,8 @@ QW.initHistory = function () {
   // Browsers skip entries pushed without a gesture: put it back at one.
   ['pointerdown', 'keydown'].forEach(function (t) { window.addEventListener(t, QW.guard, true); });
   window.addEventListener('popstate', function () {
-    if (QW.hasEnded) return;
+    // Ended by Escape: the guard is all that is left of the game here.
+    if (QW.hasEnded) { history.back(); return; }
     _quenbo_web_history_back();
     QW.guard();
   });
