@@ -13,6 +13,8 @@ LevelComposedModeSelect* LevelComposedModeSelect::create() {
 Scene* LevelComposedModeSelect::createScene() {
     Scene* scene = Scene::create();
     if (LevelComposedModeSelect* page = create()) scene->addChild(page);
+    // Holds nothing the store does not: made again for a new frame size.
+    scene->setRebuilder(&LevelComposedModeSelect::createScene);
     return scene;
 }
 

@@ -13,6 +13,8 @@ LevelsComposedMode2Page* LevelsComposedMode2Page::create() {
 Scene* LevelsComposedMode2Page::createScene() {
     Scene* scene = Scene::create();
     if (LevelsComposedMode2Page* page = create()) scene->addChild(page);
+    // Holds nothing the store does not: made again for a new frame size.
+    scene->setRebuilder(&LevelsComposedMode2Page::createScene);
     return scene;
 }
 

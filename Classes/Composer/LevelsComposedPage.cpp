@@ -14,6 +14,8 @@ LevelsComposedPage* LevelsComposedPage::create() { return createAutoreleased<Lev
 Scene* LevelsComposedPage::createScene() {
     Scene* scene = Scene::create();
     if (LevelsComposedPage* page = create()) scene->addChild(page);
+    // Holds nothing the store does not: made again for a new frame size.
+    scene->setRebuilder(&LevelsComposedPage::createScene);
     return scene;
 }
 

@@ -11,6 +11,8 @@ LevelsMode2Page* LevelsMode2Page::create() { return createAutoreleased<LevelsMod
 Scene* LevelsMode2Page::createScene() {
     Scene* scene = Scene::create();
     if (LevelsMode2Page* page = create()) scene->addChild(page);
+    // Holds nothing the store does not: made again for a new frame size.
+    scene->setRebuilder(&LevelsMode2Page::createScene);
     return scene;
 }
 

@@ -33,9 +33,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     Settings* settings = Settings::getInstance();
     if (settings->getBoolForKey("Sounds")) AudioManager::getInstance()->setSoundsEnable(true);
 
-    auto space = MRSpaceDirector::getInstance();
-    Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
-    director->setContentScaleFactor(space->getContentScaleFactor());
+    applyScreenMetrics();
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     // Bars around a resized window in the pages' own grey.
@@ -50,6 +48,17 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     return true;
 }
+
+void GameApplication::applyScreenMetrics() {
+    auto space = MRSpaceDirector::getInstance();
+    Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
+    Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
+}
+
+// A resized or turned window, or a screen laid out before it back on top:
+// the size class, its pictures and the content scale follow the size the
+// screens are laid out for.
+void GameApplication::applicationDidChangeDesignSize(Size) { applyScreenMetrics(); }
 
 void GameApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
 

@@ -15,10 +15,15 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidChangeDesignSize(engine::Size design) override;
 
     // Title of the surface made when the host installed none.
     static constexpr const char* kFallbackSurfaceTitle = "My Game";
     static constexpr double kFrameInterval = 0.016666666666666666;
+
+private:
+    // Picture folder and content scale of the frame's size class.
+    static void applyScreenMetrics();
 };
 
 // The game's initialisation hook, called by the platform glue at native

@@ -13,14 +13,14 @@ void MRSpaceDirector::resetForTests() {
 }
 
 engine::Size MRSpaceDirector::getDeviceSize() {
-    if (deviceSize.width == 0 && deviceSize.height == 0) {
-        engine::Surface* surface = engine::Director::getInstance()->getSurface();
-        if (!surface) {
-            engine::Log::write("WARNING. SPACE DIRECTOR GLVIEW is NULL");
-            return engine::Size(0, 0);
-        }
-        deviceSize = surface->getFrameSize();
+    engine::Surface* surface = engine::Director::getInstance()->getSurface();
+    if (!surface) {
+        engine::Log::write("WARNING. SPACE DIRECTOR GLVIEW is NULL");
+        return deviceSize;
     }
+    // Read each time: a resized or turned window changes the frame. While a
+    // screen laid out for the frame before runs fitted, its size counts.
+    deviceSize = surface->getDesignResolutionSize();
     return deviceSize;
 }
 

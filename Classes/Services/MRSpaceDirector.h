@@ -13,7 +13,8 @@ public:
     // it, gone with it.
     static std::shared_ptr<MRSpaceDirector> getInstance();
 
-    // The drawing surface's frame size in pixels, read once and cached.
+    // The drawing surface's frame size in pixels, as it is now; (0, 0)
+    // before there is a surface.
     engine::Size getDeviceSize();
     // 1 small (w < 320), 2 medium (w < 768), 3 high.
     int getDeviceSizeType();

@@ -35,6 +35,8 @@ public:
     virtual void drawQuad(const QuadCommand& quad) = 0;
     virtual void drawText(const TextCommand& text) = 0;
     virtual void endFrame() = 0;
+    // The frame changed size (pixels); the next frame is drawn at it.
+    virtual void setFrameSize(Size) {}
 };
 
 // Measures text from the font file. The SDL_ttf backend is the real one; it

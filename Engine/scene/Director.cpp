@@ -64,6 +64,35 @@ bool Director::onStack(const Scene* s) const {
 
 void Director::setSurface(std::unique_ptr<Surface> s) { surface_ = std::move(s); }
 
+void Director::setFrameSize(Size frame) {
+    if (!surface_ || !(frame.width > 0 && frame.height > 0) || surface_->getFrameSize() == frame) return;
+    surface_->setFrameSize(frame);
+    if (renderer_) renderer_->setFrameSize(frame);
+    if (Application* app = Application::getInstance()) app->applicationDidChangeDesignSize(frame);
+    for (auto& entry : stack_) {
+        const Scene::Rebuilder& rebuild = entry->getRebuilder();
+        if (!rebuild) continue;
+        RefPtr<Scene> fresh(rebuild());
+        if (!fresh) continue;  // keep the old one, fitted
+        dropped_.push_back(entry);
+        entry = std::move(fresh);
+        pendingChange_ = true;
+    }
+    applyPendingScene();
+    for (auto& entry : stack_) entry->fitInto(frame);
+    adoptLayout(running_.get());
+    haveShown_ = false;
+    redraw_ = true;
+}
+
+void Director::adoptLayout(Scene* s) {
+    if (!s || !surface_) return;
+    const Size layout = s->getLayoutSize();
+    if (!(layout.width > 0 && layout.height > 0) || layout == surface_->getDesignResolutionSize()) return;
+    surface_->setDesignSize(layout);
+    if (Application* app = Application::getInstance()) app->applicationDidChangeDesignSize(layout);
+}
+
 Size Director::getVisibleSize() const { return surface_ ? surface_->getVisibleSize() : Size(); }
 Vec2 Director::getVisibleOrigin() const { return surface_ ? surface_->getVisibleOrigin() : Vec2(); }
 Size Director::getWinSize() const { return surface_ ? surface_->getDesignResolutionSize() : Size(); }
@@ -253,6 +282,7 @@ void Director::applyPendingScene() {
             if (!onStack(old.get())) old->cleanup();
         }
         running_ = next;
+        adoptLayout(next);
         if (next && !next->isRunning()) next->onEnter();
     }
     for (auto& s : dropped) {

@@ -22,18 +22,22 @@ class Renderer;
 class Scene;
 
 // The drawing surface. Frame size in pixels; design and visible size equal
-// it, in points.
+// it, in points, except while a screen laid out for an earlier frame is
+// running fitted into this one: then they are that screen's size.
 class Surface {
 public:
-    explicit Surface(Size frame, std::string title = "") : frame_(frame), title_(std::move(title)) {}
+    explicit Surface(Size frame, std::string title = "")
+        : frame_(frame), design_(frame), title_(std::move(title)) {}
     Size getFrameSize() const { return frame_; }
-    Size getDesignResolutionSize() const { return frame_; }
-    Size getVisibleSize() const { return frame_; }
+    Size getDesignResolutionSize() const { return design_; }
+    Size getVisibleSize() const { return design_; }
     Vec2 getVisibleOrigin() const { return {}; }
     const std::string& getTitle() const { return title_; }
-    void setFrameSize(Size s) { frame_ = s; }
+    void setFrameSize(Size s) { frame_ = design_ = s; }
+    void setDesignSize(Size s) { design_ = s; }
 private:
     Size frame_;
+    Size design_;
     std::string title_;
 };
 
@@ -60,6 +64,13 @@ public:
     // Surface and metrics. getSurface() is null until a host installs one.
     void setSurface(std::unique_ptr<Surface> s);
     Surface* getSurface() const { return surface_.get(); }
+    // The host's frame changed size (a resized or turned window). The
+    // renderer and the application hear of it first; then every scene on the
+    // stack that can be made again is rebuilt for the new frame, and the
+    // others are drawn fitted into it (scaled whole, centred). While a fitted
+    // scene runs, the design size is its own, so what it adds later (an
+    // alert, the next level) is laid out as it was. Call it between frames.
+    void setFrameSize(Size frame);
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
@@ -147,6 +158,8 @@ private:
     void processInput();
     void runTasks();
     void setNextScene();
+    // The running scene's layout becomes the design size.
+    void adoptLayout(Scene* s);
     void drawScene();
 
     std::unique_ptr<Surface> surface_;
@@ -191,6 +204,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The design size changed (a new frame, or a screen laid out for another
+    // one came to the top): metrics that follow it are set again here,
+    // before scenes are made for it.
+    virtual void applicationDidChangeDesignSize(Size) {}
     void setPixelFormat(const PixelFormat& f) { pixelFormat_ = f; }
     const PixelFormat& getPixelFormat() const { return pixelFormat_; }
 private:

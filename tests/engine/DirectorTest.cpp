@@ -215,3 +215,82 @@ TEST(Frame, StoppedLoopDoesNothingUntilStarted) {
     EXPECT_EQ(touches, 1);  // the queued touch is handled once running again
     EXPECT_EQ(n->getPositionX(), 60);
 }
+
+// A turned or resized window: rebuildable screens are made again for the new
+// frame, the rest are drawn whole inside it, and touches still land on what
+// is drawn under them.
+TEST_F(StackFixture, ANewFrameSizeRebuildsWhatCanBeRebuiltAndFitsTheRest) {
+    // As the game's screens do: each one made knows how to make itself again.
+    std::function<Scene*(std::string)> menu = [&](std::string name) -> Scene* {
+        Scene* s = make(name);
+        s->setRebuilder([&menu] { return menu("menu again"); });
+        return s;
+    };
+    harness.runScene(menu("menu"));
+    JournalScene* play = make("play");
+    Node* tile = Node::create();
+    tile->setAnchorPoint({0, 0});
+    tile->setContentSize({100, 100});
+    tile->setPosition({220, 430});
+    play->addChild(tile);
+    std::vector<Vec2> touched;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        Vec2 local = tile->convertToNodeSpace(t->getLocation());
+        if (!Rect(0, 0, 100, 100).containsPoint(local)) return false;
+        touched.push_back(local);
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, tile);
+    director()->pushScene(play);
+    harness.frame();
+    take();
+
+    struct Case {
+        Size frame;
+        float scale;
+        Vec2 origin;
+    };
+    // From 540 x 960: wider (bars at the sides), taller (bars above and
+    // below), and back to where it started.
+    for (const Case& c : {Case{{720, 960}, 1.0f, {90, 0}}, Case{{1080, 2400}, 2.0f, {0, 240}},
+                          Case{{540, 960}, 1.0f, {0, 0}}}) {
+        SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
+        director()->setFrameSize(c.frame);
+        EXPECT_EQ(director()->getSurface()->getFrameSize(), c.frame);
+        // What the fitted screen adds later is laid out as it was.
+        EXPECT_EQ(director()->getWinSize(), Size(540, 960));
+        EXPECT_EQ(director()->getRunningScene(), play) << "a screen in play is kept, not made again";
+        EXPECT_FLOAT_EQ(play->getScaleX(), c.scale);
+        EXPECT_EQ(play->getPosition(), c.origin);
+        touched.clear();
+        // The middle of the tile as drawn in the new frame.
+        harness.tap(Vec2(c.origin.x + 270 * c.scale, c.origin.y + 480 * c.scale));
+        ASSERT_EQ(touched.size(), 1u);
+        EXPECT_NEAR(touched[0].x, 50, 0.01);
+        EXPECT_NEAR(touched[0].y, 50, 0.01);
+    }
+    // The covered menu was made again at every change; only the last is left.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "menu gone"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "menu again gone"), 2);
+    director()->setFrameSize({720, 960});
+    take();
+    director()->popScene();
+    harness.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"play exit", "menu again enter", "play gone"}));
+    EXPECT_EQ(director()->getRunningScene()->getLayoutSize(), Size(720, 960));
+    EXPECT_FLOAT_EQ(director()->getRunningScene()->getScaleX(), 1.0f);
+    EXPECT_EQ(director()->getWinSize(), Size(720, 960));
+}
+
+TEST_F(StackFixture, TheRunningRebuildableSceneIsReplacedAtOnce) {
+    harness.runScene(make("menu"));
+    director()->getRunningScene()->setRebuilder([this] { return make("menu again"); });
+    take();
+    director()->setFrameSize({768, 1024});
+    EXPECT_EQ(take(), (std::vector<std::string>{"menu exit", "menu again enter", "menu gone"}));
+    EXPECT_EQ(director()->getRunningScene()->getLayoutSize(), Size(768, 1024));
+    // The same size again changes nothing.
+    director()->setFrameSize({768, 1024});
+    EXPECT_TRUE(take().empty());
+}

@@ -67,15 +67,16 @@ TEST(MRSpaceDirectorTest, TheBoundaryScalesAreExactInFloats) {
     }
 }
 
-TEST(MRSpaceDirectorTest, TheFrameSizeIsReadOnceAndCached) {
+TEST(MRSpaceDirectorTest, TheClassFollowsTheFrameWhenItChangesSize) {
     Harness h({.frame = {720, 1280}});
     MRSpaceDirector::resetForTests();
     auto metrics = MRSpaceDirector::getInstance();
     EXPECT_EQ(metrics.get(), MRSpaceDirector::getInstance().get());
     EXPECT_EQ(metrics->getDeviceSizeType(), 2);
     Director::getInstance()->getSurface()->setFrameSize({1536, 2048});
-    EXPECT_EQ(metrics->getDeviceSize(), Size(720, 1280));
-    EXPECT_EQ(metrics->getDeviceSizeType(), 2);
+    EXPECT_EQ(metrics->getDeviceSize(), Size(1536, 2048));
+    EXPECT_EQ(metrics->getDeviceSizeType(), 3);
+    EXPECT_EQ(metrics->getResourceSearchPaths(), std::vector<std::string>{"High"});
 }
 
 TEST(MRSpaceDirectorTest, WithoutASurfaceItWarnsAndCachesNothing) {

@@ -14,8 +14,12 @@ import { serve } from './server.mjs';
 import { P, W, H, grid, launchOptions, openGame, patch, swipe, tap, differing, pngProbes } from './support.mjs';
 
 const [buildDir = 'build/web', desktop = 'build/default/quenbo'] = process.argv.slice(2);
+// QUENBO_WEB_ONLY=pattern runs the tests whose names match it;
+// QUENBO_WEB_SHOTS=DIR keeps the shots of the phone and tablet cases there.
+const only = process.env.QUENBO_WEB_ONLY ? new RegExp(process.env.QUENBO_WEB_ONLY, 'i') : null;
+const shotsDir = process.env.QUENBO_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'quenbo-web-shots-'));
 const tests = [];
-const test = (name, fn) => tests.push({ name, fn });
+const test = (name, fn) => { if (!only || only.test(name)) tests.push({ name, fn }); };
 
 let site;
 let browser;
@@ -36,11 +40,11 @@ test('the page loads without a console error and shows the menu', async () => {
   const idle = await g.page.evaluate(() => quenbo.frames);
   await g.page.waitForTimeout(500);
   assert.equal(await g.page.evaluate(() => quenbo.frames), idle);
-  // A landscape window: the frame keeps its pixels, the canvas its shape, with bars.
+  // A landscape window: the frame follows it, a phone's 9:16 with bars.
   await g.page.setViewportSize({ width: 1000, height: 600 });
   await g.page.waitForTimeout(200);
   const box = await g.page.evaluate(() => { const r = canvas.getBoundingClientRect(); return [canvas.width, canvas.height, r.left, r.width, r.height]; });
-  assert.deepEqual(box, [W, H, 331, 338, 600]);
+  assert.deepEqual(box, [338, 600, 331, 338, 600]);
   assert.ok(await g.page.evaluate(() => quenbo.frames) > idle, 'redrawn after the resize');
   await g.close();
 });
@@ -232,6 +236,149 @@ test('share goes to the share sheet, else the clipboard; rate opens the store in
     assert.deepEqual(g.errors, []);
     await g.close();
   }
+});
+
+// ---- the phone's back, resize and turn ------------------------------------------
+
+const seededTutorial = () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); };
+const phone = { viewport: { width: 360, height: 740 }, dpr: 3, touch: true };
+const frameInfo = (page) => page.evaluate(() => {
+  const r = canvas.getBoundingClientRect();
+  return { w: canvas.width, h: canvas.height, cssW: r.width, cssH: r.height, turn: !document.getElementById('turn').hidden };
+});
+const shot = (page, name) => page.screenshot({ path: join(shotsDir, `${name}.png`) });
+
+test('history back is the back key: it pauses the level, leaves a screen, and lets the page go only from the menu', async () => {
+  const before = `${site.url}icon.png`;
+  const g = await openGame(browser, site.url, { init: seededTutorial, before, touch: true });
+  const back = async () => { await g.page.evaluate(() => history.back()); await g.page.waitForTimeout(500); };
+  const look = () => g.page.evaluate((p) => quenbo.probe(p), grid());
+  const menu = await look();
+  await tap(g.page, P.classic, 'touch');
+  await g.page.waitForTimeout(500);
+  const levels = await look();
+  await tap(g.page, P.firstCell, 'touch');
+  await g.page.waitForTimeout(600);
+  await swipe(g.page, P.playBoard, 'D', 'touch');
+  await g.page.waitForTimeout(300);
+  const played = await look();
+  assert.ok(differing(levels, played) > 10, 'a level in play');
+
+  await back();
+  assert.equal(g.page.url(), site.url, 'the page stays');
+  const paused = await look();
+  assert.ok(differing(played, paused) > 10, 'the pause alert is up');
+  await back();
+  assert.ok(differing(played, await look()) <= 1, 'the alert is gone and the move made is still there');
+  // The back key never leaves a level by itself: it pauses it again, and
+  // the alert's Menu button goes to the level select.
+  await back();
+  assert.ok(differing(paused, await look()) <= 1, 'paused again');
+  await tap(g.page, { x: 126, y: 539 }, 'touch');
+  await g.page.waitForTimeout(600);
+  assert.ok(differing(levels, await look()) <= 3, 'on the level select');
+  await back();
+  assert.ok(differing(menu, await look()) <= 3, 'back on the menu');
+  assert.equal(g.page.url(), site.url);
+  assert.deepEqual(g.errors, []);
+  // On the menu the back key ends the game, and the page goes back too.
+  await g.page.evaluate(() => history.back());
+  await g.page.waitForURL(before, { timeout: 5000 });
+  await g.close();
+});
+
+test('a resized window: the frame follows it, screens are made again, a level in play keeps its board', async () => {
+  const g = await openGame(browser, site.url, { init: seededTutorial });
+  const look = () => g.page.evaluate((p) => quenbo.probe(p), grid());
+  const menu = await look();
+  // A tablet on its side: a 9:16 column at full height, its own pixels.
+  // A low desktop window (no touch screen) is no phone held sideways.
+  for (const [vw, vh, fw, fh] of [[768, 1024, 768, 1024], [1024, 768, 432, 768], [800, 400, 225, 400], [W, H, W, H]]) {
+    await g.page.setViewportSize({ width: vw, height: vh });
+    await g.page.waitForTimeout(300);
+    const f = await frameInfo(g.page);
+    assert.deepEqual([f.w, f.h, f.cssW, f.cssH, f.turn], [fw, fh, fw, fh, false], `${vw}x${vh}`);
+    if (vw === 768) { await shot(g.page, 'tablet-menu'); continue; }
+    // The menu laid out for the frame: the classic button where it belongs.
+    const [classic] = await g.page.evaluate((p) => quenbo.probe(p), [[Math.round(P.classic.x * fw / W), Math.round((P.classic.y - 50) * fh / H)]]);
+    assert.ok(classic[2] > classic[0] + 30, `${vw}x${vh}: classic button is blue: ${classic}`);
+  }
+  assert.ok(differing(menu, await look()) <= 1, 'made again at the first size, the menu is as it was');
+
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  await swipe(g.page, P.playBoard, 'D', 'mouse');
+  await g.page.waitForTimeout(300);
+  const played = await look();
+  await g.page.setViewportSize({ width: 768, height: 1024 });
+  await g.page.waitForTimeout(300);
+  await shot(g.page, 'tablet-level-resized');
+  assert.equal((await frameInfo(g.page)).w, 768);
+  await g.page.setViewportSize({ width: W, height: H });
+  await g.page.waitForTimeout(300);
+  assert.ok(differing(played, await look()) <= 1, 'the level is where it was');
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
+test('a phone turned sideways asks to be turned back over the held game, and goes on upright', async () => {
+  const g = await openGame(browser, site.url, phone);
+  assert.deepEqual(await frameInfo(g.page), { w: 1080, h: 2220, cssW: 360, cssH: 740, turn: false });
+  await shot(g.page, 'phone-menu');
+  // The classic tutorial, its first board.
+  await tap(g.page, { x: 124, y: 352 }, 'touch');
+  await g.page.waitForTimeout(600);
+  await shot(g.page, 'phone-tutorial');
+  const board = { x: 180, y: 424 };
+  // Inside the top-left corner of each tile, clear of the tutorial's
+  // pulsing arrow; frame pixels, three to a CSS pixel.
+  const corners = [];
+  for (const y of [321, 424, 529]) for (const x of [75, 180, 285]) corners.push([3 * (x - 35), 3 * (y - 35)]);
+  const probeBoard = () => g.page.evaluate((p) => quenbo.probe(p), corners);
+  const start = await probeBoard();
+
+  await g.page.setViewportSize({ width: 740, height: 360 });
+  await g.page.waitForTimeout(300);
+  const turned = await frameInfo(g.page);
+  assert.equal(turned.turn, true, 'the note shows');
+  assert.equal(await g.page.textContent('#turn'), 'Turn your phone upright to play');
+  assert.deepEqual([turned.w, turned.h], [1080, 2220], 'the frame waits for the phone upright');
+  await shot(g.page, 'phone-turned');
+  // Held: a swipe does nothing, nothing is drawn.
+  const frames = await g.page.evaluate(() => quenbo.frames);
+  await swipe(g.page, { x: 370, y: 180 }, 'R', 'touch');
+  await g.page.waitForTimeout(300);
+  assert.equal(await g.page.evaluate(() => quenbo.frames), frames);
+
+  await g.page.setViewportSize({ width: 360, height: 740 });
+  await g.page.waitForTimeout(300);
+  assert.deepEqual(await frameInfo(g.page), { w: 1080, h: 2220, cssW: 360, cssH: 740, turn: false });
+  assert.equal(differing(start, await probeBoard()), 0, 'the board as it was left');
+  assert.ok(await g.page.evaluate(() => quenbo.frames) > frames, 'drawn again');
+  await swipe(g.page, board, 'R', 'touch');
+  await g.page.waitForTimeout(400);
+  await shot(g.page, 'phone-upright-after-swipe');
+  assert.ok(differing(start, await probeBoard()) >= 1, 'upright, the game goes on');
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
+test('a phone opened sideways starts with the upright frame and fills the window when turned', async () => {
+  const g = await openGame(browser, site.url, { ...phone, viewport: { width: 740, height: 360 }, wait: false });
+  await g.page.waitForSelector('#turn:not([hidden])');
+  const f = await frameInfo(g.page);
+  assert.deepEqual([f.w, f.h], [1080, 2220]);
+  await g.page.setViewportSize({ width: 360, height: 740 });
+  await g.started();
+  // Three device pixels to a CSS pixel: one frame pixel to each device pixel.
+  assert.deepEqual(await frameInfo(g.page), { w: 1080, h: 2220, cssW: 360, cssH: 740, turn: false });
+  const [classic] = await g.page.evaluate(() => quenbo.probe([[372, 960]]));
+  assert.ok(classic[2] > classic[0] + 30, `classic button is blue: ${classic}`);
+  await shot(g.page, 'phone-opened-sideways-then-upright');
+  assert.deepEqual(g.errors, []);
+  await g.close();
 });
 
 // ---- bad input ---------------------------------------------------------------

@@ -68,9 +68,13 @@ export async function pngProbes(page, png, points) {
 // A new page (its own storage) with the game's first frame drawn.
 // options: touch (a touch screen), init (a script run before the page's
 // own), route ({ file: Buffer } answers instead of the server's).
+// viewport and dpr (default the tests' frame at 1), before (a page opened
+// first, so the game has one to go back to), wait (false: do not wait for
+// the first frame, which a phone held sideways does not draw).
 export async function openGame(browser, url, options = {}) {
-  const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 1,
-                                             hasTouch: !!options.touch });
+  const context = await browser.newContext({ viewport: options.viewport || { width: W, height: H },
+                                             deviceScaleFactor: options.dpr || 1, hasTouch: !!options.touch,
+                                             isMobile: !!options.mobile });
   if (options.init) await context.addInitScript(options.init, options.initArg);
   for (const [file, body] of Object.entries(options.route || {}))
     await context.route(`**/${file}`, (r) => r.fulfill({ status: 200, body, contentType: 'application/octet-stream' }));
@@ -86,8 +90,10 @@ export async function openGame(browser, url, options = {}) {
     // The first frame puts the menu on stage; a finger comes after.
     await page.waitForTimeout(200);
   };
+  if (options.before) await page.goto(options.before);
   await page.goto(url);
-  await started();
+  if (options.wait !== false) await started();
+  g.started = started;
   g.reload = async () => { g.lines.length = 0; await page.reload(); await started(); };
   g.close = () => context.close();
   return g;

@@ -130,11 +130,61 @@ struct SdlHost::Impl {
         Director::getInstance()->queueInput(in);
     }
 
+    // Full screen done by the host (no window manager to do it): the window
+    // as it was, to go back to.
+    bool ownFullscreen = false;
+    SDL_Rect windowed{};
+
+    bool fullscreen() const {
+        return ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
     void toggleFullscreen() {
-        const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        const bool on = fullscreen();
+        if (ownFullscreen || (!on && !windowManagerHandlesFullscreen(window))) {
+            // SDL would take the window for the screen's size while it stays
+            // as it was, and draw the frame for a window that is not there.
+            setOwnFullscreen(!on);
+        } else if (SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Log::writef("Full screen cannot be switched: %s", SDL_GetError());
+        }
         Director::getInstance()->setNeedsRedraw();
+    }
+
+    // A borderless window over the whole display, and back.
+    void setOwnFullscreen(bool on) {
+        if (on) {
+            SDL_Rect bounds{};
+            const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+            if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+                Log::writef("Full screen cannot be switched: %s", SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            ownFullscreen = true;
+        } else {
+            // Back as it was, but on the screen: a window asked larger than
+            // the display would again hide part of the frame.
+            SDL_Rect r = windowed, bounds{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0 &&
+                bounds.w > 0 && bounds.h > 0) {
+                if (r.w > bounds.w || r.h > bounds.h) {
+                    const double scale = std::min(static_cast<double>(bounds.w) / r.w, static_cast<double>(bounds.h) / r.h);
+                    r.w = std::max(1, static_cast<int>(r.w * scale));
+                    r.h = std::max(1, static_cast<int>(r.h * scale));
+                }
+                r.x = std::clamp(r.x, bounds.x, bounds.x + bounds.w - r.w);
+                r.y = std::clamp(r.y, bounds.y, bounds.y + bounds.h - r.h);
+            }
+            SDL_SetWindowSize(window, r.w, r.h);
+            SDL_SetWindowPosition(window, r.x, r.y);
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            ownFullscreen = false;
+        }
     }
 
     void handle(const SDL_Event& e) {
@@ -303,7 +353,7 @@ struct WindowSize {
 };
 
 // The asked size, shrunk (same aspect) to fit the screen when asked to.
-WindowSize windowSize(const HostOptions& options) {
+WindowSize askedWindowSize(const HostOptions& options) {
     int w = std::max(1, static_cast<int>(std::lround(options.windowSize.width)));
     int h = std::max(1, static_cast<int>(std::lround(options.windowSize.height)));
     SDL_Rect usable{};
@@ -385,7 +435,7 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     requestPixelFormat(format);
-    const WindowSize size = windowSize(options);
+    const WindowSize size = askedWindowSize(options);
     impl->window = openWindow(options, size, error);
     if (!impl->window) return nullptr;
     setWindowIcon(impl->window, options.iconFile);
@@ -545,8 +595,19 @@ void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
 
 void SdlHost::toggleFullscreen() { impl_->toggleFullscreen(); }
 
-bool SdlHost::isFullscreen() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+bool SdlHost::isFullscreen() const { return impl_->fullscreen(); }
+
+Size SdlHost::windowSize() const {
+    int w = 0, h = 0;
+    if (!windowSystemSize(impl_->window, w, h)) SDL_GetWindowSize(impl_->window, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Rect SdlHost::frameInWindow() const {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    impl_->toWindow(0, 0, x0, y0);
+    impl_->toWindow(impl_->frame.width, impl_->frame.height, x1, y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void SdlHost::setFrameObserver(std::function<void()> observer) { impl_->frameObserver = std::move(observer); }

@@ -66,6 +66,10 @@ public:
     void injectKey(HostKey key, bool pressed, bool ctrl = false, bool repeat = false);
     void toggleFullscreen();
     bool isFullscreen() const;
+    // The window's size as the window system has it, and where the frame is
+    // drawn in it (the letterbox), both in window coordinates.
+    Size windowSize() const;
+    Rect frameInWindow() const;
     // Called after each frame run() handed to the renderer (measurements).
     void setFrameObserver(std::function<void()> observer);
     void injectWindowChange(WindowChange change);

@@ -24,4 +24,11 @@ void setPresentOnEnd(SdlRenderer& renderer, bool present);
 // The clear colour of the last beginFrame.
 Color4B lastClearColor(SdlRenderer& renderer);
 
+// Whether a window manager will act on SDL's full-screen request (on X: an
+// EWMH manager is running). Other video drivers: true.
+bool windowManagerHandlesFullscreen(SDL_Window* window);
+// The window's size as the window system has it (SDL's may be what it asked
+// for); false when it cannot tell.
+bool windowSystemSize(SDL_Window* window, int& w, int& h);
+
 }  // namespace engine::sdl

@@ -14,7 +14,10 @@ namespace {
 
 struct LoopState {
     double last = 0;
-    bool background = false;
+    bool background = false;  // hidden, or turned
+    bool hidden = false;
+    bool turned = false;      // a phone held sideways: the page asks to turn it back
+    bool historyBack = false; // the back key in flight came from the browser's history
     bool ended = false;
     KeyRepeatFilter repeatFilter;
     std::function<void()> assetsReady;
@@ -41,16 +44,37 @@ void tick() {
     const double dt = (now - s.last) / 1000.0;
     s.last = now;
     director->mainLoop(static_cast<float>(dt));
+    const bool fromHistory = s.historyBack;
+    s.historyBack = false;  // the frame took the queued key
     if (director->didDrawLastFrame()) {
         const double spent = emscripten_get_now() - now;
         EM_ASM({ Module.quenboWeb.frameDrawn($0); }, spent);
     }
     // The back key on the root screen ends the stack; a tab cannot close
-    // itself, so the page says the game has ended.
+    // itself, so the page says the game has ended, and a history back goes
+    // on to the page before.
     if (director->hasEnded()) {
         s.ended = true;
         emscripten_cancel_main_loop();
-        EM_ASM({ Module.quenboWeb.ended(); });
+        EM_ASM({ Module.quenboWeb.ended($0); }, fromHistory ? 1 : 0);
+    }
+}
+
+// Hidden and turned both hold the game still; it goes on when neither is.
+void setBackground(bool hidden, bool turned) {
+    LoopState& s = loop();
+    s.hidden = hidden;
+    s.turned = turned;
+    const bool background = hidden || turned;
+    if (s.background == background) return;
+    s.background = background;
+    Application* app = Application::getInstance();
+    if (!app) return;
+    if (!background) {
+        app->applicationWillEnterForeground();
+        if (Director* director = Director::getInstanceIfAny()) director->setNeedsRedraw();
+    } else {
+        app->applicationDidEnterBackground();
     }
 }
 
@@ -128,18 +152,29 @@ EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repea
     director->queueInput(in);
 }
 
-EMSCRIPTEN_KEEPALIVE void quenbo_web_visibility(int visible) {
+EMSCRIPTEN_KEEPALIVE void quenbo_web_visibility(int visible) { web::setBackground(!visible, web::loop().turned); }
+
+// The phone was turned sideways (1) or upright again (0).
+EMSCRIPTEN_KEEPALIVE void quenbo_web_turned(int turned) { web::setBackground(web::loop().hidden, turned != 0); }
+
+// The browser's history back is the device's back key. 0 when the game is
+// not taking keys (held still), so the page keeps its place.
+EMSCRIPTEN_KEEPALIVE int quenbo_web_history_back() {
+    Director* director = Director::getInstanceIfAny();
     web::LoopState& s = web::loop();
-    if (s.background == !visible) return;
-    s.background = !visible;
-    Application* app = Application::getInstance();
-    if (!app) return;
-    if (visible) {
-        app->applicationWillEnterForeground();
-        if (Director* director = Director::getInstanceIfAny()) director->setNeedsRedraw();
-    } else {
-        app->applicationDidEnterBackground();
-    }
+    if (!director || s.background || s.ended) return 0;
+    s.historyBack = true;
+    director->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::BACK});
+    director->queueInput(InputEvent{InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
+    return 1;
+}
+
+// The window changed: the frame follows it, in pixels.
+EMSCRIPTEN_KEEPALIVE void quenbo_web_frame(int width, int height) {
+    Director* director = Director::getInstanceIfAny();
+    if (!director || width <= 0 || height <= 0) return;
+    director->setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    director->setNeedsRedraw();
 }
 
 EMSCRIPTEN_KEEPALIVE void quenbo_web_redraw() {

@@ -47,6 +47,11 @@ public:
         for (auto& e : lru_) freeTexture(e.handle);
     }
 
+    void setFrameSize(Size frame) override {
+        frame_ = frame;
+        EM_ASM({ Module.quenboWeb.setFrame($0, $1); }, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
+
     void beginFrame(const Color4B& clear) override {
         vertices_.clear();
         batch_ = -1;

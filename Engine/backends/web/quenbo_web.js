@@ -3,7 +3,8 @@
 // pointer and key events. The C++ side (WebHost.cpp) calls in through
 // Module.quenboWeb; events call back through the exported _quenbo_web_*.
 /* global Module, FS, HEAPU8, HEAP32, UTF8ToString, _quenbo_web_pointer, _quenbo_web_key,
-   _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture */
+   _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture,
+   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back */
 
 var QW = (Module.quenboWeb = {});
 
@@ -20,8 +21,7 @@ QW.log = function (line) { console.log(line); };
 
 // A portrait box in the window: the window's own shape when it is a phone's
 // or a tablet's, else a phone's 9:16, centred with bars.
-QW.fitBox = function () {
-  var w = window.innerWidth, h = window.innerHeight;
+QW.fitBox = function (w, h) {
   var aspect = w / h;
   if (w > h) aspect = 9 / 16;
   aspect = Math.min(Math.max(aspect, 9 / 21), 3 / 4);
@@ -30,23 +30,62 @@ QW.fitBox = function () {
   return { width: bw, height: bh };
 };
 
+// A phone held sideways: a touch screen's landscape window too low for the
+// game's column. The page asks to turn it and holds the game still
+// meanwhile. A low desktop window just gets a smaller column.
+QW.kTurnHeight = 500;
+QW.isTurned = function () {
+  return (navigator.maxTouchPoints || 0) > 0 && window.innerWidth > window.innerHeight &&
+         window.innerHeight < QW.kTurnHeight;
+};
+
+// The frame in pixels: the box at the device pixel ratio, so it is sharp. A
+// phone opened sideways gets the frame it will have upright.
+QW.frameFor = function () {
+  var w = window.innerWidth, h = window.innerHeight;
+  var box = QW.isTurned() ? QW.fitBox(h, w) : QW.fitBox(w, h);
+  var dpr = window.devicePixelRatio || 1;
+  return { width: Math.max(1, Math.round(box.width * dpr)), height: Math.max(1, Math.round(box.height * dpr)) };
+};
+
+// The canvas on the page: the frame's shape, as large as the window allows.
 QW.placeCanvas = function () {
-  var box = QW.fitBox();
-  // The frame keeps its pixel size once started: a resize scales the canvas
-  // with the frame's aspect, as the desktop window does.
   var aspect = QW.canvas.width / QW.canvas.height;
-  var bw = box.width, bh = Math.round(box.width / aspect);
+  var bw = window.innerWidth, bh = Math.round(bw / aspect);
   if (bh > window.innerHeight) { bh = window.innerHeight; bw = Math.round(bh * aspect); }
   QW.canvas.style.width = bw + 'px';
   QW.canvas.style.height = bh + 'px';
 };
 
-// The frame in pixels: the box at the device pixel ratio, so it is sharp.
 QW.chooseFrame = function (outPtr) {
-  var box = QW.fitBox();
-  var dpr = window.devicePixelRatio || 1;
-  HEAP32[outPtr >> 2] = Math.max(1, Math.round(box.width * dpr));
-  HEAP32[(outPtr >> 2) + 1] = Math.max(1, Math.round(box.height * dpr));
+  var f = QW.frameFor();
+  HEAP32[outPtr >> 2] = f.width;
+  HEAP32[(outPtr >> 2) + 1] = f.height;
+};
+
+// The engine's renderer tells the canvas its new frame.
+QW.setFrame = function (width, height) {
+  var gl = QW.gl;
+  QW.canvas.width = width;
+  QW.canvas.height = height;
+  gl.viewport(0, 0, width, height);
+  gl.uniform2f(QW.frameUniform, width, height);
+  QW.placeCanvas();
+};
+
+// After a resize, a turn or a zoom: upright, the frame follows the window;
+// sideways on a phone, the note asks to turn it back over the held game.
+QW.windowChanged = function () {
+  var turned = QW.isTurned();
+  var note = document.getElementById('turn');
+  if (note) note.hidden = !turned;
+  _quenbo_web_turned(turned ? 1 : 0);
+  if (!turned) {
+    var f = QW.frameFor();
+    if (f.width !== QW.canvas.width || f.height !== QW.canvas.height) _quenbo_web_frame(f.width, f.height);
+  }
+  QW.placeCanvas();
+  _quenbo_web_redraw();
 };
 
 // ---- WebGL ----------------------------------------------------------------
@@ -86,7 +125,8 @@ QW.initGL = function (width, height) {
   gl.linkProgram(program);
   if (!gl.getProgramParameter(program, gl.LINK_STATUS)) { QW.log('Program: ' + gl.getProgramInfoLog(program)); return 0; }
   gl.useProgram(program);
-  gl.uniform2f(gl.getUniformLocation(program, 'frame'), width, height);
+  QW.frameUniform = gl.getUniformLocation(program, 'frame');
+  gl.uniform2f(QW.frameUniform, width, height);
   gl.uniform1i(gl.getUniformLocation(program, 'tex'), 0);
 
   var vao = gl.createVertexArray();
@@ -117,7 +157,6 @@ QW.initGL = function (width, height) {
   gl.viewport(0, 0, width, height);
   QW.white = QW.makeTexture(new Uint8Array([255, 255, 255, 255]), 1, 1);
   QW.placeCanvas();
-  window.addEventListener('resize', function () { QW.placeCanvas(); _quenbo_web_redraw(); });
   canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); QW.log('The WebGL context was lost'); });
   return 1;
 };
@@ -528,6 +567,33 @@ QW.initInput = function () {
   window.addEventListener('blur', function () {
     if (QW.pointerId !== null) { QW.pointerId = null; _quenbo_web_pointer(3, 0, 0); }
   });
+  // A rotation may come before the viewport has its new size, so both.
+  window.addEventListener('resize', QW.windowChanged);
+  if (window.screen && screen.orientation) screen.orientation.addEventListener('change', QW.windowChanged);
+  QW.windowChanged();
+  QW.initHistory();
+};
+
+// ---- history ---------------------------------------------------------------
+
+// The browser's back (Android's back gesture) is the back key: one guard
+// entry stays above the page's own, so a back lands here instead of leaving.
+// Only when the back key ends the game (the main menu) does the page go.
+QW.initHistory = function () {
+  if (!window.history || !history.pushState) return;
+  QW.guard = function () {
+    if (QW.hasEnded || (history.state && history.state.quenbo)) return;
+    try { history.pushState({ quenbo: 'guard' }, ''); } catch (e) { /* a sandboxed frame */ }
+  };
+  QW.guard();
+  // Browsers skip entries pushed without a gesture: put it back at one.
+  ['pointerdown', 'keydown'].forEach(function (t) { window.addEventListener(t, QW.guard, true); });
+  window.addEventListener('popstate', function () {
+    // Ended by Escape: the guard is all that is left of the game here.
+    if (QW.hasEnded) { history.back(); return; }
+    _quenbo_web_history_back();
+    QW.guard();
+  });
 };
 
 // ---- frames and host calls -------------------------------------------------
@@ -543,9 +609,14 @@ QW.frameDrawn = function (ms) {
   }
 };
 
-QW.ended = function () {
+QW.ended = function (fromHistory) {
+  QW.hasEnded = true;
   var note = document.getElementById('ended');
   if (note) note.hidden = false;
+  var turn = document.getElementById('turn');
+  if (turn) turn.hidden = true;
+  // Past the guard and the page's own entry, to the page before (if any).
+  if (fromHistory && window.history) history.go(-2);
 };
 
 QW.share = function (textPtr) {
