@@ -459,7 +459,7 @@ test('two tabs each winning levels: every level either tab won is passed', async
   await tap(a, { x: 45, y: 45 }, 'mouse');
   await a.waitForTimeout(600);
   await win(a, 2, 'RDDL', false);
-  if (process.env.QUENBO_WEB_SHOTS) await a.screenshot({ path: join(process.env.QUENBO_WEB_SHOTS, 'tab-a.png') });
+  await shot(a, 'tab-a');
   const after = JSON.parse(await b.evaluate(() => localStorage.getItem('quenbo.settings')));
   assert.deepEqual(after.lpass.split(',').sort(), ['0', '1', '2'], JSON.stringify(after));
   assert.deepEqual(errors, []);
@@ -489,7 +489,7 @@ test('a win the full storage refuses is not recorded and is said so', async () =
   assert.ok(g.lines.some((l) => /Could not save passed level 0/.test(l)), g.lines.join('\n'));
   assert.ok(g.lines.some((l) => /No space left on device/.test(l)), g.lines.join('\n'));
   assert.deepEqual(g.errors, []);
-  if (process.env.QUENBO_WEB_SHOTS) await g.page.screenshot({ path: join(process.env.QUENBO_WEB_SHOTS, 'not-saved.png') });
+  await shot(g.page, 'not-saved');
   await g.close();
 });
 
@@ -538,10 +538,7 @@ test('without Web Audio the game starts and plays in silence', async () => {
 site = await serve(buildDir);
 browser = await chromium.launch(launchOptions());
 let failed = 0;
-// QUENBO_WEB_TESTS=regex runs only the tests whose names match.
-const only = process.env.QUENBO_WEB_TESTS ? new RegExp(process.env.QUENBO_WEB_TESTS) : null;
 for (const t of tests) {
-  if (only && !only.test(t.name)) continue;
   const started = Date.now();
   try {
     await t.fn();
@@ -553,6 +550,5 @@ for (const t of tests) {
 }
 await browser.close();
 site.server.close();
-const ran = only ? tests.filter((t) => only.test(t.name)).length : tests.length;
-console.log(failed ? `web: ${failed} of ${ran} failed` : `web: all ${ran} passed`);
+console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
 process.exit(failed ? 1 : 0);
