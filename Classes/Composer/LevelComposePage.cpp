@@ -87,7 +87,8 @@ Board* LevelComposePage::getGameBoard() {
         if (templateIndex < 0 || templateIndex >= count) {
             // A file that holds no template was named in the log already.
             if (count > 0)
-                Log::writef("Composer: %s has no template %i", templates.getLoadedFrom().c_str(), templateIndex);
+                Log::writef("Composer: %s has no template %i", templates.getLoadedFrom().c_str(),
+                            templateIndex);
             return nullptr;
         }
         templateRecord = templates.getLevelDataAtIndex(templateIndex);

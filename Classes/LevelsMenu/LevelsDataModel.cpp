@@ -1,12 +1,12 @@
 #include "LevelsMenu/LevelsDataModel.h"
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <cstdlib>
-#include <string_view>
 #include <limits>
+#include <string_view>
 #include <utility>
-
-#include <rapidjson/document.h>
 
 #include "LevelsMenu/UserScoreModel.h"
 #include "base/Json.h"
@@ -91,13 +91,19 @@ namespace {
 
 const char* jsonKind(const rapidjson::Value& v) {
     switch (v.GetType()) {
-        case rapidjson::kNullType: return "null";
+        case rapidjson::kNullType:
+            return "null";
         case rapidjson::kFalseType:
-        case rapidjson::kTrueType: return "true or false";
-        case rapidjson::kObjectType: return "an object";
-        case rapidjson::kArrayType: return "a list";
-        case rapidjson::kStringType: return "a string";
-        case rapidjson::kNumberType: return "a number";
+        case rapidjson::kTrueType:
+            return "true or false";
+        case rapidjson::kObjectType:
+            return "an object";
+        case rapidjson::kArrayType:
+            return "a list";
+        case rapidjson::kStringType:
+            return "a string";
+        case rapidjson::kNumberType:
+            return "a number";
     }
     return "something else";
 }
@@ -134,14 +140,16 @@ std::string LevelsDataModel::whyNotALevel(const rapidjson::Value& record, bool a
     for (rapidjson::SizeType i = 0; i < n; ++i) {
         const rapidjson::Value& cell = contents->value[i];
         if (cell.IsInt() && cell.GetInt() > -1000000000 && cell.GetInt() < 1000000000) continue;
-        if (cell.IsString() && isValueString(std::string_view(cell.GetString(), cell.GetStringLength()))) continue;
+        if (cell.IsString() && isValueString(std::string_view(cell.GetString(), cell.GetStringLength())))
+            continue;
         return "cell " + std::to_string(i + 1) + " of its \"contents\" is " +
                (cell.IsString() || cell.IsNumber() ? std::string("no tile value") : jsonKind(cell));
     }
     return "";
 }
 
-std::string LevelsDataModel::checkCatalogue(const std::string& parseError, const rapidjson::Document& document) const {
+std::string LevelsDataModel::checkCatalogue(const std::string& parseError,
+                                            const rapidjson::Document& document) const {
     if (!parseError.empty()) {
         // Where only whitespace follows the error, the text stopped early.
         const std::size_t at = errorOffset(parseError);
@@ -164,8 +172,8 @@ std::string LevelsDataModel::checkCatalogue(const std::string& parseError, const
         }
     }
     if (bad == 0) return "";
-    std::string problem = "record " + std::to_string(firstIndex + 1) + " of " + std::to_string(n) +
-                          " is no level: " + first;
+    std::string problem =
+        "record " + std::to_string(firstIndex + 1) + " of " + std::to_string(n) + " is no level: " + first;
     if (bad > 1) problem += " (" + std::to_string(bad - 1) + " more records are no levels)";
     return problem;
 }

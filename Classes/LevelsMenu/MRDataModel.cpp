@@ -49,7 +49,8 @@ void MRDataModel::loadData() {
     switch (dataSource) {
         case DATA_SOURCE_FILE: {
             std::string text, path, reason;
-            const engine::FileRead read = engine::Files::getInstance()->readResource(filePath, text, path, reason);
+            const engine::FileRead read =
+                engine::Files::getInstance()->readResource(filePath, text, path, reason);
             loadedFrom = path.empty() ? filePath : path;
             loadProblem.clear();
             // A file that cannot be read, or an empty one, keeps the old text

@@ -64,7 +64,8 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
             if (!isTopScreen()) return;
             // A tutorial whose file is broken is no screen: the levels are
             // played without it, and it is offered again once mended.
-            if (Scene* tutorial = settings->getBoolForKey("tutorial") ? nullptr : TutorialPage::createTutorial(0))
+            if (Scene* tutorial =
+                    settings->getBoolForKey("tutorial") ? nullptr : TutorialPage::createTutorial(0))
                 push(tutorial);
             else
                 push(LevelsPage::createScene());

@@ -122,7 +122,8 @@ Board* TutorialPage::getGameBoard() {
         if (tutorialNumber < 0 || tutorialNumber >= count) {
             // A file that holds no board was named in the log already.
             if (count > 0)
-                Log::writef("Tutorial: %s has no board %i", tutorialLevels.getLoadedFrom().c_str(), tutorialNumber);
+                Log::writef("Tutorial: %s has no board %i", tutorialLevels.getLoadedFrom().c_str(),
+                            tutorialNumber);
             return nullptr;
         }
         tutorialRecord = tutorialLevels.getLevelDataAtIndex(tutorialNumber);

@@ -9,7 +9,8 @@
 using namespace engine;
 
 void ShippedAssets::installPictureLimit() {
-    Texture::setMaxPictureSize(kPictureSizeFactor * kLargestPictureWidth, kPictureSizeFactor * kLargestPictureHeight);
+    Texture::setMaxPictureSize(kPictureSizeFactor * kLargestPictureWidth,
+                               kPictureSizeFactor * kLargestPictureHeight);
 }
 
 bool ShippedAssets::installFonts(std::string& problem) {
@@ -32,7 +33,8 @@ bool ShippedAssets::installFonts(std::string& problem) {
     }
     for (std::size_t i = 0; i < broken.size(); ++i) {
         Label::setFontReplacement(broken[i], usable);
-        Log::writef("Font %s: %s; its texts are drawn with %s", broken[i].c_str(), why[i].c_str(), usable.c_str());
+        Log::writef("Font %s: %s; its texts are drawn with %s", broken[i].c_str(), why[i].c_str(),
+                    usable.c_str());
     }
     return true;
 }

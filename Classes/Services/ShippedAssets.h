@@ -8,7 +8,8 @@ class ShippedAssets {
 public:
     // The fonts, the main one first. One that cannot be used is drawn with
     // the first of the others that can.
-    static constexpr const char* kFonts[] = {"fonts/hamburg-demibold.ttf", "fonts/kalinga_2.ttf", "fonts/Arial.ttf"};
+    static constexpr const char* kFonts[] = {"fonts/hamburg-demibold.ttf", "fonts/kalinga_2.ttf",
+                                             "fonts/Arial.ttf"};
 
     // The largest width and height among the pictures in Resources (a test
     // holds them to the files), and how many times that a picture may be.

@@ -34,7 +34,8 @@ public:
     // the file: `path` is the file read, else the first entry of that name
     // (a FIFO, a folder), else "". `reason` says why nothing was read, as
     // "is a FIFO" or "not found in ROOT/Medium or ROOT". Logs nothing.
-    FileRead readResource(const std::string& name, std::string& out, std::string& path, std::string& reason) const;
+    FileRead readResource(const std::string& name, std::string& out, std::string& path,
+                          std::string& reason) const;
 
 private:
     // The folders a relative name is looked up in, in order.

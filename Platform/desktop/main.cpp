@@ -334,7 +334,9 @@ int main(int argc, char** argv) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     std::string root, tried;
     if (!findResourceRoot(root, tried)) {
-        std::fprintf(stderr, "quenbo: the game's resources were not found (fonts/ and levels.json or levels_mode2.json); looked in:\n%s",
+        std::fprintf(stderr,
+                     "quenbo: the game's resources were not found (fonts/ and levels.json or "
+                     "levels_mode2.json); looked in:\n%s",
                      tried.c_str());
         return kExitFailure;
     }

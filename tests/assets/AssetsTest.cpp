@@ -405,7 +405,8 @@ TEST(Pictures, TheLargestIsTheSizeTheGameRefusesFrom) {
         ASSERT_TRUE(bytes && bytes->size() >= 24) << e.path();
         auto be32 = [&](std::size_t at) {
             const auto* b = reinterpret_cast<const unsigned char*>(bytes->data()) + at;
-            return int((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+            return int((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                       uint32_t(b[3]));
         };
         widest = std::max(widest, be32(16));
         highest = std::max(highest, be32(20));

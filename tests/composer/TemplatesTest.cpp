@@ -22,18 +22,21 @@ TEST(Templates, ABrokenTemplateFileIsNamedAndOpensNoEditor) {
         const char* file;
         engine::Scene* (*open)(int);
     };
-    const Case cases[] = {{"composeTemp.json", &LevelComposePage::createSceneWithNumOfRowsAndColumns},
-                          {"composeMode2Select.json", &LevelComposeMode2Page::createSceneWithNumOfRowsAndColumns}};
+    const Case cases[] = {
+        {"composeTemp.json", &LevelComposePage::createSceneWithNumOfRowsAndColumns},
+        {"composeMode2Select.json", &LevelComposeMode2Page::createSceneWithNumOfRowsAndColumns}};
     for (const Case& c : cases) {
         for (const char* text : {"[{\"contents\":[0,0", "[]", "[{\"contents\":[0,{}]}]"}) {
             SCOPED_TRACE(std::string(c.file) + " " + text);
             engine::testing::TempDir resources("quenbo-templates");
             for (const auto& e : fs::directory_iterator(QUENBO_RESOURCES_DIR))
-                if (e.path().filename() != c.file) fs::create_symlink(e.path(), fs::path(resources.path()) / e.path().filename());
+                if (e.path().filename() != c.file)
+                    fs::create_symlink(e.path(), fs::path(resources.path()) / e.path().filename());
             resources.write(c.file, text);
             MRSpaceDirector::resetForTests();
             engine::testing::Harness harness({.resources = resources.path()});
-            engine::Files::getInstance()->setSearchPaths(MRSpaceDirector::getInstance()->getResourceSearchPaths());
+            engine::Files::getInstance()->setSearchPaths(
+                MRSpaceDirector::getInstance()->getResourceSearchPaths());
             engine::Log::clear();
             EXPECT_EQ(c.open(0), nullptr);
             EXPECT_EQ(engine::Log::count("Cannot load " + resources.file(c.file) + ": "), 1u);

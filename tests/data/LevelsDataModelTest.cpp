@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +100,8 @@ TEST_F(CatalogueTest, DamagedFilesHaveNoLevelsAndOneLineNamingThem) {
         {" \n ", "it is not valid JSON (The document is empty."},
         {"[]", "it holds no levels"},
         {"", "it is empty"},
-        {std::string(1000000, '[') + std::string(1000000, ']'), "record 1 of 1 is no level: it is a list, not an object"},
+        {std::string(1000000, '[') + std::string(1000000, ']'),
+         "record 1 of 1 is no level: it is a list, not an object"},
         {"[{" + cell9 + "}, 7, {}]",
          "record 2 of 3 is no level: it is a number, not an object (1 more records are no levels)"},
         {"[{\"number\":1}]", "record 1 of 1 is no level: it has no \"contents\""},
@@ -170,7 +170,8 @@ TEST_F(CatalogueTest, APaletteMayHoldABoardOfAnySize) {
     auto strict = load(text);
     EXPECT_EQ(strict->getNumberOfLevels(), 0);
     const std::string path = dir.write("palette.json", text);
-    for (const auto& [palette, levels] : {std::pair{text, 1}, std::pair{std::string("[{\"contents\":[0,[]]}]"), 0}}) {
+    for (const auto& [palette, levels] :
+         {std::pair{text, 1}, std::pair{std::string("[{\"contents\":[0,[]]}]"), 0}}) {
         dir.write("palette.json", palette);
         LevelsDataModel any(DATA_SOURCE_FILE, path);
         any.setAcceptsAnyBoardSize(true);

@@ -187,7 +187,11 @@ TEST_F(AssetFixture, MissingFontLogsOneLineAndLabelIsEmpty) {
 // A font that cannot be used is told by checkFont, and a replacement draws
 // its labels with another file, silently.
 TEST_F(AssetFixture, AReplacedFontDrawsWithItsReplacement) {
-    { std::FILE* f = std::fopen(res.file("fonts/junk.ttf").c_str(), "w"); std::fputs("junk", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(res.file("fonts/junk.ttf").c_str(), "w");
+        std::fputs("junk", f);
+        std::fclose(f);
+    }
     EXPECT_EQ(Label::checkFont("fonts/Arial.ttf"), "");
     EXPECT_EQ(Label::checkFont("fonts/junk.ttf"), res.file("fonts/junk.ttf") + " cannot be opened as a font");
     EXPECT_EQ(Label::checkFont("fonts/gone.ttf"), "fonts/gone.ttf was not found");

@@ -99,9 +99,9 @@ protected:
     static void SetUpTestSuite() {
         fs::remove_all(kOut);
         fs::create_directories(kOut);
-        const RunResult installed =
-            spawn({QUENBO_CMAKE_COMMAND, "--install", QUENBO_BINARY_DIR, "--prefix", (kOut / "prefix").string()},
-                  kOut / "install.txt");
+        const RunResult installed = spawn(
+            {QUENBO_CMAKE_COMMAND, "--install", QUENBO_BINARY_DIR, "--prefix", (kOut / "prefix").string()},
+            kOut / "install.txt");
         ASSERT_EQ(installed.status, 0) << installed.output;
     }
 
@@ -133,8 +133,9 @@ protected:
         for (const auto& e : fs::directory_iterator(from)) {
             const std::string rel = prefix + e.path().filename().string();
             if (std::find(damaged.begin(), damaged.end(), rel) != damaged.end()) continue;
-            const bool holdsDamage = std::any_of(damaged.begin(), damaged.end(),
-                                                 [&](const std::string& d) { return d.rfind(rel + "/", 0) == 0; });
+            const bool holdsDamage = std::any_of(damaged.begin(), damaged.end(), [&](const std::string& d) {
+                return d.rfind(rel + "/", 0) == 0;
+            });
             if (holdsDamage)
                 linkInto(e.path(), to / e.path().filename(), damaged, rel + "/");
             else
@@ -149,9 +150,9 @@ protected:
         std::ofstream(dir / "settings.json") << "{\"tutorial\": true, \"tutorialMode2\": true}";
         const fs::path scriptFile = e2e::writeScript(dir, script);
         const std::string size = std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height));
-        return spawn({(tree / "bin" / "quenbo").string(), "--headless", "--size", size, "--seed", "7", "--settings",
-                      (dir / "settings.json").string(), "--shots", (dir / "shots").string(), "--script",
-                      scriptFile.string()},
+        return spawn({(tree / "bin" / "quenbo").string(), "--headless", "--size", size, "--seed", "7",
+                      "--settings", (dir / "settings.json").string(), "--shots", (dir / "shots").string(),
+                      "--script", scriptFile.string()},
                      dir / "output.txt");
     }
 
@@ -204,33 +205,60 @@ struct CatalogueCase {
     std::function<void(const fs::path& file, const fs::path& shipped)> damage;
 };
 
-void writeText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 const std::vector<CatalogueCase>& catalogueCases() {
     static const std::vector<CatalogueCase> cases = {
-        {"garbage", false, {540, 960}, "it is not valid JSON (Invalid value. at offset 0)",
+        {"garbage",
+         false,
+         {540, 960},
+         "it is not valid JSON (Invalid value. at offset 0)",
          [](const fs::path& f, const fs::path&) { writeText(f, "\x7f\x45LF garbage"); }},
-        {"garbage_tablet", false, {768, 1024}, "it is not valid JSON",
+        {"garbage_tablet",
+         false,
+         {768, 1024},
+         "it is not valid JSON",
          [](const fs::path& f, const fs::path&) { writeText(f, "\x7f\x45LF garbage"); }},
-        {"garbage_gold", true, {540, 960}, "it is not valid JSON",
+        {"garbage_gold",
+         true,
+         {540, 960},
+         "it is not valid JSON",
          [](const fs::path& f, const fs::path&) { writeText(f, "\x7f\x45LF garbage"); }},
-        {"cut_in_half", false, {540, 960}, "the text ends too early, as if cut short",
+        {"cut_in_half",
+         false,
+         {540, 960},
+         "the text ends too early, as if cut short",
          [](const fs::path& f, const fs::path& shipped) {
              const std::string text = e2e::slurp(shipped);
              writeText(f, text.substr(0, text.size() / 2));
          }},
-        {"nested_a_million_deep", false, {540, 960}, "record 1 of 1 is no level: it is a list, not an object",
+        {"nested_a_million_deep",
+         false,
+         {540, 960},
+         "record 1 of 1 is no level: it is a list, not an object",
          [](const fs::path& f, const fs::path&) {
              writeText(f, std::string(1000000, '[') + std::string(1000000, ']'));
          }},
-        {"odd_records", false, {540, 960}, "record 2 of 4 is no level",
+        {"odd_records",
+         false,
+         {540, 960},
+         "record 2 of 4 is no level",
          [](const fs::path& f, const fs::path&) {
-             writeText(f, "[{\"contents\":[1,1,1,1,1,1,1,1,1]}, 7, {\"contents\":\"x\"}, {\"contents\":[1,2]}]");
+             writeText(f,
+                       "[{\"contents\":[1,1,1,1,1,1,1,1,1]}, 7, {\"contents\":\"x\"}, {\"contents\":[1,2]}]");
          }},
         {"missing", false, {540, 960}, "not found in ", [](const fs::path&, const fs::path&) {}},
-        {"fifo", false, {540, 960}, "it is a FIFO",
+        {"fifo",
+         false,
+         {540, 960},
+         "it is a FIFO",
          [](const fs::path& f, const fs::path&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
-        {"empty_list", false, {540, 960}, "it holds no levels",
+        {"empty_list",
+         false,
+         {540, 960},
+         "it holds no levels",
          [](const fs::path& f, const fs::path&) { writeText(f, "[]"); }},
     };
     return cases;
@@ -240,15 +268,15 @@ TEST_F(DamagedTreeTest, ABrokenCatalogueIsNamedOnceAndTheLevelSelectSaysSo) {
     for (const CatalogueCase& c : catalogueCases()) {
         SCOPED_TRACE(c.name);
         const std::string file = c.gold ? "levels_mode2.json" : "levels.json";
-        const fs::path tree = makeTree(c.name, {file}, [&](const fs::path& share) {
-            c.damage(share / file, pristine() / file);
-        });
+        const fs::path tree = makeTree(
+            c.name, {file}, [&](const fs::path& share) { c.damage(share / file, pristine() / file); });
         const RunResult run = play(tree, openLevels(c.gold, c.frame), c.frame);
         ASSERT_EQ(run.status, 0) << run.output;
 
         // One line, naming the file (a missing one by the name the game
         // asked for and the folders it looked in) and what is wrong.
-        const std::string named = std::string(c.name) == "missing" ? file : (tree / "share/quenbo" / file).string();
+        const std::string named =
+            std::string(c.name) == "missing" ? file : (tree / "share/quenbo" / file).string();
         const std::vector<std::string> lines = linesWith(run.output, "Cannot load");
         ASSERT_EQ(lines.size(), 1u) << run.output;
         EXPECT_EQ(lines[0].rfind("Cannot load " + named + ": " + c.problem, 0), 0u) << lines[0];
@@ -322,8 +350,9 @@ TEST_F(DamagedTreeTest, WithNoUsableFontTheGameStopsWithOneMessage) {
 // 16385 x 16385 would take half a minute and gigabytes to decode: refused
 // from its header, once, naming the file; the rest of the menu still shows.
 TEST_F(DamagedTreeTest, AHugePictureIsRefusedUnread) {
-    const std::vector<std::string> pictures = {"Small/MainMenuHeaderLogo.png", "Medium/MainMenuHeaderLogo.png",
-                                               "High/MainMenuHeaderLogo.png", "icons/quenbo-64.png"};
+    const std::vector<std::string> pictures = {"Small/MainMenuHeaderLogo.png",
+                                               "Medium/MainMenuHeaderLogo.png", "High/MainMenuHeaderLogo.png",
+                                               "icons/quenbo-64.png"};
     const fs::path huge = kOut / "huge.png";
     writeHugePng(huge, 16385, 16385);
     ASSERT_LT(fs::file_size(huge), 1u << 20);
@@ -335,10 +364,11 @@ TEST_F(DamagedTreeTest, AHugePictureIsRefusedUnread) {
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> refused = linesWith(run.output, "refusing");
     ASSERT_EQ(refused.size(), 2u) << run.output;  // the icon, and the logo of the size class in use
-    const std::string limit = std::to_string(ShippedAssets::kPictureSizeFactor * ShippedAssets::kLargestPictureWidth) +
-                              "x" +
-                              std::to_string(ShippedAssets::kPictureSizeFactor * ShippedAssets::kLargestPictureHeight);
-    EXPECT_NE(refused[0].find((tree / "share/quenbo/icons/quenbo-64.png").string()), std::string::npos) << refused[0];
+    const std::string limit =
+        std::to_string(ShippedAssets::kPictureSizeFactor * ShippedAssets::kLargestPictureWidth) + "x" +
+        std::to_string(ShippedAssets::kPictureSizeFactor * ShippedAssets::kLargestPictureHeight);
+    EXPECT_NE(refused[0].find((tree / "share/quenbo/icons/quenbo-64.png").string()), std::string::npos)
+        << refused[0];
     EXPECT_NE(refused[1].find("MainMenuHeaderLogo.png: 16385x16385 pixels is larger than the " + limit),
               std::string::npos)
         << refused[1];

@@ -387,18 +387,17 @@ const std::string kOddRecords = "[{\"number\":1,\"contents\":[1,1,1,1,1,1,1,1,1]
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadCatalogueTest,
-    ::testing::Values(BadCatalogue{Catalogue::missing(), &kClassic, "MissingClassic", "not found in "},
-                      BadCatalogue{Catalogue::missing(), &kGold, "MissingGold", "not found in "},
-                      BadCatalogue{Catalogue::fifo(), &kClassic, "FifoClassic", "it is a FIFO"},
-                      BadCatalogue{Catalogue::broken(), &kClassic, "BrokenClassic", "the text ends too early"},
-                      BadCatalogue{Catalogue::broken(), &kGold, "BrokenGold", "the text ends too early"},
-                      BadCatalogue{Catalogue::withText("\x89garbage"), &kClassic, "GarbageClassic",
-                                   "it is not valid JSON"},
-                      BadCatalogue{Catalogue::withText("[]"), &kClassic, "EmptyListClassic", "it holds no levels"},
-                      BadCatalogue{Catalogue::withText(kOddRecords), &kClassic, "OddRecordClassic",
-                                   "record 2 of 2 is no level: it has no \"contents\""},
-                      BadCatalogue{Catalogue::withText(kOddRecords), &kGold, "OddRecordGold",
-                                   "record 2 of 2 is no level"}),
+    ::testing::Values(
+        BadCatalogue{Catalogue::missing(), &kClassic, "MissingClassic", "not found in "},
+        BadCatalogue{Catalogue::missing(), &kGold, "MissingGold", "not found in "},
+        BadCatalogue{Catalogue::fifo(), &kClassic, "FifoClassic", "it is a FIFO"},
+        BadCatalogue{Catalogue::broken(), &kClassic, "BrokenClassic", "the text ends too early"},
+        BadCatalogue{Catalogue::broken(), &kGold, "BrokenGold", "the text ends too early"},
+        BadCatalogue{Catalogue::withText("\x89garbage"), &kClassic, "GarbageClassic", "it is not valid JSON"},
+        BadCatalogue{Catalogue::withText("[]"), &kClassic, "EmptyListClassic", "it holds no levels"},
+        BadCatalogue{Catalogue::withText(kOddRecords), &kClassic, "OddRecordClassic",
+                     "record 2 of 2 is no level: it has no \"contents\""},
+        BadCatalogue{Catalogue::withText(kOddRecords), &kGold, "OddRecordGold", "record 2 of 2 is no level"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Screenshots of both screens and the locked alerts on three frames.

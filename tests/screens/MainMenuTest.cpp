@@ -86,7 +86,8 @@ TEST_P(MainMenuMode, ABrokenTutorialFileLeadsToTheLevelSelect) {
         // Its button on the level select leads nowhere either.
         auto* levels = top<LevelsPage>();
         ASSERT_NE(levels, nullptr);
-        MRButton* tutorial = levels->getCenterView()->getTopView()->getButtonWithTag(LevelsCenterViewTop::kTutorialTag);
+        MRButton* tutorial =
+            levels->getCenterView()->getTopView()->getButtonWithTag(LevelsCenterViewTop::kTutorialTag);
         ASSERT_NE(tutorial, nullptr);
         tapNode(tutorial);
         harness->frame();
@@ -96,7 +97,8 @@ TEST_P(MainMenuMode, ABrokenTutorialFileLeadsToTheLevelSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MainMenuMode,
-                         ::testing::Values(ModeCase{1, "tutorial", typeid(TutorialPage), typeid(LevelsPage), "tutorials.json"},
+                         ::testing::Values(ModeCase{1, "tutorial", typeid(TutorialPage), typeid(LevelsPage),
+                                                    "tutorials.json"},
                                            ModeCase{2, "tutorialMode2", typeid(TutorialMode2Page),
                                                     typeid(LevelsMode2Page), "tutorials_mode2.json"}),
                          [](const auto& info) { return std::string(info.param.key); });

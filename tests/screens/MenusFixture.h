@@ -6,7 +6,6 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>

@@ -336,8 +336,8 @@ void setWindowIcon(SDL_Window* window, const std::string& iconFile) {
     // The icon is a picture like the others: too large, it is not decoded.
     int w = 0, h = 0;
     if (readPngSize(iconFile, w, h) && !Texture::fitsMaxPictureSize(w, h)) {
-        Log::writef("No window icon: refusing %s: %dx%d pixels is larger than the %s allowed", iconFile.c_str(), w,
-                    h, Texture::describeMaxPictureSize().c_str());
+        Log::writef("No window icon: refusing %s: %dx%d pixels is larger than the %s allowed",
+                    iconFile.c_str(), w, h, Texture::describeMaxPictureSize().c_str());
         return;
     }
     if (SDL_Surface* icon = IMG_Load(iconFile.c_str())) {

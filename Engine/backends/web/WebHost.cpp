@@ -187,7 +187,8 @@ void WebHost::prepareAssets(const std::string& root, std::function<void()> ready
     // The page decodes every picture up front: one too large for the engine
     // (refused by Texture::load, which names it) is not decoded either.
     const Context* context = Context::current();
-    const int maxW = context ? context->maxPictureWidth() : 0, maxH = context ? context->maxPictureHeight() : 0;
+    const int maxW = context ? context->maxPictureWidth() : 0,
+              maxH = context ? context->maxPictureHeight() : 0;
     EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0), $1, $2); }, root.c_str(), maxW, maxH);
 }
 
