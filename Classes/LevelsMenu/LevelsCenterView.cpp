@@ -91,6 +91,7 @@ void LevelsCenterView::showMessage(const std::string& text) {
     messageLabel->setVisible(!text.empty());
     const Size area = getBoardView()->getContentSize();
     messageLabel->setPosition(area.width / 2, area.height / 2);
-    fitLabel(messageLabel, 1, 0.9f * getContentSize().width);
+    // A margin each side, as the titles have.
+    fitLabel(messageLabel, 1, 0.8f * getContentSize().width);
     if (LevelsBoard* board = getLevelsBoard()) board->setVisible(text.empty());
 }
