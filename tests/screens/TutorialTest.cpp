@@ -1,18 +1,18 @@
 // The five guided tutorials: the only accepted moves, the arrows, the hints,
 // the keys they set and where their alerts lead.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "PlayFixture.h"
 #include "Scenes/TutorialMode2Page.h"
 #include "Scenes/TutorialPage.h"
-#include "services/Audio.h"
 #include "base/Json.h"
+#include "services/Audio.h"
 #include "testing/TempDir.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <filesystem>
 
 using namespace engine;
 using namespace screens_test;
@@ -190,10 +190,11 @@ TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
         engine::testing::TempDir resources("quenbo-tutorials");
         for (const auto& e : std::filesystem::directory_iterator(QUENBO_RESOURCES_DIR))
             if (e.path().filename() != file)
-                std::filesystem::create_symlink(e.path(), std::filesystem::path(resources.path()) / e.path().filename());
+                std::filesystem::create_symlink(
+                    e.path(), std::filesystem::path(resources.path()) / e.path().filename());
         rapidjson::Document shipped;
-        ASSERT_TRUE(engine::parseJson(engine::testing::readBytes(std::string(QUENBO_RESOURCES_DIR) + "/" + file),
-                                      shipped));
+        ASSERT_TRUE(engine::parseJson(
+            engine::testing::readBytes(std::string(QUENBO_RESOURCES_DIR) + "/" + file), shipped));
         rapidjson::StringBuffer first;
         rapidjson::Writer<rapidjson::StringBuffer> writer(first);
         shipped[0].Accept(writer);
@@ -201,8 +202,10 @@ TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
 
         harness.reset();
         resetGameSingletons();
-        harness = std::make_unique<engine::testing::Harness>(engine::testing::HarnessConfig{.resources = resources.path()});
-        engine::Files::getInstance()->setSearchPaths(MRSpaceDirector::getInstance()->getResourceSearchPaths());
+        harness = std::make_unique<engine::testing::Harness>(
+            engine::testing::HarnessConfig{.resources = resources.path()});
+        engine::Files::getInstance()->setSearchPaths(
+            MRSpaceDirector::getInstance()->getResourceSearchPaths());
         harness->runScene(Page::createScene());
         director()->pushScene(mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(0)
                                                      : TutorialPage::createTutorial(0));
