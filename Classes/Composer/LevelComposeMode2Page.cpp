@@ -38,11 +38,11 @@ bool LevelComposeMode2Page::init() {
 Board* LevelComposeMode2Page::getTileSelectBoard() {
     if (!tileSelectBoard) {
         LevelsDataModel palettes(DATA_SOURCE_FILE, "composeMode2Select.json");
+        // One row of four tiles, not a square board.
+        palettes.setAcceptsAnyBoardSize(true);
         palettes.loadData();
-        if (palettes.getNumberOfLevels() < 1) {
-            Log::write("Composer: composeMode2Select.json has no palette");
-            return nullptr;
-        }
+        // A file that holds no palette is named in the log by the load.
+        if (palettes.getNumberOfLevels() < 1) return nullptr;
         paletteRecord = palettes.getLevelDataAtIndex(0);
         BoardData* data = paletteRecord->getBoardData();
         if (!data) return nullptr;

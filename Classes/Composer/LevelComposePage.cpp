@@ -22,8 +22,11 @@ LevelComposePage::LevelComposePage() {
 LevelComposePage::~LevelComposePage() = default;
 
 Scene* LevelComposePage::wrapInScene(Page* page) {
+    // An editor that could not be set up (its template file is broken) is
+    // no screen: an empty one would have no way back.
+    if (!page) return nullptr;
     Scene* scene = Scene::create();
-    if (scene && page) scene->addChild(page);
+    if (scene) scene->addChild(page);
     return scene;
 }
 
@@ -80,8 +83,12 @@ Board* LevelComposePage::getGameBoard() {
     if (!gameBoard) {
         LevelsDataModel templates(DATA_SOURCE_FILE, "composeTemp.json");
         templates.loadData();
-        if (templateIndex < 0 || templateIndex >= templates.getNumberOfLevels()) {
-            Log::writef("Composer: composeTemp.json has no template %i", templateIndex);
+        const int count = templates.getNumberOfLevels();
+        if (templateIndex < 0 || templateIndex >= count) {
+            // A file that holds no template was named in the log already.
+            if (count > 0)
+                Log::writef("Composer: %s has no template %i", templates.getLoadedFrom().c_str(),
+                            templateIndex);
             return nullptr;
         }
         templateRecord = templates.getLevelDataAtIndex(templateIndex);

@@ -1,5 +1,9 @@
 #include "LevelsMenu/LevelsCenterView.h"
 
+#include "Services/MRSpaceDirector.h"
+#include "Widgets/LabelFit.h"
+#include "scene/Label.h"
+
 using namespace engine;
 
 LevelsCenterView* LevelsCenterView::createWithRect(const Rect& rect) {
@@ -72,4 +76,22 @@ bool LevelsCenterView::didSelectPageAtIndex(int page) {
         data->isChapterLevelsCommingSoon(page) ? -1 : data->getNumberOfLevelsToUnlockThisBoard();
     lockedChapterCallback(levelsNeeded, page);
     return false;
+}
+
+void LevelsCenterView::showMessage(const std::string& text) {
+    if (!messageLabel) {
+        if (text.empty()) return;
+        messageLabel =
+            Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                 MRSpaceDirector::getInstance()->getScaledFontSize(kMessageFontSize));
+        messageLabel->setColor(kMessageColor);
+        getBoardView()->addChild(messageLabel, 1);
+    }
+    messageLabel->setString(text);
+    messageLabel->setVisible(!text.empty());
+    const Size area = getBoardView()->getContentSize();
+    messageLabel->setPosition(area.width / 2, area.height / 2);
+    // A margin each side, as the titles have.
+    fitLabel(messageLabel, 1, 0.8f * getContentSize().width);
+    if (LevelsBoard* board = getLevelsBoard()) board->setVisible(text.empty());
 }

@@ -3,6 +3,7 @@
 // one page. It decides whether a chosen page may be shown.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "LevelsMenu/LevelsBoard.h"
 #include "LevelsMenu/LevelsBoardData.h"
@@ -26,6 +27,14 @@ public:
     // The pager's callback: true when the page was shown.
     bool didSelectPageAtIndex(int page);
     void setLockedChapterCallback(LockedChapterCallback cb) { lockedChapterCallback = std::move(cb); }
+    // A line in place of the grid, for a catalogue that could not be loaded;
+    // an empty text brings the grid back.
+    void showMessage(const std::string& text);
+    // The line, null until one was shown.
+    engine::Label* getMessageLabel() const { return messageLabel; }
+
+    static constexpr float kMessageFontSize = 60;
+    static constexpr engine::Color3B kMessageColor{90, 86, 82};
 
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
     bool allPagesUnlocked = false;
@@ -37,6 +46,7 @@ protected:
 
     LevelsBoard* levelsBoard = nullptr;        // child of the board view
     LevelsCenterViewTop* topView = nullptr;    // child
+    engine::Label* messageLabel = nullptr;     // child of the board view
     LockedChapterCallback lockedChapterCallback;
     std::unique_ptr<LevelsBoardData> shownPageData;
 };

@@ -1,10 +1,12 @@
 #include "LevelsMenu/LevelsDataModel.h"
 
-#include <cstddef>
-#include <limits>
-#include <utility>
-
 #include <rapidjson/document.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <utility>
 
 #include "LevelsMenu/UserScoreModel.h"
 #include "base/Json.h"
@@ -58,9 +60,21 @@ const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
         parsedText_ = fileDataResponse;
         parsed_ = true;
         rootIsArray_ = false;
+        textProblem_.clear();
         levels_.clear();
         rapidjson::Document document;
-        if (parseJsonText(fileDataResponse, document)) {
+        const bool fromFile = dataSource == DATA_SOURCE_FILE;
+        if (fromFile) {
+            // A file's problems are told in one line that names it.
+            std::string error;
+            engine::parseJson(fileDataResponse, document, &error, {.maxDepth = 0});
+            textProblem_ = checkCatalogue(error, document);
+            if (!textProblem_.empty()) {
+                reportLoadProblem(textProblem_);
+                document.SetArray();
+            }
+            rootIsArray_ = document.IsArray();
+        } else if (parseJsonText(fileDataResponse, document)) {
             rootIsArray_ = document.IsArray();
             if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");
         }
@@ -71,6 +85,104 @@ const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
         }
     }
     return levels_;
+}
+
+namespace {
+
+const char* jsonKind(const rapidjson::Value& v) {
+    switch (v.GetType()) {
+        case rapidjson::kNullType:
+            return "null";
+        case rapidjson::kFalseType:
+        case rapidjson::kTrueType:
+            return "true or false";
+        case rapidjson::kObjectType:
+            return "an object";
+        case rapidjson::kArrayType:
+            return "a list";
+        case rapidjson::kStringType:
+            return "a string";
+        case rapidjson::kNumberType:
+            return "a number";
+    }
+    return "something else";
+}
+
+// A value string as the tiles read it: a whole number, alone or behind "b"
+// (a dark tile) or "d" (a dead cell).
+bool isValueString(std::string_view s) {
+    if (!s.empty() && (s[0] == 'b' || s[0] == 'd')) s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') s.remove_prefix(1);
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "at offset N" of the parser's message: where the error is.
+std::size_t errorOffset(const std::string& error) {
+    const std::size_t at = error.rfind(" at offset ");
+    if (at == std::string::npos) return 0;
+    return static_cast<std::size_t>(std::strtoull(error.c_str() + at + 11, nullptr, 10));
+}
+
+}  // namespace
+
+std::string LevelsDataModel::whyNotALevel(const rapidjson::Value& record, bool anyBoardSize) {
+    if (!record.IsObject()) return std::string("it is ") + jsonKind(record) + ", not an object";
+    const auto contents = record.FindMember("contents");
+    if (contents == record.MemberEnd()) return "it has no \"contents\"";
+    if (!contents->value.IsArray())
+        return std::string("its \"contents\" is ") + jsonKind(contents->value) + ", not a list";
+    const rapidjson::SizeType n = contents->value.Size();
+    if (!anyBoardSize && n != 9 && n != 16 && n != 25)
+        return "its \"contents\" holds " + std::to_string(n) + " cells, not 9, 16 or 25";
+    for (rapidjson::SizeType i = 0; i < n; ++i) {
+        const rapidjson::Value& cell = contents->value[i];
+        if (cell.IsInt() && cell.GetInt() > -1000000000 && cell.GetInt() < 1000000000) continue;
+        if (cell.IsString() && isValueString(std::string_view(cell.GetString(), cell.GetStringLength())))
+            continue;
+        return "cell " + std::to_string(i + 1) + " of its \"contents\" is " +
+               (cell.IsString() || cell.IsNumber() ? std::string("no tile value") : jsonKind(cell));
+    }
+    return "";
+}
+
+std::string LevelsDataModel::checkCatalogue(const std::string& parseError,
+                                            const rapidjson::Document& document) const {
+    if (!parseError.empty()) {
+        // Where only whitespace follows the error, the text stopped early.
+        const std::size_t at = errorOffset(parseError);
+        const std::size_t end = fileDataResponse.find_last_not_of(" \t\r\n");
+        if (end != std::string::npos && at > end)
+            return "the text ends too early, as if cut short (" + parseError + ")";
+        return "it is not valid JSON (" + parseError + ")";
+    }
+    if (!document.IsArray()) return std::string("it is ") + jsonKind(document) + ", not a list of levels";
+    const rapidjson::SizeType n = document.Size();
+    if (n == 0) return "it holds no levels";
+    std::string first;
+    rapidjson::SizeType firstIndex = 0, bad = 0;
+    for (rapidjson::SizeType i = 0; i < n; ++i) {
+        std::string why = whyNotALevel(document[i], anyBoardSize_);
+        if (why.empty()) continue;
+        if (bad++ == 0) {
+            first = std::move(why);
+            firstIndex = i;
+        }
+    }
+    if (bad == 0) return "";
+    std::string problem =
+        "record " + std::to_string(firstIndex + 1) + " of " + std::to_string(n) + " is no level: " + first;
+    if (bad > 1) problem += " (" + std::to_string(bad - 1) + " more records are no levels)";
+    return problem;
+}
+
+std::string LevelsDataModel::getProblem() {
+    if (getNumberOfLevels() > 0) return "";
+    if (!isFileDataResponseValid()) return loadProblem.empty() ? "nothing was loaded" : loadProblem;
+    currentLevels();
+    return textProblem_.empty() ? "it holds no levels" : textProblem_;
 }
 
 bool LevelsDataModel::levelsTextIsArray() {

@@ -38,6 +38,18 @@ public:
     // Logs "GetParseError ..." and answers false on failure.
     static bool parseJsonText(const std::string& text, rapidjson::Document& into);
 
+    // Why a file catalogue holds no level to play, "" when it holds some:
+    // the file could not be read, its text is no JSON list, the list is
+    // empty, or a record is no level. Logged once, naming the file, when
+    // found. A catalogue with any record that is no level is refused whole:
+    // the levels after it would move to other places and other progress.
+    std::string getProblem();
+    // The gold editor's palette is a board of its own size; catalogues hold
+    // boards of 9, 16 or 25 cells.
+    void setAcceptsAnyBoardSize(bool any) { anyBoardSize_ = any; }
+    // Why the element cannot be played as a level, "" when it can.
+    static std::string whyNotALevel(const rapidjson::Value& record, bool anyBoardSize);
+
 protected:
     // The levels of the present text, decoded when the text was replaced
     // since the last look; no JSON is kept.
@@ -55,4 +67,9 @@ private:
     std::string parsedText_;
     bool parsed_ = false;
     bool rootIsArray_ = false;
+    bool anyBoardSize_ = false;
+    std::string textProblem_;  // what is wrong with the present text, for a file
+
+    // Checks a file's parsed text as a catalogue; "" when every record is a level.
+    std::string checkCatalogue(const std::string& parseError, const rapidjson::Document& document) const;
 };

@@ -30,10 +30,17 @@ LevelsPage::~LevelsPage() = default;
 bool LevelsPage::init() {
     if (!Page::init()) return false;
     getPageBackButton()->setVisible(true);
-    // A file catalogue answers before loadData returns, so the pager is
-    // filled by the end of the set-up; a missing file leaves it empty.
-    getLevelsData()->loadData();
+    loadLevels();
     return true;
+}
+
+void LevelsPage::loadLevels() {
+    // A file catalogue answers before loadData returns, so the pager is
+    // filled by now; a catalogue that could not be loaded leaves it empty,
+    // and the log has said which file and why.
+    LevelsDataModel* catalogue = getLevelsData();
+    catalogue->loadData();
+    getCenterView()->showMessage(catalogue->getProblem().empty() ? "" : kLoadFailedText);
 }
 
 LevelsMenuHeader* LevelsPage::getHeader() {
@@ -109,7 +116,7 @@ void LevelsPage::topRightButtonAction(Ref*) {
     // and raise "New levels are coming soon"; the reload picks the page anew.
     pager->selectedPage = 0;
     pager->reloadData();
-    getLevelsData()->loadData();
+    loadLevels();
 }
 
 void LevelsPage::onEnter() {

@@ -37,12 +37,16 @@ public:
     AletView* getLockedChapterAlert() const;
 
     static constexpr engine::Color3B kComingSoonBandColor{159, 155, 151};
+    // In place of the grid when the catalogue holds no level to play.
+    static constexpr const char* kLoadFailedText = "Levels could not be loaded";
 
 protected:
     // The screen's mode, as its center view was made for it.
     virtual GAME_MODE getPageGameMode() const { return GAME_MODE_CLASSIC; }
     // The common part of both modes' center views.
     LevelsCenterView* makeCenterView(GAME_MODE mode);
+    // Loads the catalogue; one that gave no level says so on the screen.
+    void loadLevels();
 
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child

@@ -26,6 +26,12 @@ void MRDataModel::tryToCallSuccessCallback() {
     callback(isFileDataResponseValid() ? DATA_RESPONSE_SUCCESS : DATA_RESPONSE_FAIL);
 }
 
+void MRDataModel::reportLoadProblem(const std::string& problem) {
+    loadProblem = problem;
+    const std::string& file = loadedFrom.empty() ? filePath : loadedFrom;
+    engine::Log::writef("Cannot load %s: %s", file.c_str(), problem.c_str());
+}
+
 void MRDataModel::reportLoaded() {
     if (dataCallback) {
         dataTextCallback callback = dataCallback;
@@ -42,9 +48,21 @@ void MRDataModel::loadData() {
     }
     switch (dataSource) {
         case DATA_SOURCE_FILE: {
-            std::string text = engine::Files::getInstance()->getStringFromFile(filePath);
-            // A missing or empty file keeps the old text and reports nothing.
-            if (text.empty()) return;
+            std::string text, path, reason;
+            const engine::FileRead read =
+                engine::Files::getInstance()->readResource(filePath, text, path, reason);
+            loadedFrom = path.empty() ? filePath : path;
+            loadProblem.clear();
+            // A file that cannot be read, or an empty one, keeps the old text
+            // and reports nothing; the log says which file and why.
+            if (read != engine::FileRead::ok) {
+                reportLoadProblem(read == engine::FileRead::notRegular ? "it " + reason : reason);
+                return;
+            }
+            if (text.empty()) {
+                reportLoadProblem("it is empty");
+                return;
+            }
             replaceText(std::move(text));
             reportLoaded();
             return;

@@ -51,6 +51,11 @@ public:
     void setFileDataResponse(const std::string& text) { replaceText(text); }
     // Bumped on every change of the text, so readers know when to re-read.
     unsigned long long getTextVersion() const { return textVersion; }
+    // What the last load of a file found wrong, "" when it read the file:
+    // "is a FIFO", "not found in ...", or what a subclass found in the text.
+    const std::string& getLoadProblem() const { return loadProblem; }
+    // The file the last load read, resolved; the name itself when none was found.
+    const std::string& getLoadedFrom() const { return loadedFrom; }
 
 protected:
     std::string filePath;
@@ -58,6 +63,12 @@ protected:
     dataResponseCallback responseCallback;
     dataTextCallback dataCallback;
     std::string fileDataResponse;
+    // Logs one line naming the file and what is wrong with it, and keeps
+    // the problem for getLoadProblem().
+    void reportLoadProblem(const std::string& problem);
+    std::string loadProblem;
+    std::string loadedFrom;
+
     // Every change of fileDataResponse goes through here.
     void replaceText(std::string text) {
         fileDataResponse = std::move(text);

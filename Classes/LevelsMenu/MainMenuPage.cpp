@@ -64,15 +64,19 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
         case MainMenuCenterView::kClassicTag:
             // A second tap before the pushed screen entered must not push again.
             if (!isTopScreen()) return;
-            if (!settings->getBoolForKey("tutorial"))
-                push(TutorialPage::createTutorial(0));
+            // A tutorial whose file is broken is no screen: the levels are
+            // played without it, and it is offered again once mended.
+            if (Scene* tutorial =
+                    settings->getBoolForKey("tutorial") ? nullptr : TutorialPage::createTutorial(0))
+                push(tutorial);
             else
                 push(LevelsPage::createScene());
             break;
         case MainMenuCenterView::kGoldTag:
             if (!isTopScreen()) return;
-            if (!settings->getBoolForKey("tutorialMode2"))
-                push(TutorialMode2Page::createTutorial(0));
+            if (Scene* tutorial =
+                    settings->getBoolForKey("tutorialMode2") ? nullptr : TutorialMode2Page::createTutorial(0))
+                push(tutorial);
             else
                 push(LevelsMode2Page::createScene());
             break;

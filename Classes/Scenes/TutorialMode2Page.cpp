@@ -104,7 +104,10 @@ void TutorialMode2Page::didStep(int stepCount, direction) {
 
 void TutorialMode2Page::nextTutorial() {
     const int next = tutorialNumber + 1;
-    replaceWith([next] { return createTutorial(next); });
+    replaceWith([next] {
+        Scene* scene = createTutorial(next);
+        return scene ? scene : LevelsMode2Page::createScene();
+    });
 }
 
 void TutorialMode2Page::finishedTutorial() {

@@ -9,6 +9,7 @@
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/LabelFit.h"
 #include "actions/Action.h"
+#include "base/Log.h"
 #include "scene/Director.h"
 #include "services/Settings.h"
 
@@ -52,8 +53,11 @@ TutorialPage::~TutorialPage() = default;
 TutorialPage* TutorialPage::createWithNumber(int n) { return createNumbered<TutorialPage>(n); }
 
 Scene* TutorialPage::wrapInScene(TutorialPage* page) {
+    // No tutorial (its file is broken): no screen, so the caller can go on
+    // without it.
+    if (!page) return nullptr;
     Scene* scene = Scene::create();
-    if (scene && page) scene->addChild(page);
+    if (scene) scene->addChild(page);
     return scene;
 }
 
@@ -114,6 +118,14 @@ Board* TutorialPage::getGameBoard() {
     if (!gameBoard) {
         LevelsDataModel tutorialLevels(DATA_SOURCE_FILE, getTutorialLevelsFileName());
         tutorialLevels.loadData();
+        const int count = tutorialLevels.getNumberOfLevels();
+        if (tutorialNumber < 0 || tutorialNumber >= count) {
+            // A file that holds no board was named in the log already.
+            if (count > 0)
+                Log::writef("Tutorial: %s has no board %i", tutorialLevels.getLoadedFrom().c_str(),
+                            tutorialNumber);
+            return nullptr;
+        }
         tutorialRecord = tutorialLevels.getLevelDataAtIndex(tutorialNumber);
         BoardData* data = tutorialRecord->getBoardData();
         if (!data) return nullptr;
@@ -214,7 +226,11 @@ void TutorialPage::replaceWith(const std::function<Scene*()>& makeScene) {
 }
 
 void TutorialPage::nextTutorial() {
-    replaceWith([] { return createTutorial(1); });
+    // Without the second board (its file is broken) the levels come next.
+    replaceWith([] {
+        Scene* next = createTutorial(1);
+        return next ? next : LevelsPage::createScene();
+    });
 }
 
 void TutorialPage::finishedTutorial() {

@@ -5,6 +5,7 @@
 #include "Services/GameConfig.h"
 #include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
+#include "Services/ShippedAssets.h"
 #include "base/Log.h"
 #include "services/Files.h"
 #include "services/Settings.h"
@@ -19,6 +20,8 @@ std::unique_ptr<GameApplication> quenboApplicationInit() {
 GameApplication::GameApplication() {
     GameConfig::load();
     NativeHelper::setHostClassPath(GameConfig::get().hostActivityClassPath);
+    // Before the host loads its first picture (the window icon).
+    ShippedAssets::installPictureLimit();
 }
 
 void GameApplication::initGLContextAttrs() { setPixelFormat({8, 8, 8, 8, 24, 8}); }
@@ -34,6 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (settings->getBoolForKey("Sounds")) AudioManager::getInstance()->setSoundsEnable(true);
 
     applyScreenMetrics();
+    // Before the first label: a broken font is replaced once, not met by each.
+    if (!ShippedAssets::installFonts(startProblem)) return false;
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     // Bars around a resized window in the pages' own grey.

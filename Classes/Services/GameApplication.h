@@ -2,6 +2,7 @@
 // The game's application object: the engine calls it at the four moments of
 // the app's life. Launching prepares the engine and shows the main menu.
 #include <memory>
+#include <string>
 
 #include "scene/Director.h"
 
@@ -17,6 +18,10 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidChangeDesignSize(engine::Size design) override;
 
+    // Why applicationDidFinishLaunching answered false ("" otherwise), for
+    // the host's one message.
+    const std::string& getStartProblem() const { return startProblem; }
+
     // Title of the surface made when the host installed none.
     static constexpr const char* kFallbackSurfaceTitle = "My Game";
     static constexpr double kFrameInterval = 0.016666666666666666;
@@ -24,6 +29,7 @@ public:
 private:
     // Picture folder and content scale of the frame's size class.
     static void applyScreenMetrics();
+    std::string startProblem;
 };
 
 // The game's initialisation hook, called by the platform glue at native

@@ -95,7 +95,11 @@ void Context::clearTextures() {
     old.swap(textures_);
 }
 
-void Context::resetSystemFonts() { systemFonts_ = defaultSystemFonts(); }
+void Context::resetSystemFonts() {
+    systemFonts_ = defaultSystemFonts();
+    fontReplacements_.clear();
+    fontsReported_.clear();
+}
 
 std::shared_ptr<void> Context::findShared(std::type_index type) const {
     for (const auto& [t, object] : shared_)

@@ -18,6 +18,7 @@
 //   5. the settings store, Files.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -89,7 +90,20 @@ public:
     FontMetrics* fontMetrics() const { return fontMetrics_; }
     void setFontMetrics(FontMetrics* metrics) { fontMetrics_ = metrics; }
     std::map<std::string, std::string>& systemFonts() { return systemFonts_; }
+    // A font file that cannot be used -> the file drawn in its place.
+    std::map<std::string, std::string>& fontReplacements() { return fontReplacements_; }
+    // Font files a label found unusable, so each is logged once.
+    std::set<std::string>& fontsReported() { return fontsReported_; }
+    // The system font names, replacements and reports back to their start.
     void resetSystemFonts();
+
+    // The largest picture loaded, in pixels; 0 for no limit.
+    int maxPictureWidth() const { return maxPictureWidth_; }
+    int maxPictureHeight() const { return maxPictureHeight_; }
+    void setMaxPictureSize(int width, int height) {
+        maxPictureWidth_ = width;
+        maxPictureHeight_ = height;
+    }
 
     // The game's own process-wide objects, one per type: made on first use
     // inside the context, and destroyed with it (before any engine service).
@@ -118,6 +132,9 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     FontMetrics* fontMetrics_ = nullptr;
     std::map<std::string, std::string> systemFonts_;
+    std::map<std::string, std::string> fontReplacements_;
+    std::set<std::string> fontsReported_;
+    int maxPictureWidth_ = 0, maxPictureHeight_ = 0;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Files> files_;
     std::unique_ptr<AudioDevice> audio_;

@@ -55,9 +55,34 @@ Texture* Texture::load(const std::string& file) {
         Log::write("Texture: not a readable PNG picture: " + file);
         return nullptr;
     }
+    if (!fitsMaxPictureSize(w, h)) {
+        // Decoding it would take seconds and gigabytes. Remembered as
+        // refused, so it is named once however many sprites ask for it.
+        Log::writef("Texture: refusing %s: %dx%d pixels is larger than the %s allowed", path.c_str(), w, h,
+                    describeMaxPictureSize().c_str());
+        c.emplace(path, RefPtr<Texture>());
+        return nullptr;
+    }
     auto* t = new Texture(path, w, h);
     c.emplace(path, RefPtr<Texture>::adopt(t));  // the cache keeps the creator's reference
     return t;
+}
+
+void Texture::setMaxPictureSize(int width, int height) {
+    Context::require("Texture").setMaxPictureSize(width > 0 ? width : 0, height > 0 ? height : 0);
+}
+
+bool Texture::fitsMaxPictureSize(int width, int height) {
+    const Context* context = Context::current();
+    if (!context) return true;
+    const int maxW = context->maxPictureWidth(), maxH = context->maxPictureHeight();
+    return (maxW <= 0 || width <= maxW) && (maxH <= 0 || height <= maxH);
+}
+
+std::string Texture::describeMaxPictureSize() {
+    const Context* context = Context::current();
+    if (!context || (context->maxPictureWidth() <= 0 && context->maxPictureHeight() <= 0)) return "";
+    return std::to_string(context->maxPictureWidth()) + "x" + std::to_string(context->maxPictureHeight());
 }
 
 void Texture::clearCache() {

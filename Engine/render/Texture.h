@@ -18,6 +18,17 @@ public:
     static Texture* load(const std::string& file);
     static void clearCache();
 
+    // Pictures wider or higher than this, in pixels, are refused from their
+    // header, before anything decodes them: one line names the file, and
+    // load() answers nullptr for it from then on. 0 for no limit. Kept in
+    // the engine context, so the backends check the pictures they load
+    // themselves (the window icon, the browser's decoding) alike.
+    static void setMaxPictureSize(int width, int height);
+    // Whether a picture of that size may be loaded.
+    static bool fitsMaxPictureSize(int width, int height);
+    // "WxH", or "" for no limit.
+    static std::string describeMaxPictureSize();
+
     const std::string& getPath() const { return path_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

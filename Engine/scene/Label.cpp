@@ -28,6 +28,26 @@ void Label::resetSystemFontFiles() {
     if (Context* context = Context::current()) context->resetSystemFonts();
 }
 
+void Label::setFontReplacement(const std::string& fontFile, const std::string& replacement) {
+    auto& replacements = Context::require("Label").fontReplacements();
+    if (replacement.empty() || replacement == fontFile)
+        replacements.erase(fontFile);
+    else
+        replacements[fontFile] = replacement;
+}
+
+std::string Label::checkFont(const std::string& fontFile) {
+    const std::string path = Files::getInstance()->fullPathForFilename(fontFile);
+    if (path.empty()) return fontFile + " was not found";
+    FontMetrics* metrics = getFontMetrics();
+    Size size;
+    // Digits and letters of the game's texts: a font that opens but holds
+    // no glyphs for them is of no use either.
+    if (metrics && !metrics->measure(path, 40, "Level Select 0123456789", size))
+        return path + " cannot be opened as a font";
+    return "";
+}
+
 void Label::setFontMetrics(FontMetrics* m) {
     if (!m && !Context::current()) return;  // went with the context
     Context::require("Label").setFontMetrics(m);
@@ -76,9 +96,20 @@ void Label::setFontFile(const std::string& fontFile) {
     updateContent();
 }
 
+namespace {
+// Once per font file and context: a broken font is met by every label.
+void reportFont(const std::string& fontFile, const std::string& problem) {
+    if (Context::require("Label").fontsReported().insert(fontFile).second)
+        Log::write("Label: " + problem + ": " + fontFile);
+}
+}  // namespace
+
 void Label::resolveFont() {
-    resolvedFont_ = Files::getInstance()->fullPathForFilename(fontFile_);
-    if (resolvedFont_.empty()) Log::write("Label: font not found: " + fontFile_);
+    const auto& replacements = Context::require("Label").fontReplacements();
+    auto replaced = replacements.find(fontFile_);
+    const std::string& file = replaced == replacements.end() ? fontFile_ : replaced->second;
+    resolvedFont_ = Files::getInstance()->fullPathForFilename(file);
+    if (resolvedFont_.empty()) reportFont(file, "font not found");
 }
 
 void Label::updateContent() {
@@ -88,7 +119,7 @@ void Label::updateContent() {
         if (!metrics) {
             // No measuring backend: layout runs with empty labels.
         } else if (!metrics->measure(resolvedFont_, fontSize_, text_, size)) {
-            Log::write("Label: cannot open font: " + fontFile_);
+            reportFont(resolvedFont_, "cannot open font");
             resolvedFont_.clear();
             size = Size();
         }

@@ -9,8 +9,9 @@ namespace engine {
 class FontMetrics;
 
 // A single-line text. Its content size is the text's size measured from the
-// font file. Anchor (0.5, 0.5). A missing font logs one line; the label then
-// has size (0, 0) and draws nothing.
+// font file. Anchor (0.5, 0.5). A font that is missing or cannot be opened is
+// logged once per engine context; the label then has size (0, 0) and draws
+// nothing.
 class Label : public Node {
 public:
     // `font` is a system font name ("Arial"), mapped to a file by
@@ -35,7 +36,14 @@ public:
     // Unknown names map to "fonts/<name>.ttf"; "Arial" is "fonts/Arial.ttf".
     static void setSystemFontFile(const std::string& name, const std::string& file);
     static std::string systemFontFile(const std::string& name);
-    static void resetSystemFontFiles();  // back to the default mapping
+    static void resetSystemFontFiles();  // back to the default mapping, no replacements
+    // Kept in the engine context: labels asking for `fontFile` draw with
+    // `replacement` instead (both as labels name them), for a shipped font
+    // that cannot be used. An empty replacement removes the entry.
+    static void setFontReplacement(const std::string& fontFile, const std::string& replacement);
+    // Why a font file cannot be drawn with: "" when it can (or when no
+    // metrics are installed to tell), else what is wrong, naming the path.
+    static std::string checkFont(const std::string& fontFile);
     // Installed by the backend or the Harness; without one sizes are (0, 0).
     // getFontMetrics() is nullptr with no context: nothing is installed.
     static void setFontMetrics(FontMetrics* metrics);

@@ -102,6 +102,14 @@ void Files::setResourceRoot(const std::string& root) { root_ = root.empty() ? ".
 
 void Files::setSearchPaths(const std::vector<std::string>& paths) { paths_ = paths; }
 
+std::vector<std::string> Files::lookupFolders() const {
+    std::vector<std::string> folders;
+    folders.reserve(paths_.size() + 1);
+    for (const auto& p : paths_) folders.push_back(isAbsolute(p) ? p : join(root_, p));
+    folders.push_back(root_);
+    return folders;
+}
+
 std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (isAbsolute(name)) return isRegularFile(name) ? name : "";
@@ -109,13 +117,60 @@ std::string Files::fullPathForFilename(const std::string& name) const {
         Log::writef("Files: refusing \"%s\", it leaves the resource folders", name.c_str());
         return "";
     }
-    for (const auto& p : paths_) {
-        std::string dir = isAbsolute(p) ? p : join(root_, p);
+    for (const std::string& dir : lookupFolders()) {
         std::string candidate = join(dir, name);
         if (isRegularFile(candidate)) return candidate;
     }
-    std::string candidate = join(root_, name);
-    return isRegularFile(candidate) ? candidate : "";
+    return "";
+}
+
+FileRead Files::readResource(const std::string& name, std::string& out, std::string& path,
+                             std::string& reason) const {
+    path.clear();
+    if (name.empty()) {
+        reason = "no file name given";
+        return FileRead::missing;
+    }
+    std::vector<std::string> folders, candidates;
+    if (isAbsolute(name)) {
+        candidates.push_back(name);
+    } else if (climbsOut(name)) {
+        reason = "the name leaves the resource folders";
+        return FileRead::failed;
+    } else {
+        folders = lookupFolders();
+        for (const std::string& dir : folders) candidates.push_back(join(dir, name));
+    }
+    // A regular file anywhere wins, as in fullPathForFilename; else the first
+    // entry that exists is what is wrong.
+    for (const std::string& c : candidates) {
+        if (isRegularFile(c)) {
+            path = c;
+            break;
+        }
+    }
+    if (path.empty()) {
+        for (const std::string& c : candidates) {
+            struct stat st;
+            if (::stat(c.c_str(), &st) == 0) {
+                path = c;
+                break;
+            }
+        }
+    }
+    if (path.empty()) {
+        if (folders.empty()) {
+            reason = "no such file";
+        } else {
+            reason = "not found in ";
+            for (std::size_t i = 0; i < folders.size(); ++i) {
+                if (i > 0) reason += i + 1 == folders.size() ? " or " : ", ";
+                reason += folders[i];
+            }
+        }
+        return FileRead::missing;
+    }
+    return readRegularFile(path, out, &reason);
 }
 
 bool Files::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }

@@ -30,8 +30,16 @@ public:
     // Whole text of a file found through the search paths; "" when missing.
     std::string getStringFromFile(const std::string& name) const;
     bool readFile(const std::string& name, std::string& out) const;
+    // Reads a resource and says what went wrong, for a log line that names
+    // the file: `path` is the file read, else the first entry of that name
+    // (a FIFO, a folder), else "". `reason` says why nothing was read, as
+    // "is a FIFO" or "not found in ROOT/Medium or ROOT". Logs nothing.
+    FileRead readResource(const std::string& name, std::string& out, std::string& path,
+                          std::string& reason) const;
 
 private:
+    // The folders a relative name is looked up in, in order.
+    std::vector<std::string> lookupFolders() const;
     std::string root_ = ".";
     std::vector<std::string> paths_;
 };

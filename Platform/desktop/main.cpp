@@ -160,12 +160,16 @@ std::vector<fs::path> resourceCandidates() {
     return folders;
 }
 
-// A folder counts only when it holds the levels: an empty or foreign
-// folder of that name would give an empty window.
+// A folder counts only when it holds the fonts and a level catalogue: an
+// empty or foreign folder of that name would give an empty window. A
+// catalogue that is there but damaged (a FIFO, garbage) still marks the
+// game's folder; the level select then says it could not be loaded.
 bool findResourceRoot(std::string& root, std::string& tried) {
     for (const fs::path& folder : resourceCandidates()) {
         std::error_code ec;
-        if (fs::is_regular_file(folder / "levels.json", ec) && fs::is_directory(folder / "fonts", ec)) {
+        const bool catalogue =
+            fs::exists(folder / "levels.json", ec) || fs::exists(folder / "levels_mode2.json", ec);
+        if (catalogue && fs::is_directory(folder / "fonts", ec)) {
             root = folder.string();
             return true;
         }
@@ -334,7 +338,9 @@ int main(int argc, char** argv) {
                                               std::chrono::steady_clock::now().time_since_epoch().count()));
     std::string root, tried;
     if (!findResourceRoot(root, tried)) {
-        std::fprintf(stderr, "quenbo: the game's resources were not found (levels.json and fonts/); looked in:\n%s",
+        std::fprintf(stderr,
+                     "quenbo: the game's resources were not found (fonts/ and levels.json or "
+                     "levels_mode2.json); looked in:\n%s",
                      tried.c_str());
         return kExitFailure;
     }
@@ -348,7 +354,7 @@ int main(int argc, char** argv) {
 
     // The game's hook reads config.json, so the host methods below are
     // registered under the configured class path.
-    std::unique_ptr<engine::Application> app = quenboApplicationInit();
+    std::unique_ptr<GameApplication> app = quenboApplicationInit();
     GameConfig::get().composerEnabled = options.composer;
     app->initGLContextAttrs();
 
@@ -375,7 +381,8 @@ int main(int argc, char** argv) {
     }
 
     if (!app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "quenbo: the game did not start\n");
+        const std::string& why = app->getStartProblem();
+        std::fprintf(stderr, "quenbo: the game did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
         return kExitFailure;
     }
 

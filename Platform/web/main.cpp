@@ -29,7 +29,7 @@ constexpr const char* kDataFolder = "/home/web_user/quenbo";
 struct Game {
     engine::Context context;
     engine::web::WebFontMetrics metrics;
-    std::unique_ptr<engine::Application> app;
+    std::unique_ptr<GameApplication> app;
     std::unique_ptr<engine::web::WebHost> host;
 };
 
@@ -64,7 +64,8 @@ int main() {
 
     game->host->prepareAssets(kResourceRoot, [game] {
         if (!game->app->applicationDidFinishLaunching()) {
-            engine::Log::write("The game did not start");
+            const std::string& why = game->app->getStartProblem();
+            engine::Log::write("The game did not start" + (why.empty() ? std::string() : ": " + why));
             return;
         }
         game->host->run();

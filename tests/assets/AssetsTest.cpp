@@ -13,6 +13,7 @@
 #include <set>
 
 #include "AssetFiles.h"
+#include "Services/ShippedAssets.h"
 
 using namespace assets;
 
@@ -394,8 +395,31 @@ TEST(Sounds, AreShortOggVorbisEffects) {
     }
 }
 
+// The game refuses pictures larger than a multiple of its largest: that
+// size must be the one shipped.
+TEST(Pictures, TheLargestIsTheSizeTheGameRefusesFrom) {
+    int widest = 0, highest = 0, count = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(resourcesDir())) {
+        if (e.path().extension() != ".png") continue;
+        auto bytes = readFile(e.path().string());
+        ASSERT_TRUE(bytes && bytes->size() >= 24) << e.path();
+        auto be32 = [&](std::size_t at) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes->data()) + at;
+            return int((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                       uint32_t(b[3]));
+        };
+        widest = std::max(widest, be32(16));
+        highest = std::max(highest, be32(20));
+        ++count;
+    }
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(widest, ShippedAssets::kLargestPictureWidth);
+    EXPECT_EQ(highest, ShippedAssets::kLargestPictureHeight);
+}
+
 TEST(Fonts, EachFontIsTrueTypeWithItsLicence) {
-    for (const char* name : {"hamburg-demibold", "kalinga_2", "Arial"}) {
+    for (const char* file : ShippedAssets::kFonts) {
+        const std::string name = std::filesystem::path(file).stem().string();
         const std::string base = resourcesDir() + "/fonts/" + name;
         EXPECT_TRUE(readFontMetrics(base + ".ttf")) << name << ".ttf is not a TrueType font";
         auto licence = readFile(base + ".LICENSE.txt");

@@ -1,7 +1,9 @@
 // The level catalogue: paging, the next-level rule, hostile text and the
 // lifetime of the records it hands out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "LevelsMenu/UserScoreModel.h"
 #include "Rules/BoardData.h"
 #include "base/Log.h"
+#include "services/Files.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
 
@@ -73,26 +76,52 @@ TEST_F(CatalogueTest, RecordsWrapTheElementAtTheirIndex) {
     EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(2, 0)), "17");
 }
 
-// Text that is not a list of records: no levels, a logged parse error, and
-// no call may read outside what was parsed.
-TEST_F(CatalogueTest, HostileTextHasNoLevelsAndLogsItsError) {
-    const std::vector<std::string> texts = {
-        "{\"contents\":[1,2,3]}",  // object root
-        "42",
-        "\"levels\"",
-        "[{\"number\":1,\"contents\":[1,2",  // truncated
-        "[{}] trailing",
-        "[1e999]",                        // number too big
-        std::string(100000, '['),         // deep and unterminated
-        "[\"\\ud800\"]x",
-        std::string("[\0]", 3),
+// A file that is no catalogue: no levels, one log line that names the file
+// and what is wrong, and no call may read outside what was parsed. A record
+// that is no level refuses the whole file: the levels after it would move
+// to other chapters and other progress.
+TEST_F(CatalogueTest, DamagedFilesHaveNoLevelsAndOneLineNamingThem) {
+    struct Case {
+        std::string text;
+        const char* problem;
     };
-    for (const std::string& text : texts) {
+    const std::string cell9 = "\"contents\":[1,1,1,1,1,1,1,1,1]";
+    const std::vector<Case> cases = {
+        {"\x01\x02 garbage", "it is not valid JSON (Invalid value. at offset 0)"},
+        {"{\"contents\":[1,2,3]}", "it is an object, not a list of levels"},
+        {"42", "it is a number, not a list of levels"},
+        {"\"levels\"", "it is a string, not a list of levels"},
+        {"[{\"number\":1,\"contents\":[1,2", "the text ends too early, as if cut short"},
+        {std::string(100000, '['), "the text ends too early, as if cut short"},
+        {"[{}] trailing", "it is not valid JSON"},
+        {"[1e999]", "it is not valid JSON (Number too big"},
+        {"[\"\\ud800\"]x", "it is not valid JSON"},
+        {std::string("[\0]", 3), "it is not valid JSON (A NUL byte"},
+        {" \n ", "it is not valid JSON (The document is empty."},
+        {"[]", "it holds no levels"},
+        {"", "it is empty"},
+        {std::string(1000000, '[') + std::string(1000000, ']'),
+         "record 1 of 1 is no level: it is a list, not an object"},
+        {"[{" + cell9 + "}, 7, {}]",
+         "record 2 of 3 is no level: it is a number, not an object (1 more records are no levels)"},
+        {"[{\"number\":1}]", "record 1 of 1 is no level: it has no \"contents\""},
+        {"[{\"contents\":\"1,1,1\"}]", "its \"contents\" is a string, not a list"},
+        {"[{\"contents\":[1,1,1,1,1,1,1]}]", "its \"contents\" holds 7 cells, not 9, 16 or 25"},
+        {"[{\"contents\":[1,1,null,1,1,1,1,1,1]}]", "cell 3 of its \"contents\" is null"},
+        {"[{\"contents\":[1,1,1,1,\"x\",1,1,1,1]}]", "cell 5 of its \"contents\" is no tile value"},
+        {"[{\"contents\":[1,1,1,1,1.5,1,1,1,1]}]", "cell 5 of its \"contents\" is no tile value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
         engine::Log::clear();
-        auto catalogue = load(text);
-        EXPECT_EQ(catalogue->getNumberOfLevels(), 0) << text.substr(0, 40);
+        const std::string path = dir.file("catalogue" + std::to_string(files) + ".json");
+        auto catalogue = load(c.text);
+        EXPECT_EQ(catalogue->getNumberOfLevels(), 0);
         EXPECT_EQ(catalogue->getNumberOfPages(), 1);
-        EXPECT_TRUE(engine::Log::contains("GetParseError ")) << text.substr(0, 40);
+        EXPECT_NE(catalogue->getProblem().find(c.problem), std::string::npos) << catalogue->getProblem();
+        EXPECT_EQ(engine::Log::count("Cannot load " + path + ": " + catalogue->getProblem()), 1u);
+        EXPECT_EQ(engine::Log::count(path), 1u);
+        EXPECT_FALSE(engine::Log::contains("GetParseError"));
         std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->getBoardData()->getNumberOfRows(), 3);
@@ -100,17 +129,54 @@ TEST_F(CatalogueTest, HostileTextHasNoLevelsAndLogsItsError) {
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->getLevelIndex(), 0);
         EXPECT_EQ(next->getLevelsCount(), 0);
+        EXPECT_EQ(catalogue->getPlayableLevelAtIndex(0), nullptr);
     }
 }
 
-// A million levels deep would need far more than a thread's stack if the
-// parser recursed.
-TEST_F(CatalogueTest, DeepButBalancedNestingParsesWithoutRecursion) {
-    for (int depth : {100000, 1000000}) {
-        auto catalogue = load(std::string(depth, '[') + std::string(depth, ']'));
-        EXPECT_EQ(catalogue->getNumberOfLevels(), 1) << depth;
-        std::unique_ptr<LevelDataModel> record(catalogue->getLevelDataAtIndex(0));
-        EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(0, 0)), "0");
+// What cannot be read at all is named too, and the owner hears nothing.
+TEST_F(CatalogueTest, FilesThatCannotBeReadAreNamed) {
+    const std::string fifo = dir.file("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.json");
+    std::filesystem::create_directory(folder);
+    const std::string root = engine::Files::getInstance()->getResourceRoot();
+    struct Case {
+        std::string name, named, problem;
+    };
+    const Case cases[] = {
+        {fifo, fifo, "it is a FIFO"},
+        {folder, folder, "it is a directory"},
+        {dir.file("nope.json"), dir.file("nope.json"), "no such file"},
+        {"nope.json", "nope.json", "not found in " + root},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::clear();
+        int calls = 0;
+        LevelsDataModel catalogue([&](DATA_RESPONSE_TYPES) { ++calls; }, DATA_SOURCE_FILE, c.name);
+        catalogue.loadData();  // a FIFO without a writer must not block here
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(catalogue.getNumberOfLevels(), 0);
+        EXPECT_EQ(catalogue.getProblem().rfind(c.problem, 0), 0u) << catalogue.getProblem();
+        EXPECT_EQ(engine::Log::count("Cannot load " + c.named + ": " + catalogue.getProblem()), 1u);
+        EXPECT_EQ(engine::Log::lines().size(), 1u);
+    }
+}
+
+// The gold editor's palette is one row of four: a board of any size counts
+// there, but its cells must still be tile values.
+TEST_F(CatalogueTest, APaletteMayHoldABoardOfAnySize) {
+    const std::string text = "[{\"contents\":[0,\"b0\",\"d0\",0]}]";
+    auto strict = load(text);
+    EXPECT_EQ(strict->getNumberOfLevels(), 0);
+    const std::string path = dir.write("palette.json", text);
+    for (const auto& [palette, levels] :
+         {std::pair{text, 1}, std::pair{std::string("[{\"contents\":[0,[]]}]"), 0}}) {
+        dir.write("palette.json", palette);
+        LevelsDataModel any(DATA_SOURCE_FILE, path);
+        any.setAcceptsAnyBoardSize(true);
+        any.loadData();
+        EXPECT_EQ(any.getNumberOfLevels(), levels) << palette;
     }
 }
 
@@ -221,7 +287,10 @@ TEST_F(CatalogueTest, RecordsKeepEveryValueWhenTheirTextIsGone) {
         "\"initialSelected\":{\"x\":2,\"y\":0},\"par\":4,\"solution\":\"RDDL\"}";
     const std::vector<std::string> cells = {"5", "b2", "0", "d0", "-1", "", "3", "4", "6"};
     for (const bool destroy : {false, true}) {
-        auto catalogue = load("[" + level + "," + level + "]");
+        // From the settings store: a file with such cells is refused whole.
+        setPassed("oddLevels", "[" + level + "," + level + "]");
+        auto catalogue = std::make_unique<LevelsDataModel>(DATA_SOURCE_SETTINGS, "oddLevels");
+        catalogue->loadData();
         std::unique_ptr<LevelDataModel> played = catalogue->getPlayableLevelAtIndex(1);
         ASSERT_NE(played, nullptr);
         BoardData* madeBefore = played->getBoardData();

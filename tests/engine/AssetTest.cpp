@@ -88,6 +88,33 @@ TEST_F(AssetFixture, MissingPictureLogsOneLineAndDrawsNothing) {
     EXPECT_EQ(bad->getContentSize(), Size(0, 0));
 }
 
+// A picture larger than the limit would take seconds and gigabytes to
+// decode: refused from its header, named once however often it is asked for.
+TEST_F(AssetFixture, PictureLargerThanTheLimitIsRefusedOnce) {
+    ASSERT_TRUE(engine::testing::writeSolidPng(res.file("Small/small.png"), 10, 10, {1, 2, 3, 255}));
+    struct Case {
+        int maxW, maxH;
+        bool loads;
+    };
+    for (const Case c : {Case{64, 32, true}, Case{0, 0, true}, Case{63, 100, false}, Case{100, 31, false}}) {
+        SCOPED_TRACE(std::to_string(c.maxW) + "x" + std::to_string(c.maxH));
+        Texture::clearCache();
+        Log::clear();
+        Texture::setMaxPictureSize(c.maxW, c.maxH);
+        for (int i = 0; i < 3; ++i) {
+            Sprite* s = Sprite::create("Small/tile.png");
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->getTexture() != nullptr, c.loads);
+        }
+        EXPECT_NE(Sprite::create("Small/small.png")->getTexture(), nullptr);
+        const std::string line = "Texture: refusing " + res.file("Small/tile.png") +
+                                 ": 64x32 pixels is larger than the " + std::to_string(c.maxW) + "x" +
+                                 std::to_string(c.maxH) + " allowed";
+        EXPECT_EQ(Log::count(line), c.loads ? 0u : 1u);
+        EXPECT_EQ(Log::count("tile.png"), c.loads ? 0u : 1u);
+    }
+}
+
 TEST_F(AssetFixture, EmptySpriteIsAPlainRectangleInItsColour) {
     auto* rec = enginetest::installRecorder();
     Sprite* s = Sprite::create();
@@ -150,9 +177,36 @@ TEST_F(AssetFixture, MissingFontLogsOneLineAndLabelIsEmpty) {
 
     // A file that is there but is no font.
     { std::FILE* f = std::fopen(res.file("fonts/junk.ttf").c_str(), "w"); std::fputs("junk", f); std::fclose(f); }
-    Label* junk = Label::createWithTTF("x", "fonts/junk.ttf", 20);
+    // Every label meets it; the log names it once.
+    Label* junk = nullptr;
+    for (int i = 0; i < 20; ++i) junk = Label::createWithTTF("x" + std::to_string(i), "fonts/junk.ttf", 20);
     EXPECT_EQ(Log::count("junk.ttf"), 1u);
     EXPECT_EQ(junk->getContentSize(), Size(0, 0));
+}
+
+// A font that cannot be used is told by checkFont, and a replacement draws
+// its labels with another file, silently.
+TEST_F(AssetFixture, AReplacedFontDrawsWithItsReplacement) {
+    {
+        std::FILE* f = std::fopen(res.file("fonts/junk.ttf").c_str(), "w");
+        std::fputs("junk", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(Label::checkFont("fonts/Arial.ttf"), "");
+    EXPECT_EQ(Label::checkFont("fonts/junk.ttf"), res.file("fonts/junk.ttf") + " cannot be opened as a font");
+    EXPECT_EQ(Label::checkFont("fonts/gone.ttf"), "fonts/gone.ttf was not found");
+    Log::clear();
+    Label::setFontReplacement("fonts/junk.ttf", "fonts/Arial.ttf");
+    Label* replaced = Label::createWithTTF("11", "fonts/junk.ttf", 40);
+    Label* arial = Label::createWithTTF("11", "fonts/Arial.ttf", 40);
+    EXPECT_EQ(replaced->getResolvedFontFile(), res.file("fonts/Arial.ttf"));
+    EXPECT_EQ(replaced->getContentSize(), arial->getContentSize());
+    EXPECT_EQ(replaced->getFontFile(), "fonts/junk.ttf");
+    EXPECT_TRUE(Log::lines().empty());
+    // Removed, the file is met again (and named once).
+    Label::setFontReplacement("fonts/junk.ttf", "");
+    EXPECT_EQ(Label::createWithTTF("11", "fonts/junk.ttf", 40)->getContentSize(), Size(0, 0));
+    EXPECT_EQ(Log::count("junk.ttf"), 1u);
 }
 
 TEST(Harness, ResetsTheEngineBetweenUses) {

@@ -334,13 +334,17 @@ struct BadCatalogue {
     Catalogue catalogue;
     const Mode* mode;
     const char* name;
+    const char* problem;  // what the log line says is wrong
 };
 
 class BadCatalogueTest : public LevelsPageTest, public ::testing::WithParamInterface<BadCatalogue> {};
 
-TEST_P(BadCatalogueTest, LeavesAnEmptyUsableScreen) {
+// A catalogue that gives no level says so in one line in place of the grid,
+// and the log names the file and what is wrong with it, once.
+TEST_P(BadCatalogueTest, SaysTheLevelsCouldNotBeLoaded) {
     const BadCatalogue& c = GetParam();
     bootWithCatalogues(c.catalogue, c.catalogue);
+    engine::Log::clear();
     ASSERT_NE(open(*c.mode), nullptr);
     harness->frames(3);
     EXPECT_TRUE(showsText(page->getHeader(), "Level Select"));
@@ -348,7 +352,26 @@ TEST_P(BadCatalogueTest, LeavesAnEmptyUsableScreen) {
     EXPECT_TRUE(pager()->getButtonsHolder()->getChildren().empty());
     EXPECT_EQ(levelButtonCount(page), 0);
     EXPECT_EQ(page->getLockedChapterAlert(), nullptr);
-    EXPECT_EQ(harness->logContains("GetParseError"), c.catalogue.kind == Catalogue::kBroken);
+
+    Label* message = page->getCenterView()->getMessageLabel();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(showsText(page->getCenterView(), LevelsPage::kLoadFailedText));
+    EXPECT_FALSE(page->getCenterView()->getLevelsBoard()->isVisible());
+    // Centred on the grid's place, and inside the screen.
+    const Vec2 at = centerOf(message), area = centerOf(page->getCenterView()->getBoardView());
+    EXPECT_NEAR(at.x, area.x, 1);
+    EXPECT_NEAR(at.y, area.y, 1);
+    const Rect box = message->getBoundingBox();
+    EXPECT_GT(box.size.width, 0);
+    EXPECT_LE(box.size.width, 0.9f * director()->getVisibleSize().width);
+
+    // A missing file is named as the game asked for it, with the folders
+    // looked in; any other by its path.
+    const std::string name = c.mode == &kGold ? "levels_mode2.json" : "levels.json";
+    const std::string named = c.catalogue.kind == Catalogue::kMissing ? name : resources->file(name);
+    EXPECT_EQ(engine::Log::count("Cannot load " + named + ": " + c.problem), 1u);
+    EXPECT_EQ(engine::Log::count("Cannot load"), 1u);
+    EXPECT_FALSE(harness->logContains("GetParseError"));
 
     // Taps on the empty strip and grid change nothing.
     tapNode(pager());
@@ -360,12 +383,22 @@ TEST_P(BadCatalogueTest, LeavesAnEmptyUsableScreen) {
     EXPECT_NE(top<MainMenuPage>(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadCatalogueTest,
-                         ::testing::Values(BadCatalogue{Catalogue::missing(), &kClassic, "MissingClassic"},
-                                           BadCatalogue{Catalogue::missing(), &kGold, "MissingGold"},
-                                           BadCatalogue{Catalogue::broken(), &kClassic, "BrokenClassic"},
-                                           BadCatalogue{Catalogue::broken(), &kGold, "BrokenGold"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string kOddRecords = "[{\"number\":1,\"contents\":[1,1,1,1,1,1,1,1,1]}, {\"number\":2}]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadCatalogueTest,
+    ::testing::Values(
+        BadCatalogue{Catalogue::missing(), &kClassic, "MissingClassic", "not found in "},
+        BadCatalogue{Catalogue::missing(), &kGold, "MissingGold", "not found in "},
+        BadCatalogue{Catalogue::fifo(), &kClassic, "FifoClassic", "it is a FIFO"},
+        BadCatalogue{Catalogue::broken(), &kClassic, "BrokenClassic", "the text ends too early"},
+        BadCatalogue{Catalogue::broken(), &kGold, "BrokenGold", "the text ends too early"},
+        BadCatalogue{Catalogue::withText("\x89garbage"), &kClassic, "GarbageClassic", "it is not valid JSON"},
+        BadCatalogue{Catalogue::withText("[]"), &kClassic, "EmptyListClassic", "it holds no levels"},
+        BadCatalogue{Catalogue::withText(kOddRecords), &kClassic, "OddRecordClassic",
+                     "record 2 of 2 is no level: it has no \"contents\""},
+        BadCatalogue{Catalogue::withText(kOddRecords), &kGold, "OddRecordGold", "record 2 of 2 is no level"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Screenshots of both screens and the locked alerts on three frames.
 class LevelsPicture : public LevelsPageTest, public ::testing::WithParamInterface<Size> {

@@ -33,6 +33,7 @@ struct ModeCase {
     const char* key;
     const std::type_info& tutorial;
     const std::type_info& levels;
+    const char* tutorialFile;
 };
 
 class MainMenuMode : public MainMenuTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -66,10 +67,40 @@ TEST_P(MainMenuMode, DoubleTapPushesOneScreen) {
     }
 }
 
+// A tutorial whose file is broken is no screen: the mode's levels are
+// played without it, its key stays unset, and the log names the file once.
+TEST_P(MainMenuMode, ABrokenTutorialFileLeadsToTheLevelSelect) {
+    const ModeCase& c = GetParam();
+    for (const std::string text : {"[{\"number\":1,\"contents\":[1,", "[{\"number\":1}]"}) {
+        SCOPED_TRACE(text);
+        bootWithCatalogues(menus_test::Catalogue::of(40), menus_test::Catalogue::of(40));
+        resources->write(c.tutorialFile, text);
+        menu = openMainMenu();
+        Log::clear();
+        tapNode(boardButton(c.tag));
+        EXPECT_EQ(screenType(), c.levels);
+        EXPECT_EQ(sceneCount(), 2u);
+        EXPECT_FALSE(settings()->getBoolForKey(c.key));
+        EXPECT_EQ(Log::count("Cannot load " + resources->file(c.tutorialFile) + ": "), 1u);
+        EXPECT_EQ(Log::lines().size(), 1u);
+        // Its button on the level select leads nowhere either.
+        auto* levels = top<LevelsPage>();
+        ASSERT_NE(levels, nullptr);
+        MRButton* tutorial =
+            levels->getCenterView()->getTopView()->getButtonWithTag(LevelsCenterViewTop::kTutorialTag);
+        ASSERT_NE(tutorial, nullptr);
+        tapNode(tutorial);
+        harness->frame();
+        EXPECT_EQ(sceneCount(), 2u);
+        EXPECT_EQ(screenType(), c.levels);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, MainMenuMode,
-                         ::testing::Values(ModeCase{1, "tutorial", typeid(TutorialPage), typeid(LevelsPage)},
+                         ::testing::Values(ModeCase{1, "tutorial", typeid(TutorialPage), typeid(LevelsPage),
+                                                    "tutorials.json"},
                                            ModeCase{2, "tutorialMode2", typeid(TutorialMode2Page),
-                                                    typeid(LevelsMode2Page)}),
+                                                    typeid(LevelsMode2Page), "tutorials_mode2.json"}),
                          [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(MainMenuTest, RateSetsTheKeyAndAsksForTheConfiguredStoreLinkEvenWhenOpeningFails) {

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,13 +23,16 @@
 namespace menus_test {
 
 // A catalogue file's content: a number of levels, or no file, or text that
-// does not parse.
+// does not parse, or text of its own, or a FIFO in the file's place.
 struct Catalogue {
-    enum Kind { kLevels, kMissing, kBroken } kind = kLevels;
+    enum Kind { kLevels, kMissing, kBroken, kText, kFifo } kind = kLevels;
     int levels = 0;
-    static Catalogue of(int n) { return {kLevels, n}; }
-    static Catalogue missing() { return {kMissing, 0}; }
-    static Catalogue broken() { return {kBroken, 0}; }
+    std::string text;
+    static Catalogue of(int n) { return {kLevels, n, ""}; }
+    static Catalogue missing() { return {kMissing, 0, ""}; }
+    static Catalogue broken() { return {kBroken, 0, ""}; }
+    static Catalogue withText(std::string text) { return {kText, 0, std::move(text)}; }
+    static Catalogue fifo() { return {kFifo, 0, ""}; }
 };
 
 // "540x960": names the frame tables' cases.
@@ -145,6 +149,14 @@ private:
         if (c.kind == Catalogue::kMissing) return;
         if (c.kind == Catalogue::kBroken) {
             resources->write(name, "[{\"number\": 1, \"contents\": [\"1\",");
+            return;
+        }
+        if (c.kind == Catalogue::kText) {
+            resources->write(name, c.text);
+            return;
+        }
+        if (c.kind == Catalogue::kFifo) {
+            ASSERT_EQ(::mkfifo(resources->file(name).c_str(), 0600), 0) << name;
             return;
         }
         rapidjson::Document src;

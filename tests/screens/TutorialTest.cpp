@@ -1,11 +1,18 @@
 // The five guided tutorials: the only accepted moves, the arrows, the hints,
 // the keys they set and where their alerts lead.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "PlayFixture.h"
 #include "Scenes/TutorialMode2Page.h"
 #include "Scenes/TutorialPage.h"
+#include "base/Json.h"
 #include "services/Audio.h"
+#include "testing/TempDir.h"
 
 using namespace engine;
 using namespace screens_test;
@@ -171,6 +178,57 @@ TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
             EXPECT_NE(top<LevelsPage>(), nullptr);
             EXPECT_EQ(top<LevelsMode2Page>(), nullptr);
         }
+    }
+}
+
+// A tutorials file that holds only the first board: after it, Continue leads
+// to the mode's levels, and the log says which board the file lacks.
+TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode);
+        const std::string file = mode == GAME_MODE_GOLD ? "tutorials_mode2.json" : "tutorials.json";
+        engine::testing::TempDir resources("quenbo-tutorials");
+        for (const auto& e : std::filesystem::directory_iterator(QUENBO_RESOURCES_DIR))
+            if (e.path().filename() != file)
+                std::filesystem::create_symlink(
+                    e.path(), std::filesystem::path(resources.path()) / e.path().filename());
+        rapidjson::Document shipped;
+        ASSERT_TRUE(engine::parseJson(
+            engine::testing::readBytes(std::string(QUENBO_RESOURCES_DIR) + "/" + file), shipped));
+        rapidjson::StringBuffer first;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(first);
+        shipped[0].Accept(writer);
+        resources.write(file, std::string("[") + first.GetString() + "]");
+
+        harness.reset();
+        resetGameSingletons();
+        harness = std::make_unique<engine::testing::Harness>(
+            engine::testing::HarnessConfig{.resources = resources.path()});
+        engine::Files::getInstance()->setSearchPaths(
+            MRSpaceDirector::getInstance()->getResourceSearchPaths());
+        harness->runScene(Page::createScene());
+        director()->pushScene(mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(0)
+                                                     : TutorialPage::createTutorial(0));
+        harness->frame();
+        TutorialPage* page = top<TutorialPage>();
+        ASSERT_NE(page, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            swipeDir(DIRECTION_RIGHT);
+            harness->advance(0.25);
+        }
+        harness->advance(TutorialPage::kAlertDelay + 0.05);
+        MRButton* cont = buttonWithText(page, "Continue");
+        ASSERT_NE(cont, nullptr);
+        engine::Log::clear();
+        tapNode(cont);
+        harness->frame();
+        EXPECT_EQ(director()->getSceneCount(), 2u);
+        if (mode == GAME_MODE_GOLD) {
+            EXPECT_NE(top<LevelsMode2Page>(), nullptr);
+        } else {
+            EXPECT_NE(top<LevelsPage>(), nullptr);
+        }
+        EXPECT_EQ(engine::Log::count("Tutorial: " + resources.file(file) + " has no board 1"), 1u);
     }
 }
 

@@ -518,6 +518,30 @@ test('a picture and a sound that do not decode: one line each, the game plays', 
   await g.close();
 });
 
+test('a picture whose header says 16385 x 16385 is refused undecoded, named once', async () => {
+  const js = readFileSync(join(buildDir, 'quenbo.js'), 'utf8');
+  const data = Buffer.from(readFileSync(join(buildDir, 'quenbo.data')));
+  const m = js.match(/"filename":\s*"([^"]*\/Medium\/MainMenuButtonsBoard.png)",\s*"start":\s*(\d+)/);
+  assert.ok(m, 'the picture is in the package');
+  // Width and height of the IHDR chunk; decoding would need a gigabyte.
+  data.writeUInt32BE(16385, Number(m[2]) + 16);
+  data.writeUInt32BE(16385, Number(m[2]) + 20);
+  const g = await openGame(browser, site.url, { route: { 'quenbo.data': data } });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
+  await g.page.waitForTimeout(300);
+  assert.deepEqual(g.errors, []);
+  const refused = g.lines.filter((l) => l.includes(m[1]));
+  assert.equal(refused.length, 1, g.lines.join('\n'));
+  assert.match(refused[0], /refusing .*: 16385x16385 pixels is larger than the 3992x4792 allowed/);
+  // Left undecoded; the other pictures were decoded as ever.
+  const decoded = await g.page.evaluate((path) => [Module.quenboWeb.images.has(path),
+    Module.quenboWeb.images.has(path.replace('MainMenuButtonsBoard', 'MainMenuButton'))], m[1]);
+  assert.deepEqual(decoded, [false, true]);
+  await g.close();
+});
+
 test('without Web Audio the game starts and plays in silence', async () => {
   const g = await openGame(browser, site.url, { init: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
   assert.equal(await g.page.evaluate(() => quenbo.audioState()), 'none');

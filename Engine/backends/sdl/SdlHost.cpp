@@ -11,6 +11,7 @@
 #include "SdlAudio.h"
 #include "SdlInternal.h"
 #include "base/Log.h"
+#include "render/Texture.h"
 #include "scene/Scene.h"
 #include "services/Audio.h"
 
@@ -382,6 +383,13 @@ SDL_Window* openWindow(const HostOptions& options, WindowSize size, std::string&
 
 void setWindowIcon(SDL_Window* window, const std::string& iconFile) {
     if (iconFile.empty()) return;
+    // The icon is a picture like the others: too large, it is not decoded.
+    int w = 0, h = 0;
+    if (readPngSize(iconFile, w, h) && !Texture::fitsMaxPictureSize(w, h)) {
+        Log::writef("No window icon: refusing %s: %dx%d pixels is larger than the %s allowed",
+                    iconFile.c_str(), w, h, Texture::describeMaxPictureSize().c_str());
+        return;
+    }
     if (SDL_Surface* icon = IMG_Load(iconFile.c_str())) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);

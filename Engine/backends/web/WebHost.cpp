@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "input/Input.h"
 #include "scene/Director.h"
@@ -218,7 +219,12 @@ void WebHost::installServices() {
 
 void WebHost::prepareAssets(const std::string& root, std::function<void()> ready) {
     loop().assetsReady = std::move(ready);
-    EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0)); }, root.c_str());
+    // The page decodes every picture up front: one too large for the engine
+    // (refused by Texture::load, which names it) is not decoded either.
+    const Context* context = Context::current();
+    const int maxW = context ? context->maxPictureWidth() : 0,
+              maxH = context ? context->maxPictureHeight() : 0;
+    EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0), $1, $2); }, root.c_str(), maxW, maxH);
 }
 
 void WebHost::run() {

@@ -242,10 +242,17 @@ QW.listFiles = function (folder, pattern, out) {
 // Decodes every picture and loads every font before the game starts, in
 // parallel, so the engine's loaders can stay synchronous. A file that fails
 // is logged once when the game asks for it.
-QW.prepareAssets = function (root) {
+// Pictures wider than maxW or higher than maxH (0: no limit) are left
+// undecoded, read from the PNG header (width and height at bytes 16-23).
+QW.prepareAssets = function (root, maxW, maxH) {
   var jobs = [];
   QW.listFiles(root, /\.png$/i, []).forEach(function (path) {
-    var blob = new Blob([FS.readFile(path)], { type: 'image/png' });
+    var bytes = FS.readFile(path);
+    if (bytes.length >= 24) {
+      var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
+      if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return;
+    }
+    var blob = new Blob([bytes], { type: 'image/png' });
     jobs.push(createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
       .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {}));
   });
