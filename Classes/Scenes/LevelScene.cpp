@@ -532,7 +532,8 @@ void LevelScene::playHardModeAction() {
     director->popToRootScene();
     director->pushScene(LevelsMode2Page::createScene());
     if (!Settings::getInstance()->getBoolForKey("tutorialMode2")) {
-        director->pushScene(TutorialMode2Page::createTutorial(0));
+        // A broken tutorial file makes no tutorial: the gold list is where the player stays.
+        if (Scene* tutorial = TutorialMode2Page::createTutorial(0)) director->pushScene(tutorial);
         return;
     }
     LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels_mode2.json");
