@@ -227,10 +227,8 @@ Settings::Settings(std::string path) : path_(std::move(path)) {
 
 std::string Settings::getFilePath() const { return followLinks(path_); }
 
-Settings::Stamp Settings::stampOf(const std::string& file) {
+Settings::Stamp Settings::stampOf(const struct stat& st) {
     Stamp stamp;
-    struct stat st;
-    if (::stat(file.c_str(), &st) != 0) return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
@@ -238,6 +236,11 @@ Settings::Stamp Settings::stampOf(const std::string& file) {
     stamp.seconds = st.st_mtim.tv_sec;
     stamp.nanoseconds = st.st_mtim.tv_nsec;
     return stamp;
+}
+
+Settings::Stamp Settings::stampOf(const std::string& file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 ? stampOf(st) : Stamp{};
 }
 
 void Settings::refresh() const {
@@ -419,12 +422,7 @@ bool Settings::save(const std::string& file, bool& replaced) {
         return false;
     }
     replaced = true;
-    stamp_.exists = true;
-    stamp_.device = written.st_dev;
-    stamp_.inode = written.st_ino;
-    stamp_.size = written.st_size;
-    stamp_.seconds = written.st_mtim.tv_sec;
-    stamp_.nanoseconds = written.st_mtim.tv_nsec;
+    stamp_ = stampOf(written);
     // The rename itself is only durable once the folder is on disk.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {

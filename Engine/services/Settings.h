@@ -24,6 +24,8 @@
 #include <string>
 #include <variant>
 
+struct stat;
+
 namespace engine {
 
 class Settings {
@@ -89,6 +91,7 @@ private:
         long long size = 0, seconds = 0, nanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
+    static Stamp stampOf(const struct stat& st);
     static Stamp stampOf(const std::string& file);
     void load(const std::string& file) const;
     // Re-reads the file when it is not the version last read or written.
