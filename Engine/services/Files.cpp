@@ -143,21 +143,17 @@ FileRead Files::readResource(const std::string& name, std::string& out, std::str
     }
     // A regular file anywhere wins, as in fullPathForFilename; else the first
     // entry that exists is what is wrong.
+    std::string firstEntry;
     for (const std::string& c : candidates) {
-        if (isRegularFile(c)) {
+        struct stat st;
+        if (::stat(c.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) {
             path = c;
             break;
         }
+        if (firstEntry.empty()) firstEntry = c;
     }
-    if (path.empty()) {
-        for (const std::string& c : candidates) {
-            struct stat st;
-            if (::stat(c.c_str(), &st) == 0) {
-                path = c;
-                break;
-            }
-        }
-    }
+    if (path.empty()) path = firstEntry;
     if (path.empty()) {
         if (folders.empty()) {
             reason = "no such file";
