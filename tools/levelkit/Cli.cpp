@@ -248,6 +248,14 @@ int cmdGrade(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
 }
 
+// True, having said why, when a command must not write its level file to
+// out (see refuseOutput).
+bool refused(std::ostream& err, const std::string& out, const std::string& input, bool force) {
+    const std::string why = refuseOutput(out, input, force);
+    if (!why.empty()) err << "levelkit: " << why << "\n";
+    return !why.empty();
+}
+
 int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Options o = parseOptions(args, 2, {"--mode", "--count", "--seed", "--out"}, {"--force"});
     if (!o.error.empty()) return usageError(err, o.error);
@@ -265,12 +273,7 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     const bool force = o.flags.count("--force") != 0;
     if (force && it == o.values.end()) return usageError(err, "--force goes with --out");
     // Told before the generating, which can take minutes.
-    if (it != o.values.end()) {
-        if (const std::string why = refuseOutput(it->second, "", force); !why.empty()) {
-            err << "levelkit: " << why << "\n";
-            return 1;
-        }
-    }
+    if (it != o.values.end() && refused(err, it->second, "", force)) return 1;
     const auto t = Clock::now();
     GenerateStats stats;
     auto chapterStart = Clock::now();
@@ -290,10 +293,7 @@ int cmdGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     for (const auto& g : levels) records.push_back(g.level);
     const std::string text = catalogueText(records);
     if (it != o.values.end()) {
-        if (const std::string why = refuseOutput(it->second, "", force); !why.empty()) {
-            err << "levelkit: " << why << "\n";
-            return 1;
-        }
+        if (refused(err, it->second, "", force)) return 1;
         if (!writeFileAtomically(it->second, text, error)) {
             err << "levelkit: " << error << "\n";
             return 1;
@@ -350,13 +350,7 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!modeFor(o, target, mode, error)) return usageError(err, error);
     // Told before the proving, which can take long; asked again before the
     // write, in case the file appeared meanwhile.
-    auto refused = [&] {
-        if (target.empty()) return false;
-        const std::string why = refuseOutput(target, settings, force);
-        if (!why.empty()) err << "levelkit: " << why << "\n";
-        return !why.empty();
-    };
-    if (refused()) return 1;
+    if (!target.empty() && refused(err, target, settings, force)) return 1;
     ImportResult result;
     ImportOptions importing;
     Meter meter(options.progressSeconds);
@@ -394,7 +388,7 @@ int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (target.empty()) {
         out << text;
     } else {
-        if (refused()) return 1;
+        if (refused(err, target, settings, force)) return 1;
         if (!writeFileAtomically(target, text, error)) {
             err << "levelkit: " << error << "\n";
             return 1;
