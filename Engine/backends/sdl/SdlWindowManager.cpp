@@ -12,12 +12,25 @@
 
 namespace engine::sdl {
 
-bool windowManagerHandlesFullscreen(SDL_Window* window) {
 #if defined(QUENBO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// The window as X knows it; false under another video driver.
+bool x11Window(SDL_Window* window, Display*& display, Window& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+}  // namespace
+#endif
+
+bool windowManagerHandlesFullscreen(SDL_Window* window) {
+#if defined(QUENBO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!x11Window(window, display, xwindow)) return true;
     // A window manager after the EWMH names its window on the root window;
     // without one nobody answers SDL's full-screen request.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -39,11 +52,10 @@ bool windowManagerHandlesFullscreen(SDL_Window* window) {
 
 bool windowSystemSize(SDL_Window* window, int& w, int& h) {
 #if defined(QUENBO_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = nullptr;
+    Window xwindow = 0;
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    if (!x11Window(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &a)) return false;
     w = a.width;
     h = a.height;
     return true;
