@@ -1,5 +1,10 @@
 #include "render/Texture.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <unordered_map>
@@ -16,14 +21,10 @@ Texture::Texture(std::string path, int w, int h) : path_(std::move(path)), width
     serial_ = next++;
 }
 
-bool readPngSize(const std::string& path, int& width, int& height) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char h[24];
-    std::size_t n = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
+bool pngSizeOf(const void* data, std::size_t size, int& width, int& height) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < sizeof h) return false;
+    const auto* h = static_cast<const unsigned char*>(data);
+    if (size < 24) return false;
     for (int i = 0; i < 8; ++i)
         if (h[i] != signature[i]) return false;
     if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
@@ -35,6 +36,22 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     width = static_cast<int>(w);
     height = static_cast<int>(hh);
     return true;
+}
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+    // Without blocking, and regular files only: opening a FIFO would wait
+    // for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    unsigned char h[24];
+    struct stat st;
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do n = ::read(fd, h, sizeof h);
+        while (n < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    return n > 0 && pngSizeOf(h, static_cast<std::size_t>(n), width, height);
 }
 
 Texture* Texture::load(const std::string& file) {

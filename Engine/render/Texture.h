@@ -46,7 +46,10 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// Reads width and height from a PNG header; false when it is not a PNG.
+// Reads width and height from a PNG header; false when it is not a PNG
+// (or not a regular file).
 bool readPngSize(const std::string& path, int& width, int& height);
+// The same from a PNG's first bytes in memory.
+bool pngSizeOf(const void* data, std::size_t size, int& width, int& height);
 
 }  // namespace engine

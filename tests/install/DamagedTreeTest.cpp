@@ -6,9 +6,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
@@ -374,6 +377,39 @@ TEST_F(DamagedTreeTest, AHugePictureIsRefusedUnread) {
         << refused[1];
     EXPECT_EQ(linesWith(run.output, "MainMenuHeaderLogo").size(), 1u) << run.output;
     EXPECT_TRUE(fs::exists(tree / "run" / "shots" / "levels.png"));
+}
+
+// An icon that is no file (a FIFO) is named and skipped: opening it to read
+// would wait for a writer that never comes.
+TEST_F(DamagedTreeTest, AnIconThatIsNoFileIsSkipped) {
+    const std::string icon = "icons/quenbo-64.png";
+    const fs::path tree = makeTree("fifo_icon", {icon}, [&](const fs::path& share) {
+        ASSERT_EQ(::mkfifo((share / icon).c_str(), 0600), 0);
+    });
+    const fs::path fifo = tree / "share/quenbo" / icon;
+    // A game stuck on the FIFO is let go after 20 s (a writer opens and
+    // closes it), so the test fails instead of hanging.
+    std::atomic<bool> done{false}, released{false};
+    std::thread watchdog([&] {
+        for (int tick = 0; !done; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (tick < 200) continue;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // only with a reader waiting
+            if (fd >= 0) {
+                released = true;
+                ::close(fd);
+            }
+        }
+    });
+    const RunResult run = play(tree, "wait 0.2\nshot menu\n", {540, 960});
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "the game waited for a writer of " << fifo;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = linesWith(run.output, "No window icon");
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_NE(lines[0].find(fifo.string() + ": is a FIFO"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::exists(tree / "run" / "shots" / "menu.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "render/Texture.h"
 #include "scene/Scene.h"
 #include "services/Audio.h"
+#include "services/Files.h"
 
 namespace engine::sdl {
 
@@ -383,14 +385,24 @@ SDL_Window* openWindow(const HostOptions& options, WindowSize size, std::string&
 
 void setWindowIcon(SDL_Window* window, const std::string& iconFile) {
     if (iconFile.empty()) return;
+    // Read once, without blocking: a damaged install may hold a FIFO or a
+    // folder there, which SDL_image would wait on or fail to name.
+    std::string bytes, reason;
+    if (readRegularFile(iconFile, bytes, &reason) != FileRead::ok) {
+        Log::writef("No window icon: cannot read %s: %s", iconFile.c_str(), reason.c_str());
+        return;
+    }
     // The icon is a picture like the others: too large, it is not decoded.
     int w = 0, h = 0;
-    if (readPngSize(iconFile, w, h) && !Texture::fitsMaxPictureSize(w, h)) {
+    if (pngSizeOf(bytes.data(), bytes.size(), w, h) && !Texture::fitsMaxPictureSize(w, h)) {
         Log::writef("No window icon: refusing %s: %dx%d pixels is larger than the %s allowed",
                     iconFile.c_str(), w, h, Texture::describeMaxPictureSize().c_str());
         return;
     }
-    if (SDL_Surface* icon = IMG_Load(iconFile.c_str())) {
+    SDL_RWops* rw = bytes.size() <= static_cast<std::size_t>(INT_MAX)
+                        ? SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))
+                        : nullptr;
+    if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     } else {
