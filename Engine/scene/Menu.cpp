@@ -91,9 +91,8 @@ void Menu::onEnter() {
     listening_ = true;
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
+    // The dispatcher offers no touch to a hidden menu.
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        for (const Node* n = this; n; n = n->getParent())
-            if (!n->isVisible()) return false;
         selected_ = itemAt(touch->getLocation());
         return selected_ != nullptr;
     };
