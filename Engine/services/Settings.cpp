@@ -244,8 +244,9 @@ Settings::Stamp Settings::stampOf(const std::string& file) {
 }
 
 void Settings::refresh() const {
-    const std::string file = getFilePath();
-    if (stampOf(file) != stamp_) load(file);
+    // stat() follows the links itself: one call per read while the file
+    // stays as it is, and the links are walked only to read it again.
+    if (stampOf(path_) != stamp_) load(getFilePath());
 }
 
 void Settings::load(const std::string& file) const {
