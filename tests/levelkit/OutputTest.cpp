@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "LevelkitTestSupport.h"
 #include "Output.h"
 #include "testing/TempDir.h"
 
@@ -22,17 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "levelkit");
-    std::ostringstream out, err;
-    const int code = levelkit::runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using lktest::cli;
+using lktest::CliRun;
 
 const char* kSettings =
     R"({"Sounds":true,"composedLevels":"{\"number------------------\":1,\"contents\":[2,2,2,2,1,2,2,2,2],)"
