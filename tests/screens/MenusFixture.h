@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/NodeGeometry.h"
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "LevelsMenu/MainMenuPage.h"
@@ -137,10 +138,7 @@ protected:
     }
 
     // World rectangle of a node's content.
-    static engine::Rect worldRect(const engine::Node* n) {
-        engine::Size s = n->getContentSize();
-        return n->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, s.width, s.height));
-    }
+    static engine::Rect worldRect(const engine::Node* n) { return testgeom::worldRect(n); }
 
     std::unique_ptr<engine::testing::TempDir> resources;
 
