@@ -11,13 +11,7 @@ using namespace engine;
 
 LevelsComposedPage* LevelsComposedPage::create() { return createAutoreleased<LevelsComposedPage>(); }
 
-Scene* LevelsComposedPage::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelsComposedPage* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelsComposedPage::createScene);
-    return scene;
-}
+Scene* LevelsComposedPage::createScene() { return rebuildableScene<LevelsComposedPage>(); }
 
 void LevelsComposedPage::fitLabelToButton(MRButton* button) {
     Label* label = button->getLabel();
