@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../common/FileSizeLimit.h"
 #include "Cli.h"
 #include "LevelkitTestSupport.h"
 #include "Output.h"
@@ -246,16 +247,13 @@ TEST_F(LevelkitOutput, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
 TEST_F(LevelkitOutput, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
     const std::string out = write("levels.json", kImported);
     const std::string big = "[" + std::string(100000, ' ') + "]\n";
-    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limit = old;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string error;
-    const bool written = levelkit::writeFileAtomically(out, big, error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        testlimits::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        written = levelkit::writeFileAtomically(out, big, error);
+    }
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(out + ": write failed: File too large"), std::string::npos) << error;
     EXPECT_EQ(read(out), kImported);
