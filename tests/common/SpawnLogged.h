@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "testing/TempDir.h"
 
 extern char** environ;
 
@@ -23,13 +23,6 @@ struct Run {
     int status = -1;     // the exit code or 128 + the signal; -1 not started, -2 stopped at the limit
     std::string output;  // stdout and stderr
 };
-
-inline std::string readLog(const std::filesystem::path& log) {
-    std::ifstream in(log, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs argv[0] with argv, the environment `env` in place of ours when
 // given. With a limit, a run that takes longer is killed: a hang is a
@@ -69,14 +62,14 @@ inline Run runLogged(const std::vector<std::string>& argv, const std::filesystem
                 kill(pid, SIGKILL);
                 waitpid(pid, &wstatus, 0);
                 run.status = -2;
-                run.output = readLog(log);
+                run.output = engine::testing::readBytes(log.string());
                 return run;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.output = readLog(log);
+    run.output = engine::testing::readBytes(log.string());
     return run;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../common/SpawnLogged.h"
+#include "base/Json.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ inline fs::path outDir(const std::string& name) {
     return dir;
 }
 
-inline std::string slurp(const fs::path& p) { return spawned::readLog(p); }
+inline std::string slurp(const fs::path& p) { return engine::testing::readBytes(p.string()); }
 
 // Starts the binary directly (no shell) with `args` and, when given, the
 // environment `env` instead of ours.
@@ -29,6 +30,13 @@ inline RunResult runQuenbo(const std::vector<std::string>& args, const fs::path&
     std::vector<std::string> all{std::string(QUENBO_BINARY_DIR) + "/quenbo"};
     all.insert(all.end(), args.begin(), args.end());
     return spawned::runLogged(all, dir / "output.txt", env);
+}
+
+// The stored solution of level `index` in a shipped level file.
+inline std::string solutionOf(const char* file, int index) {
+    rapidjson::Document doc;
+    engine::parseJson(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
+    return doc[index]["solution"].GetString();
 }
 
 inline fs::path writeScript(const fs::path& dir, const std::string& text) {

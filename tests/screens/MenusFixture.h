@@ -90,13 +90,6 @@ protected:
         return top<T>();
     }
 
-    // Passed levels 0 .. n-1 of a progress key.
-    void passFirst(const std::string& key, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
-        settings()->setStringForKey(key, s);
-    }
-
     // Two taps on the node whose four touch events all land in one frame,
     // as when a frame stalls under a quick double tap.
     void doubleTapInOneFrame(const engine::Node* n) {

@@ -345,12 +345,6 @@ protected:
         };
         return all;
     }
-
-    void passFirst(const std::string& key, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
-        settings()->setStringForKey(key, s);
-    }
 };
 
 TEST_P(TouchSweep, EveryElementAnswersWhereItIsDrawnAndNothingElse) {
