@@ -39,6 +39,6 @@ protected:
     bool backTiles = false;
 };
 
-// Screen rectangle of a node: its position taken to the screen through its
-// own transform, minus the position, sized as its bounding box.
+// Screen rectangle of a node: its content rectangle through its own
+// transform and its ancestors' (the bounds of it, where it is drawn).
 engine::Rect nodeWorldBoundingBox(const engine::Node* node);

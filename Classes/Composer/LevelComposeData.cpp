@@ -268,24 +268,19 @@ bool LevelComposeData::deleteLevelAtindex(int index) {
     // The list as it is on disk at the write: an emptied store must not
     // bring back the text of an earlier load, nor a delete write away a
     // level another game saved meanwhile.
-    bool refused = false;
+    bool removed = false;
     const bool written = engine::Settings::getInstance()->updateStringForKey(filePath, [&](std::string& stored) {
-        replaceText("[" + stored + "]");
-        if (!levelsTextIsArray()) {
+        rapidjson::Document levels;
+        if (!parseJsonText("[" + stored + "]", levels)) {
             // Never rewrite what cannot be read: the designer's levels stay.
             engine::Log::writef(
                 "Composed levels under \"%s\" do not parse; nothing deleted, the text is left as it was",
                 filePath.c_str());
-            refused = true;
             return false;
         }
+        const bool inList = index >= 0 && static_cast<long long>(index) < levels.Size();
         // The other records go back as they were written, members the game
         // does not read included, so they are copied from the text itself.
-        rapidjson::Document levels;
-        if (!parseJsonText(fileDataResponse, levels)) {
-            refused = true;
-            return false;
-        }
         std::string out;
         std::string record;
         for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
@@ -293,7 +288,6 @@ bool LevelComposeData::deleteLevelAtindex(int index) {
             if (!writeCompactJson(levels[i], record)) {
                 engine::Log::writef("Composed level %u under \"%s\" cannot be written back; nothing deleted", i,
                                     filePath.c_str());
-                refused = true;
                 return false;
             }
             if (!out.empty()) out += ',';
@@ -302,18 +296,17 @@ bool LevelComposeData::deleteLevelAtindex(int index) {
         if (out == stored) return false;
         // What is written must read back as the list it claims to be.
         rapidjson::Document check;
-        if (!parseJsonText("[" + out + "]", check) ||
-            check.Size() != levels.Size() - (index >= 0 && static_cast<long long>(index) < levels.Size() ? 1 : 0)) {
+        if (!parseJsonText("[" + out + "]", check) || check.Size() != levels.Size() - (inList ? 1 : 0)) {
             engine::Log::writef("Composed levels under \"%s\" would not read back; nothing deleted",
                                 filePath.c_str());
-            refused = true;
             return false;
         }
         stored = std::move(out);
+        removed = inList;
         return true;
     });
     writeFailed_ = !written;
     if (!written)
         engine::Log::writef("Composed level %i not deleted: could not write \"%s\"", index, filePath.c_str());
-    return written && !refused;
+    return written && removed;
 }

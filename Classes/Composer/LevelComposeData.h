@@ -36,7 +36,8 @@ public:
     // The board as the rules hold it; values gives the grid and the start
     // the board was built with.
     bool saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
-    // False when the list does not read or could not be written.
+    // True when record `index` was taken out of the list; false when the
+    // list does not read, holds no such record, or could not be written.
     bool deleteLevelAtindex(int index);
 
     // The last save or delete failed in the settings store's write (not in

@@ -10,13 +10,7 @@ LevelComposedModeSelect* LevelComposedModeSelect::create() {
     return createAutoreleased<LevelComposedModeSelect>();
 }
 
-Scene* LevelComposedModeSelect::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelComposedModeSelect* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelComposedModeSelect::createScene);
-    return scene;
-}
+Scene* LevelComposedModeSelect::createScene() { return rebuildableScene<LevelComposedModeSelect>(); }
 
 bool LevelComposedModeSelect::init() {
     // The frame's set-up only: this screen loads no catalogue.

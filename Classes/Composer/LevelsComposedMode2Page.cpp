@@ -10,13 +10,7 @@ LevelsComposedMode2Page* LevelsComposedMode2Page::create() {
     return createAutoreleased<LevelsComposedMode2Page>();
 }
 
-Scene* LevelsComposedMode2Page::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelsComposedMode2Page* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelsComposedMode2Page::createScene);
-    return scene;
-}
+Scene* LevelsComposedMode2Page::createScene() { return rebuildableScene<LevelsComposedMode2Page>(); }
 
 bool LevelsComposedMode2Page::init() {
     if (!LevelsComposedPage::init()) return false;

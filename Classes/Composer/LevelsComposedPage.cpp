@@ -11,13 +11,7 @@ using namespace engine;
 
 LevelsComposedPage* LevelsComposedPage::create() { return createAutoreleased<LevelsComposedPage>(); }
 
-Scene* LevelsComposedPage::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelsComposedPage* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelsComposedPage::createScene);
-    return scene;
-}
+Scene* LevelsComposedPage::createScene() { return rebuildableScene<LevelsComposedPage>(); }
 
 void LevelsComposedPage::fitLabelToButton(MRButton* button) {
     Label* label = button->getLabel();
@@ -90,9 +84,7 @@ void LevelsComposedPage::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
     if (deleteMode && honoursDeleteMode()) {
         LevelComposeData one(DATA_SOURCE_SETTINGS, getLevelsCacehFileName());
-        const int before = one.getTotalNumberOfLevels();
-        one.deleteLevelAtindex(id);
-        const bool deleted = before > 0 && one.getTotalNumberOfLevels() == before - 1;
+        const bool deleted = one.deleteLevelAtindex(id);
         deleteLevelMode(nullptr);
         // The store refuses to rewrite text it cannot read, and a full disk
         // refuses the write: say so rather than let the title suggest the

@@ -69,11 +69,9 @@ const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
             std::string error;
             engine::parseJson(fileDataResponse, document, &error, {.maxDepth = 0});
             textProblem_ = checkCatalogue(error, document);
-            if (!textProblem_.empty()) {
-                reportLoadProblem(textProblem_);
-                document.SetArray();
-            }
-            rootIsArray_ = document.IsArray();
+            // Every record is a level, or none is played.
+            rootIsArray_ = textProblem_.empty();
+            if (!rootIsArray_) reportLoadProblem(textProblem_);
         } else if (parseJsonText(fileDataResponse, document)) {
             rootIsArray_ = document.IsArray();
             if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");

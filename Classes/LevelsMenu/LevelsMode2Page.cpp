@@ -8,13 +8,7 @@ using namespace engine;
 
 LevelsMode2Page* LevelsMode2Page::create() { return createAutoreleased<LevelsMode2Page>(); }
 
-Scene* LevelsMode2Page::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelsMode2Page* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelsMode2Page::createScene);
-    return scene;
-}
+Scene* LevelsMode2Page::createScene() { return rebuildableScene<LevelsMode2Page>(); }
 
 bool LevelsMode2Page::init() { return LevelsPage::init(); }
 

@@ -17,13 +17,7 @@ using namespace engine;
 
 LevelsPage* LevelsPage::create() { return createAutoreleased<LevelsPage>(); }
 
-Scene* LevelsPage::createScene() {
-    Scene* scene = Scene::create();
-    if (LevelsPage* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&LevelsPage::createScene);
-    return scene;
-}
+Scene* LevelsPage::createScene() { return rebuildableScene<LevelsPage>(); }
 
 LevelsPage::~LevelsPage() = default;
 

@@ -15,13 +15,7 @@ using namespace engine;
 
 MainMenuPage* MainMenuPage::create() { return createAutoreleased<MainMenuPage>(); }
 
-Scene* MainMenuPage::createScene() {
-    Scene* scene = Scene::create();
-    if (MainMenuPage* page = create()) scene->addChild(page);
-    // Holds nothing the store does not: made again for a new frame size.
-    scene->setRebuilder(&MainMenuPage::createScene);
-    return scene;
-}
+Scene* MainMenuPage::createScene() { return rebuildableScene<MainMenuPage>(); }
 
 bool MainMenuPage::init() {
     if (!Page::init()) return false;

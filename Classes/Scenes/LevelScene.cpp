@@ -402,10 +402,10 @@ void LevelScene::restartBoard(LevelLogic* logic) {
     clearHint();
     getGameBoard()->setBoardData(levelData->getBoardData());
     logic->stepCount = 0;
-    didStep(0, DIRECTION_NONE);
+    // The history goes first, so the step handling shows Moves 0.
     getUndoLogic()->eraseAllSteps();
     setUndoEnabled(false);
-    refreshMoves();
+    didStep(0, DIRECTION_NONE);
 }
 
 void LevelScene::doUndo() { undoWith(getGameLogic()); }

@@ -137,8 +137,8 @@ protected:
     // The end of a step that was not a win's only effect: the direction goes
     // into the undo history.
     void recordStep(direction dir);
-    // The shared first steps of a restart: fresh board, step count 0, the
-    // step handling on it, empty history.
+    // The shared first steps of a restart: fresh board, step count 0, empty
+    // history, the step handling on it.
     void restartBoard(LevelLogic* logic);
     // Takes one step back, after the move still animating (if any) has
     // landed; dims Undo when the history runs empty.

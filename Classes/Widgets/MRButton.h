@@ -64,7 +64,8 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    // Set only by the main menu: shift of the touch rectangle.
+    // A shift of the touch rectangle. No screen sets one now that the area
+    // follows where the button is drawn.
     float touchOffsetX = 0;
     float touchOffsetY = 0;
     // Growth of the touch rectangle beyond the scales; nothing sets them.

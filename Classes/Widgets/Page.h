@@ -7,6 +7,7 @@
 #include "Widgets/MRButton.h"
 #include "Widgets/MRMenuLayer.h"
 #include "input/Input.h"
+#include "scene/Scene.h"
 
 class Page : public MRMenuLayer {
 public:
@@ -39,6 +40,15 @@ public:
     static constexpr engine::Color3B kBackgroundColor{194, 192, 190};
 
 protected:
+    // A scene holding a new P. For a screen that holds nothing the store
+    // does not: the scene is made again the same way for a new frame size.
+    template <class P>
+    static engine::Scene* rebuildableScene() {
+        engine::Scene* scene = engine::Scene::create();
+        if (P* page = P::create()) scene->addChild(page);
+        scene->setRebuilder(&rebuildableScene<P>);
+        return scene;
+    }
     // Presses `button` as a tap on its middle would, through the button's
     // own checks (active, visible, on stage) and its callback. false when
     // the button did not take the press.

@@ -177,7 +177,8 @@ TEST_F(ComposeTest, DeletingTheOnlyLevelEmptiesTheListAndNumberingStartsAgain) {
 TEST_F(ComposeTest, DeleteOutsideTheListKeepsEveryRecordInCompactForm) {
     for (int index : {-1, 2, 1000}) {
         settings()->setStringForKey(kClassic, "{ \"a\" : 1 },\n{\"b\": [1, \"x\"] }");
-        LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).deleteLevelAtindex(index);
+        // Nothing was taken out: the answer says so.
+        EXPECT_FALSE(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).deleteLevelAtindex(index)) << index;
         EXPECT_EQ(stored(), R"({"a":1},{"b":[1,"x"]})") << index;
     }
 }
@@ -196,7 +197,7 @@ TEST_F(ComposeTest, UnreadableTextIsNeverRewritten) {
         LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);
         EXPECT_EQ(store.getTotalNumberOfLevels(), 0);
         EXPECT_TRUE(engine::Log::contains("GetParseError ")) << text.substr(0, 30);
-        store.deleteLevelAtindex(0);
+        EXPECT_FALSE(store.deleteLevelAtindex(0)) << text.substr(0, 30);
         EXPECT_EQ(stored(), text) << text.substr(0, 30);
         EXPECT_TRUE(engine::Log::contains("nothing deleted")) << text.substr(0, 30);
     }
@@ -262,11 +263,11 @@ TEST_F(ComposeTest, ListThatCannotBeWrittenBackIsLeftAsItWas) {
     LevelComposeData store(DATA_SOURCE_SETTINGS, kClassic);
     EXPECT_EQ(store.getTotalNumberOfLevels(), 3);
     engine::Log::clear();
-    store.deleteLevelAtindex(2);
+    EXPECT_FALSE(store.deleteLevelAtindex(2));
     EXPECT_EQ(stored(), text);
     EXPECT_TRUE(engine::Log::contains("nothing deleted"));
     // Deleting the record itself is fine.
-    store.deleteLevelAtindex(0);
+    EXPECT_TRUE(store.deleteLevelAtindex(0));
     EXPECT_EQ(stored(), R"({"a":1},{"b":2})");
 }
 

@@ -1,27 +1,19 @@
 #pragma once
 // Running the built quenbo binary headless with scripts, for the end-to-end
 // suites.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "../common/SpawnLogged.h"
+#include "base/Json.h"
 
 namespace fs = std::filesystem;
 
 namespace e2e {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
+using RunResult = spawned::Run;
 
 inline fs::path outDir(const std::string& name) {
     fs::path dir = fs::path(QUENBO_TEST_OUTPUT_DIR) / "e2e" / name;
@@ -30,47 +22,21 @@ inline fs::path outDir(const std::string& name) {
     return dir;
 }
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string slurp(const fs::path& p) { return engine::testing::readBytes(p.string()); }
 
 // Starts the binary directly (no shell) with `args` and, when given, the
 // environment `env` instead of ours.
 inline RunResult runQuenbo(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>* env = nullptr) {
-    const std::string binary = std::string(QUENBO_BINARY_DIR) + "/quenbo";
-    const fs::path log = dir / "output.txt";
-    std::vector<std::string> all{binary};
+    std::vector<std::string> all{std::string(QUENBO_BINARY_DIR) + "/quenbo"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy;
-    std::vector<char*> envp;
-    if (env) {
-        envCopy = *env;
-        for (auto& e : envCopy) envp.push_back(e.data());
-        envp.push_back(nullptr);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    RunResult run;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env ? envp.data() : environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        run.output = "cannot start " + binary;
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.output = slurp(log);
-    return run;
+    return spawned::runLogged(all, dir / "output.txt", env);
+}
+
+// The stored solution of level `index` in a shipped level file.
+inline std::string solutionOf(const char* file, int index) {
+    rapidjson::Document doc;
+    engine::parseJson(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
+    return doc[index]["solution"].GetString();
 }
 
 inline fs::path writeScript(const fs::path& dir, const std::string& text) {

@@ -82,12 +82,6 @@ std::unique_ptr<LevelDataModel> record(const char* file, int index) {
     return levels.getPlayableLevelAtIndex(index);
 }
 
-std::string solutionOf(const char* file, int index) {
-    rapidjson::Document doc;
-    engine::parseJson(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
-    return doc[index]["solution"].GetString();
-}
-
 const GamePoints& P() { return points(); }
 std::string tap(const gamepoints::Point& p) { return "tap " + p.str() + "\n"; }
 // The first frame puts the menu on stage; a finger comes after.

@@ -56,12 +56,6 @@ LimitedRun runWithFileSizeLimit(const std::vector<std::string>& args, rlim_t byt
     return run;
 }
 
-std::string solutionOf(const char* file, int index) {
-    rapidjson::Document doc;
-    engine::parseJson(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
-    return doc[index]["solution"].GetString();
-}
-
 // A win and a composed level's save both hit the limit: the game runs to the
 // end of the script and exits 0, the store keeps its bytes, and the log
 // names the error.

@@ -22,32 +22,9 @@
 namespace {
 
 using e2e::RunResult;
+using spawned::runLogged;
 
 const fs::path kOut = fs::path(QUENBO_TEST_OUTPUT_DIR) / "install-damaged";
-
-RunResult spawn(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    RunResult run;
-    const int started = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        run.output = "cannot start " + all[0];
-        return run;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.output = e2e::slurp(log);
-    return run;
-}
 
 std::vector<std::string> linesWith(const std::string& text, const std::string& fragment) {
     std::vector<std::string> out;
@@ -102,7 +79,7 @@ protected:
     static void SetUpTestSuite() {
         fs::remove_all(kOut);
         fs::create_directories(kOut);
-        const RunResult installed = spawn(
+        const RunResult installed = runLogged(
             {QUENBO_CMAKE_COMMAND, "--install", QUENBO_BINARY_DIR, "--prefix", (kOut / "prefix").string()},
             kOut / "install.txt");
         ASSERT_EQ(installed.status, 0) << installed.output;
@@ -153,7 +130,7 @@ protected:
         std::ofstream(dir / "settings.json") << "{\"tutorial\": true, \"tutorialMode2\": true}";
         const fs::path scriptFile = e2e::writeScript(dir, script);
         const std::string size = std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height));
-        return spawn({(tree / "bin" / "quenbo").string(), "--headless", "--size", size, "--seed", "7",
+        return runLogged({(tree / "bin" / "quenbo").string(), "--headless", "--size", size, "--seed", "7",
                       "--settings", (dir / "settings.json").string(), "--shots", (dir / "shots").string(),
                       "--script", scriptFile.string()},
                      dir / "output.txt");

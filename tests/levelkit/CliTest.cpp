@@ -25,17 +25,8 @@ using levelkit::runCli;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "levelkit");
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using lktest::cli;
+using lktest::CliRun;
 
 class LevelkitCli : public ::testing::Test {
 protected:

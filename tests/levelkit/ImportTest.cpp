@@ -8,23 +8,15 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "LevelkitTestSupport.h"
 #include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ImportRun {
-    int code;
-    std::string out, err;
-};
-
-ImportRun cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "levelkit");
-    std::ostringstream out, err;
-    const int code = levelkit::runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using lktest::cli;
+using lktest::CliRun;
 
 // A settings file's text with the composed list under key, escaped as the
 // store writes a string.
@@ -67,7 +59,7 @@ TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
         std::string(kSolvable) + "," + kWon + "," + kTurned + "," + kUnsolvable + "," + kThreeSteps;
     const std::string settings = write("settings.json", settingsWith("composedLevels", list));
     const std::string out = (dir_ / "levels.json").string();
-    ImportRun r = cli({"import", settings, "--out", out});
+    CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("composed level 2 is already won; left out"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("composed level 3 is the same puzzle as composed level 1; left out"),
@@ -85,7 +77,7 @@ TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
         text.find(R"({"number":2,"contents":[1,1,0,1,0,0,1,1,1],"initialSelected":{"x":1,"y":0},"par":3,)"),
         std::string::npos)
         << text;
-    ImportRun v = cli({"verify", out});
+    CliRun v = cli({"verify", out});
     EXPECT_EQ(v.code, 0) << v.err;
     EXPECT_NE(v.out.find("2 levels verified"), std::string::npos) << v.out;
 }
@@ -94,7 +86,7 @@ TEST_F(LevelkitImport, GoldLevelsComeFromTheirKeyAndVerifyAsGold) {
     const std::string settings = write(
         "settings.json", settingsWith("composedLevelsMode2", kGold).insert(1, "\"composedLevels\":\"\","));
     const std::string out = (dir_ / "composed_mode2.json").string();
-    ImportRun r = cli({"import", settings, "--out", out});
+    CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(
         read(out).find(
@@ -123,7 +115,7 @@ TEST_P(LevelkitImportBad, ExitsNonZeroWithAMessageAndWritesNothing) {
     // A level file already there, which the failed import must leave alone.
     const std::string kept = "[\n" + std::string(kSolvable) + "\n]\n";
     const std::string out = write("levels.json", kept);
-    ImportRun r = cli({"import", settings, "--out", out});
+    CliRun r = cli({"import", settings, "--out", out});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(read(out), kept);
@@ -148,7 +140,7 @@ TEST_F(LevelkitImport, AFailedWriteLeavesTheTargetAsItWas) {
     const std::string settings = write("settings.json", settingsWith("composedLevels", kSolvable));
     const fs::path blocked = dir_ / "blocked.json";
     fs::create_directories(blocked / "inside");
-    ImportRun r = cli({"import", settings, "--out", blocked.string()});
+    CliRun r = cli({"import", settings, "--out", blocked.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
     for (const auto& e : fs::directory_iterator(dir_))
@@ -170,7 +162,7 @@ TEST_F(LevelkitImport, ManyBadRecordsGiveTwentyLinesAndACount) {
     for (int i = 0; i < 5000; ++i) list += ",1";
     const std::string settings = write("settings.json", settingsWith("composedLevels", list));
     const std::string out = (dir_ / "levels.json").string();
-    const ImportRun r = cli({"import", settings, "--out", out});
+    const CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
     std::vector<std::string> lines;
     for (std::istringstream in(r.err); std::getline(in, lines.emplace_back());) {

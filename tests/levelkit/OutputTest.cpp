@@ -14,7 +14,9 @@
 #include <memory>
 #include <sstream>
 
+#include "../common/FileSizeLimit.h"
 #include "Cli.h"
+#include "LevelkitTestSupport.h"
 #include "Output.h"
 #include "testing/TempDir.h"
 
@@ -22,17 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    args.insert(args.begin(), "levelkit");
-    std::ostringstream out, err;
-    const int code = levelkit::runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using lktest::cli;
+using lktest::CliRun;
 
 const char* kSettings =
     R"({"Sounds":true,"composedLevels":"{\"number------------------\":1,\"contents\":[2,2,2,2,1,2,2,2,2],)"
@@ -254,16 +247,13 @@ TEST_F(LevelkitOutput, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
 TEST_F(LevelkitOutput, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
     const std::string out = write("levels.json", kImported);
     const std::string big = "[" + std::string(100000, ' ') + "]\n";
-    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit limit = old;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string error;
-    const bool written = levelkit::writeFileAtomically(out, big, error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        testlimits::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        written = levelkit::writeFileAtomically(out, big, error);
+    }
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(out + ": write failed: File too large"), std::string::npos) << error;
     EXPECT_EQ(read(out), kImported);

@@ -10,11 +10,6 @@ namespace {
 
 class KeysTest : public PlayTest {
 protected:
-    static std::vector<int> values(Board* board) {
-        std::vector<int> out;
-        for (TrelvoTile* t : board->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
-        return out;
-    }
     // The screen after one move, by key or by the screen's own swipe.
     std::pair<std::vector<int>, int> afterMove(GAME_MODE mode, int index, KeyCode key, unsigned mods, direction d) {
         LevelScene* screen = pushLevel(mode, index);
@@ -23,7 +18,7 @@ protected:
         else
             screen->swipe(d);
         harness->advance(0.25);
-        return {values(screen->getGameBoard()), screen->getGameLogic()->stepCount};
+        return {boardValues(screen->getGameBoard()), screen->getGameLogic()->stepCount};
     }
 };
 
@@ -49,7 +44,7 @@ TEST_F(KeysTest, ArrowsAndWasdSwipeAsTheScreensOwnSwipe) {
 
 TEST_F(KeysTest, UndoAndRestartKeysGoThroughTheirButtonsInTheOrderTyped) {
     LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 20);
-    const std::vector<int> start = values(screen->getGameBoard());
+    const std::vector<int> start = boardValues(screen->getGameBoard());
     const std::string moves = solutionOf(screen->getLevelData());
     ASSERT_GE(moves.size(), 2u);
     auto keyOf = [](char c) {
@@ -58,11 +53,11 @@ TEST_F(KeysTest, UndoAndRestartKeysGoThroughTheirButtonsInTheOrderTyped) {
     // Undo with an empty history: the dimmed button takes no press.
     harness->keyPress(KeyCode::U);
     harness->advance(0.25);
-    EXPECT_EQ(values(screen->getGameBoard()), start);
+    EXPECT_EQ(boardValues(screen->getGameBoard()), start);
 
     harness->keyPress(keyOf(moves[0]));
     harness->advance(0.5);
-    const std::vector<int> afterOne = values(screen->getGameBoard());
+    const std::vector<int> afterOne = boardValues(screen->getGameBoard());
     harness->keyPress(keyOf(moves[1]));
     harness->frames(2);
     ASSERT_TRUE(screen->getGameLogic()->isBusy());
@@ -71,13 +66,13 @@ TEST_F(KeysTest, UndoAndRestartKeysGoThroughTheirButtonsInTheOrderTyped) {
     harness->keyPress(KeyCode::Z, KEYMOD_CTRL);  // mid-move: after it, as a tap on Undo
     EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 1u);
     harness->advance(0.3);
-    EXPECT_EQ(values(screen->getGameBoard()), afterOne);
+    EXPECT_EQ(boardValues(screen->getGameBoard()), afterOne);
     harness->keyPress(keyOf(moves[1]));
     harness->keyPress(KeyCode::R);
-    EXPECT_EQ(values(screen->getGameBoard()), start);
+    EXPECT_EQ(boardValues(screen->getGameBoard()), start);
     EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
     harness->advance(0.3);
-    EXPECT_EQ(values(screen->getGameBoard()), start);
+    EXPECT_EQ(boardValues(screen->getGameBoard()), start);
     EXPECT_FALSE(screen->getGameLogic()->isBusy());
 }
 
@@ -91,7 +86,7 @@ TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
             harness->keyPress(key);
             harness->keyPress(key);
             harness->advance(0.3);
-            const std::vector<int> twoPresses = values(screen->getGameBoard());
+            const std::vector<int> twoPresses = boardValues(screen->getGameBoard());
             const int steps = screen->getGameLogic()->stepCount;
             ASSERT_GE(steps, 1);
             twoStepCases += steps == 2;
@@ -105,7 +100,7 @@ TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
             EXPECT_EQ(screen->getGameLogic()->stepCount, std::min(steps, 1));
             harness->keyPress(key, KEYMOD_REPEAT);
             harness->advance(0.3);
-            EXPECT_EQ(values(screen->getGameBoard()), twoPresses);
+            EXPECT_EQ(boardValues(screen->getGameBoard()), twoPresses);
             EXPECT_EQ(screen->getGameLogic()->stepCount, steps);
             // A held Undo takes one move back per undo's move.
             harness->keyPress(KeyCode::U);
@@ -124,11 +119,11 @@ TEST_F(KeysTest, EnterAndSpacePressAnAlertsDefaultButtonOnce) {
     solve(screen);
     waitForWinAlert();
     ASSERT_NE(screen->getWinAlert(), nullptr);
-    const std::vector<int> won = values(screen->getGameBoard());
+    const std::vector<int> won = boardValues(screen->getGameBoard());
     harness->keyPress(KeyCode::LEFT_ARROW);
     harness->keyPress(KeyCode::R);
     harness->advance(0.3);
-    EXPECT_EQ(values(screen->getGameBoard()), won);
+    EXPECT_EQ(boardValues(screen->getGameBoard()), won);
     director()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::ENTER});
     director()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::ENTER});
     harness->frames(2);

@@ -266,13 +266,6 @@ TEST_F(LevelSceneTest, PauseMenuAndWinMenuPopToTheLevelSelect) {
     EXPECT_EQ(director()->getSceneCount(), 2u);
 }
 
-// The values of the board, row by row from the bottom.
-std::vector<int> valuesOf(LevelScene* screen) {
-    std::vector<int> out;
-    for (TrelvoTile* t : screen->getGameBoard()->getTilesInCellOrder())
-        out.push_back(t ? t->getValueInt() : -99);
-    return out;
-}
 
 TEST_F(LevelSceneTest, RestartAndUndo) {
     for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
@@ -283,7 +276,7 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         LevelCenterViewTop* strip = screen->getCenterView()->getTopView();
         MRButton* restart = strip->getRestartButton();
         MRButton* undo = strip->getUndoButton();
-        const std::vector<int> start = valuesOf(screen);
+        const std::vector<int> start = boardValues(screen->getGameBoard());
         const tilePosition startCell = screen->getGameBoard()->getActiveTile()->getTilePosition();
         auto expectUndoDimmed = [&](bool dimmed) {
             EXPECT_EQ(undo->getContentSprite()->getOpacity(), dimmed ? 125 : 255);
@@ -295,14 +288,14 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         tapNode(restart);
         expectUndoDimmed(true);
         EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
-        EXPECT_EQ(valuesOf(screen), start);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), start);
 
         const std::string moves = solutionOf(screen->getLevelData());
         ASSERT_GE(moves.size(), 3u);
         screen->swipe(directionOf(moves[0]));
         harness->advance(0.2);
         expectUndoDimmed(false);
-        const std::vector<int> afterOne = valuesOf(screen);
+        const std::vector<int> afterOne = boardValues(screen->getGameBoard());
         EXPECT_NE(afterOne, start);
 
         // Undo in mid-move takes back the move in flight; Restart in the
@@ -313,14 +306,14 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         tapNode(undo);
         EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 1u);
         harness->advance(0.2);
-        EXPECT_EQ(valuesOf(screen), afterOne);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), afterOne);
         Board* board = screen->getGameBoard();
         EXPECT_EQ(board->getActiveTileBorder()->getPosition(), board->getActiveTile()->getPosition())
             << "the border stays on the active tile";
         screen->swipe(directionOf(moves[1]));
         harness->frames(2);
         tapNode(restart);
-        EXPECT_EQ(valuesOf(screen), start);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), start);
         EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);
         expectUndoDimmed(true);
         harness->advance(0.2);
@@ -334,11 +327,11 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         // Undo takes the last move back.
         tapNode(undo);
         harness->advance(0.3);
-        EXPECT_EQ(valuesOf(screen), afterOne);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), afterOne);
         expectUndoDimmed(false);
         tapNode(undo);
         harness->advance(0.3);
-        EXPECT_EQ(valuesOf(screen), start);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), start);
         expectUndoDimmed(true);
 
         // Restart after moves: the start position, an empty history.
@@ -346,7 +339,7 @@ TEST_F(LevelSceneTest, RestartAndUndo) {
         harness->advance(0.2);
         tapNode(restart);
         harness->advance(0.3);
-        EXPECT_EQ(valuesOf(screen), start);
+        EXPECT_EQ(boardValues(screen->getGameBoard()), start);
         EXPECT_EQ(screen->getGameBoard()->getActiveTile()->getTilePosition(), startCell);
         EXPECT_EQ(screen->getGameLogic()->stepCount, 0);
         EXPECT_EQ(screen->getUndoLogic()->getNumberOfSteps(), 0u);

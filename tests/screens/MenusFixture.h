@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/NodeGeometry.h"
 #include "LevelsMenu/LevelsMode2Page.h"
 #include "LevelsMenu/LevelsPage.h"
 #include "LevelsMenu/MainMenuPage.h"
@@ -89,13 +90,6 @@ protected:
         return top<T>();
     }
 
-    // Passed levels 0 .. n-1 of a progress key.
-    void passFirst(const std::string& key, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
-        settings()->setStringForKey(key, s);
-    }
-
     // Two taps on the node whose four touch events all land in one frame,
     // as when a frame stalls under a quick double tap.
     void doubleTapInOneFrame(const engine::Node* n) {
@@ -137,10 +131,7 @@ protected:
     }
 
     // World rectangle of a node's content.
-    static engine::Rect worldRect(const engine::Node* n) {
-        engine::Size s = n->getContentSize();
-        return n->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, s.width, s.height));
-    }
+    static engine::Rect worldRect(const engine::Node* n) { return testgeom::worldRect(n); }
 
     std::unique_ptr<engine::testing::TempDir> resources;
 

@@ -18,6 +18,13 @@
 
 namespace screens_test {
 
+// The board's values, row by row from the bottom; -99 for a cell without a tile.
+inline std::vector<int> boardValues(Board* board) {
+    std::vector<int> out;
+    for (TrelvoTile* t : board->getTilesInCellOrder()) out.push_back(t ? t->getValueInt() : -99);
+    return out;
+}
+
 class PlayTest : public ScreensTest {
 protected:
     void SetUp() override {

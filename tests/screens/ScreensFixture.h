@@ -43,6 +43,12 @@ protected:
     }
 
     engine::Settings* settings() { return engine::Settings::getInstance(); }
+    // Passed levels 0 .. n-1 of a progress key.
+    void passFirst(const std::string& key, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
+        settings()->setStringForKey(key, s);
+    }
     engine::Director* director() { return engine::Director::getInstance(); }
 
     // The screen (first child of the running scene) as T, or null.

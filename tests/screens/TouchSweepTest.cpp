@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../common/NodeGeometry.h"
 #include "../composer/ComposerFixture.h"
 #include "Board/MRBoard.h"
 #include "Board/MRBoardTile.h"
@@ -56,11 +57,6 @@ std::string describeAll(const std::vector<Node*>& nodes) {
     std::string out;
     for (const Node* n : nodes) out += (out.empty() ? "" : ", ") + describe(n);
     return out.empty() ? "nothing" : out;
-}
-
-Rect worldRectOf(const Node* n) {
-    const Size s = n->getContentSize();
-    return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
 }
 
 // A label's text anywhere under n, to name an element in a failure.
@@ -110,7 +106,7 @@ protected:
     void collect(Node* n, std::vector<Element>& out, std::vector<MRBoardTile*>& tiles) {
         if (!n->isVisible()) return;
         if (auto* b = dynamic_cast<MRButton*>(n); b && b->isActive()) {
-            out.push_back({b, worldRectOf(b), b->getTouchRect(), "button \"" + textUnder(b) + "\""});
+            out.push_back({b, testgeom::worldRect(b), b->getTouchRect(), "button \"" + textUnder(b) + "\""});
         } else if (auto* item = dynamic_cast<MenuItemLabel*>(n); item && item->isEnabled()) {
             out.push_back({item, item->rect(), item->rect(), "menu item \"" + textUnder(item) + "\""});
         } else if (auto* tile = dynamic_cast<MRBoardTile*>(n);
@@ -125,7 +121,7 @@ protected:
         std::vector<MRBoardTile*> tiles;
         collect(director()->getRunningScene(), out, tiles);
         for (MRBoardTile* tile : tiles) {
-            const Rect r = worldRectOf(tile);
+            const Rect r = testgeom::worldRect(tile);
             const Tapped t = probe(Vec2(r.getMidX(), r.getMidY()));
             if (t.activated.size() == 1 && t.activated[0] == tile)
                 out.push_back({tile, r, r, "tile \"" + tile->getValueLabel()->getString() + "\""});
@@ -152,7 +148,7 @@ protected:
         for (Node* n : director()->getEventDispatcher()->touchListenerNodes()) {
             auto it = order.find(n), mine = order.find(e.node);
             if (it == order.end() || mine == order.end() || it->second <= mine->second) continue;
-            if (isElement(all, n) || !worldRectOf(n).containsPoint(p)) continue;
+            if (isElement(all, n) || !testgeom::worldRect(n).containsPoint(p)) continue;
             bool ancestor = false;
             for (const Node* a = e.node->getParent(); a && !ancestor; a = a->getParent()) ancestor = a == n;
             if (!ancestor) return true;
@@ -348,12 +344,6 @@ protected:
              nullptr},
         };
         return all;
-    }
-
-    void passFirst(const std::string& key, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
-        settings()->setStringForKey(key, s);
     }
 };
 

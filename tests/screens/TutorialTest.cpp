@@ -91,12 +91,6 @@ protected:
         EXPECT_FLOAT_EQ(arrow->getRotation(), a.rotation);
         EXPECT_EQ(static_cast<Label*>(arrow->getChildByTag(TrelvoTile::kHintLabelTag))->getString(), a.text);
     }
-    std::vector<int> values(TutorialPage* page) {
-        std::vector<int> out;
-        for (TrelvoTile* t : page->getGameBoard()->getTilesInCellOrder())
-            out.push_back(t ? t->getValueInt() : -99);
-        return out;
-    }
     void expectKeys(bool classicDone, bool goldDone) {
         EXPECT_EQ(settings()->getBoolForKey("tutorial"), classicDone);
         EXPECT_EQ(settings()->getBoolForKey("tutorialMode2"), goldDone);
@@ -124,13 +118,13 @@ TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
             const direction asked = directionOf(moves[k]);
             for (direction wrong : {DIRECTION_RIGHT, DIRECTION_LEFT, DIRECTION_UP, DIRECTION_DOWN}) {
                 if (wrong == asked) continue;
-                const std::vector<int> before = values(page);
+                const std::vector<int> before = boardValues(page->getGameBoard());
                 const std::size_t sounds = harness->sounds().size();
                 swipeDir(wrong);
                 harness->advance(0.25);
                 EXPECT_EQ(page->getGameLogic()->stepCount, static_cast<int>(k))
                     << "wrong direction " << wrong;
-                EXPECT_EQ(values(page), before);
+                EXPECT_EQ(boardValues(page->getGameBoard()), before);
                 EXPECT_EQ(harness->sounds().size(), sounds) << "a dropped move makes no sound";
             }
             expectKeys(false, false);

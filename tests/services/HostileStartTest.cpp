@@ -3,22 +3,15 @@
 // start; a script that cannot be read ends with exit 2 and the reason.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../common/SpawnLogged.h"
 #include "testing/TempDir.h"
-
-extern char** environ;
 
 using engine::testing::readBytes;
 using engine::testing::TempDir;
@@ -26,46 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BinaryRun {
-    int status = -1;  // 128 + signal when killed, -2 when it had to be stopped
-    std::string output;
-};
+using BinaryRun = spawned::Run;
 
 // Runs the binary headless (no shell), stopped after 30 s: a hang is a failure, not a stuck suite.
 BinaryRun quenbo(const std::vector<std::string>& args, const TempDir& dir) {
-    const std::string binary = std::string(QUENBO_BINARY_DIR) + "/quenbo";
-    const std::string log = dir.file("output.txt");
-    std::vector<std::string> all{binary, "--headless"};
+    std::vector<std::string> all{std::string(QUENBO_BINARY_DIR) + "/quenbo", "--headless"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    BinaryRun run;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.output = "cannot start " + binary + " (build the quenbo target)";
-        return run;
-    }
-    int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            run.status = -2;
-            run.output = readBytes(log);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.output = readBytes(log);
+    BinaryRun run = spawned::runLogged(all, dir.file("output.txt"), nullptr, std::chrono::seconds(30));
+    if (run.status == -1) run.output += " (build the quenbo target)";
     return run;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 #include <thread>
 
+#include "../common/FileSizeLimit.h"
 #include "base/Context.h"
 #include "testing/TempDir.h"
 #include "backends/sdl/SdlPaths.h"
@@ -785,11 +786,7 @@ TEST_F(SettingsTest, PastTheFileSizeLimitAWriteFailsAsOnAFullDisk) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        testlimits::FileSizeLimit limit(8);
         Settings s(path());
         const bool refused = !s.setStringForKey("lpass", "0,1") && s.lastFailure() == Settings::Failure::full &&
                              s.getStringForKey("lpass") == "0";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/NodeGeometry.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
@@ -68,10 +69,6 @@ inline engine::Vec2 worldCenter(const engine::Node* n) {
     return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
 }
 
-// World-space rectangle of a node's content.
-inline engine::Rect worldRect(const engine::Node* n) {
-    engine::Size s = n->getContentSize();
-    return n->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, s.width, s.height));
-}
+using testgeom::worldRect;
 
 }  // namespace widgets_test
