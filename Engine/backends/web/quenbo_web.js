@@ -574,9 +574,17 @@ QW.initInput = function () {
   window.addEventListener('blur', function () {
     if (QW.pointerId !== null) { QW.pointerId = null; _quenbo_web_pointer(3, 0, 0); }
   });
-  // A rotation may come before the viewport has its new size, so both.
-  window.addEventListener('resize', QW.windowChanged);
-  if (window.screen && screen.orientation) screen.orientation.addEventListener('change', QW.windowChanged);
+  // A rotation may come before the viewport has its new size, so both. A
+  // window dragged to a new size sends many resizes a frame: the screens are
+  // laid out again once, in the next animation frame.
+  var changePending = false;
+  var windowChangedSoon = function () {
+    if (changePending) return;
+    changePending = true;
+    requestAnimationFrame(function () { changePending = false; QW.windowChanged(); });
+  };
+  window.addEventListener('resize', windowChangedSoon);
+  if (window.screen && screen.orientation) screen.orientation.addEventListener('change', windowChangedSoon);
   QW.windowChanged();
   QW.initHistory();
 };
