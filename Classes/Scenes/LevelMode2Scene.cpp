@@ -50,8 +50,8 @@ void LevelMode2Scene::didStep(int, direction dir) {
     LevelMode2Logic* logic = getGoldLogic();
     if (logic->didwin()) {
         AudioManager::getInstance()->playSound(Audio::finalSound);
-        noteWin("lpar_mode2");
-        if (!isComposePlay) saveWin("lpass_mode2", false);
+        noteWin();
+        if (!isComposePlay) saveWin("lpass_mode2", "lpar_mode2", false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);

@@ -284,17 +284,13 @@ std::string LevelScene::winLine() const {
     return wonPerfectly ? withNumber("Perfect! %i moves", winMoves) : movesText(winMoves);
 }
 
-void LevelScene::noteWin(const std::string& perfectKey) {
+void LevelScene::noteWin() {
     winMoves = getMovesMade() + 1;  // the winning move is recorded after this
     levelWon = true;
     clearHint();
     const int par = getPar();
     wonPerfectly = par > 0 && winMoves == par && !hintUsed;
     notSavedLine.clear();
-    if (wonPerfectly && !isComposePlay) {
-        UserScoreModel perfect(DATA_SOURCE_SETTINGS, perfectKey);
-        if (!perfect.saveLevelWithId(levelData->getLevelIndex())) notSavedLine = SaveNotice::notSavedLine();
-    }
     refreshMoves();
     refreshHintButton();
 }
@@ -352,8 +348,8 @@ void LevelScene::didStep(int, direction dir) {
     LevelLogic* logic = getGameLogic();
     if (logic->didwin()) {
         AudioManager::getInstance()->playSound(Audio::finalSound);
-        noteWin("lpar");
-        if (!isComposePlay) saveWin("lpass", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
+        noteWin();
+        if (!isComposePlay) saveWin("lpass", "lpar", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);
@@ -366,12 +362,13 @@ void LevelScene::didStep(int, direction dir) {
     refreshHintButton();
 }
 
-void LevelScene::saveWin(const std::string& progressKey, bool exemptFromInterstitial) {
-    {
-        UserScoreModel score(DATA_SOURCE_SETTINGS, progressKey);
-        // The win stays unsaved (the store rolled it back); the alert says so.
-        if (!score.saveLevelWithId(levelData->getLevelIndex())) notSavedLine = SaveNotice::notSavedLine();
-    }
+void LevelScene::saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
+    // The pass first, the perfect mark only beside a saved pass. A save the
+    // store refused stays unsaved (rolled back there); the alert says so.
+    const int index = levelData->getLevelIndex();
+    if (!UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).saveLevelWithId(index) ||
+        (wonPerfectly && !UserScoreModel(DATA_SOURCE_SETTINGS, perfectKey).saveLevelWithId(index)))
+        notSavedLine = SaveNotice::notSavedLine();
     loadBanner();
     if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
         showIntertitialBanner();
@@ -424,7 +421,9 @@ void LevelScene::undoWith(LevelLogic* logic) {
 void LevelScene::showDidWihAlert() {
     auto show = [this] {
         bool gold = false, rate = false;
-        offerBookkeeping(gold, rate);
+        // A win the store refused counts toward no offer, so the stored
+        // counters keep matching the stored passes.
+        if (notSavedLine.empty()) offerBookkeeping(gold, rate);
         int type = ALERT_LEVEL_COMPLETED;
         if (gold && gameMode == GAME_MODE_CLASSIC)
             type = ALERT_GOLD_MODE_OFFER;

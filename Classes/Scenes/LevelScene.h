@@ -132,8 +132,8 @@ protected:
     // Steps of the set-up that both modes share: back button, Undo dimmed,
     // title, board, Restart and Undo bound.
     void setUpCommon();
-    // A saved win: progress, banner and the interstitial draw.
-    void saveWin(const std::string& progressKey, bool exemptFromInterstitial);
+    // A saved win: progress (and the perfect mark), banner and the interstitial draw.
+    void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
     // The end of a step that was not a win's only effect: the direction goes
     // into the undo history.
     void recordStep(direction dir);
@@ -169,8 +169,8 @@ protected:
     MRButton* stopUndoNod();
     // What the arrow's label says the move does to the tile it enters.
     virtual std::string hintStepText(int dir);
-    // A win: the perfect-win key and the counter's last state.
-    void noteWin(const std::string& perfectKey);
+    // A win: whether it is perfect, and the counter's last state.
+    void noteWin();
     // "Moves N / Best P", or "Moves N" for a record without a par.
     std::string movesText(int moves) const;
     // The win alert's line: the moves, and a perfect win named as such.

@@ -468,16 +468,19 @@ test('two tabs each winning levels: every level either tab won is passed', async
 
 // Storage that refuses the win's save: the game plays on, the store reads
 // as before, and the log says what was not saved.
-test('a win the full storage refuses is not recorded and is said so', async () => {
+// Storage that refuses every save, and storage that has room for small saves
+// but not for the pass: an unsaved win counts toward no offer either.
+for (const refuses of ['every save', 'the pass only']) test(`a win the full storage refuses (${refuses}) is not recorded and is said so`, async () => {
   const g = await openGame(browser, site.url, {
-    init: () => {
+    init: (passOnly) => {
       localStorage.setItem('quenbo.settings', '{"tutorial":true,"lpass":"5"}');
       const set = Storage.prototype.setItem;
       Storage.prototype.setItem = function (k, v) {
-        if (k === 'quenbo.settings') throw new DOMException('full', 'QuotaExceededError');
+        if (k === 'quenbo.settings' && (!passOnly || /"lpass":\s*"5,0"/.test(v))) throw new DOMException('full', 'QuotaExceededError');
         return set.call(this, k, v);
       };
     },
+    initArg: refuses === 'the pass only',
   });
   await tap(g.page, P.classic, 'mouse');
   await g.page.waitForTimeout(500);
@@ -489,7 +492,7 @@ test('a win the full storage refuses is not recorded and is said so', async () =
   assert.ok(g.lines.some((l) => /Could not save passed level 0/.test(l)), g.lines.join('\n'));
   assert.ok(g.lines.some((l) => /No space left on device/.test(l)), g.lines.join('\n'));
   assert.deepEqual(g.errors, []);
-  await shot(g.page, 'not-saved');
+  await shot(g.page, `not-saved-${refuses.replace(/ /g, '-')}`);
   await g.close();
 });
 

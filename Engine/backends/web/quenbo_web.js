@@ -260,7 +260,14 @@ QW.prepareAssets = function (root, maxW, maxH) {
   QW.listFiles(root, /\.(ttf|otf)$/i, []).forEach(function (path, i) {
     var family = 'quenbo-font-' + i;
     var face = new FontFace(family, FS.readFile(path).buffer);
-    jobs.push(face.load().then(function (f) { document.fonts.add(f); QW.fonts.set(path, family); }, function () {}));
+    jobs.push(face.load().then(function (f) {
+      document.fonts.add(f);
+      QW.fonts.set(path, family);
+      // The page's own notes (turn the phone, closed) speak in the game's type.
+      if (/hamburg-demibold\.ttf$/i.test(path)) {
+        document.querySelectorAll('.note').forEach(function (n) { n.style.fontFamily = family + ', system-ui, sans-serif'; });
+      }
+    }, function () {}));
   });
   Promise.all(jobs).then(function () { _quenbo_web_assets_ready(); });
 };
