@@ -90,6 +90,10 @@ void AletView::setNoticeLine(const std::string& text) {
         noticeLabel = Label::createWithTTF(text, kHamburg, scaled(30));
         noticeLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
         noticeLabel->setColor(kNoticeRed);
+        // Red on the dimmed tiles reads badly: a dark band behind the line.
+        noticeBand = createPlainRect(Size(1, 1), kDarkening);
+        noticeBand->setAnchorPoint(Vec2(0.5f, 0.5f));
+        getCenterView()->addChild(noticeBand.get());
         getCenterView()->addChild(noticeLabel.get());
     }
     noticeLabel->setString(text);
@@ -99,6 +103,8 @@ void AletView::setNoticeLine(const std::string& text) {
     const float below = scoreLabel ? scoreLabel->getPositionY() + scoreLabel->getBoundingBox().size.height * 0.75f
                                    : panelHeight();
     noticeLabel->setPosition(getBoundingBox().size.width / 2, below + height * 0.7f);
+    noticeBand->setTextureRect(Rect(0, 0, noticeLabel->getBoundingBox().size.width + height, height * 1.15f));
+    noticeBand->setPosition(noticeLabel->getPosition());
 }
 
 float AletView::panelHeight() const { return getBoundingBox().size.height * 0.2f; }

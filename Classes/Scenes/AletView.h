@@ -89,6 +89,7 @@ private:
     engine::RefPtr<engine::Label> centerBottomLabel;
     engine::RefPtr<engine::Label> scoreLabel;
     engine::RefPtr<engine::Label> noticeLabel;
+    engine::RefPtr<engine::Sprite> noticeBand;  // dark behind the notice: it sits over the tiles
     engine::RefPtr<MRButton> leftButton;
     engine::RefPtr<MRButton> rightButton;
     engine::RefPtr<MRButton> playHardModeButton;
