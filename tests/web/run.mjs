@@ -496,7 +496,8 @@ for (const refuses of ['every save', 'the pass only']) test(`a win the full stor
   await g.close();
 });
 
-test('a picture and a sound that do not decode: one line each, the game plays', async () => {
+// The packaged data with a file's place in it, to damage it.
+const packaged = () => {
   const js = readFileSync(join(buildDir, 'quenbo.js'), 'utf8');
   const data = Buffer.from(readFileSync(join(buildDir, 'quenbo.data')));
   const entry = (name) => {
@@ -504,17 +505,28 @@ test('a picture and a sound that do not decode: one line each, the game plays', 
     assert.ok(m, `${name} is in the package`);
     return { path: m[1], start: Number(m[2]), end: Number(m[3]) };
   };
+  return { data, entry };
+};
+
+// Opens the game on damaged data and plays the tutorial's first board.
+const playOn = async (data, settle) => {
+  const g = await openGame(browser, site.url, { route: { 'quenbo.data': data } });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
+  await g.page.waitForTimeout(settle);
+  return g;
+};
+
+test('a picture and a sound that do not decode: one line each, the game plays', async () => {
+  const { data, entry } = packaged();
   const picture = entry('Medium/MainMenuButtonsBoard.png');
   const sound = entry('Sounds/Sshhh.ogg');
   // The picture keeps its header (its size is read from it), the rest is
   // not a picture any more; the sound is no sound at all.
   data.fill(0, picture.start + 33, picture.end);
   data.fill(0, sound.start, sound.end);
-  const g = await openGame(browser, site.url, { route: { 'quenbo.data': data } });
-  await tap(g.page, P.classic, 'mouse');
-  await g.page.waitForTimeout(500);
-  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
-  await g.page.waitForTimeout(500);
+  const g = await playOn(data, 500);
   assert.deepEqual(g.errors, []);
   assert.equal(g.lines.filter((l) => l.includes(picture.path)).length, 1, g.lines.join('\n'));
   assert.equal(g.lines.filter((l) => l.includes(sound.path)).length, 1, g.lines.join('\n'));
@@ -522,25 +534,19 @@ test('a picture and a sound that do not decode: one line each, the game plays', 
 });
 
 test('a picture whose header says 16385 x 16385 is refused undecoded, named once', async () => {
-  const js = readFileSync(join(buildDir, 'quenbo.js'), 'utf8');
-  const data = Buffer.from(readFileSync(join(buildDir, 'quenbo.data')));
-  const m = js.match(/"filename":\s*"([^"]*\/Medium\/MainMenuButtonsBoard.png)",\s*"start":\s*(\d+)/);
-  assert.ok(m, 'the picture is in the package');
+  const { data, entry } = packaged();
+  const picture = entry('Medium/MainMenuButtonsBoard.png');
   // Width and height of the IHDR chunk; decoding would need a gigabyte.
-  data.writeUInt32BE(16385, Number(m[2]) + 16);
-  data.writeUInt32BE(16385, Number(m[2]) + 20);
-  const g = await openGame(browser, site.url, { route: { 'quenbo.data': data } });
-  await tap(g.page, P.classic, 'mouse');
-  await g.page.waitForTimeout(500);
-  for (const d of 'RR') await swipe(g.page, P.tutorialBoard, d, 'mouse');
-  await g.page.waitForTimeout(300);
+  data.writeUInt32BE(16385, picture.start + 16);
+  data.writeUInt32BE(16385, picture.start + 20);
+  const g = await playOn(data, 300);
   assert.deepEqual(g.errors, []);
-  const refused = g.lines.filter((l) => l.includes(m[1]));
+  const refused = g.lines.filter((l) => l.includes(picture.path));
   assert.equal(refused.length, 1, g.lines.join('\n'));
   assert.match(refused[0], /refusing .*: 16385x16385 pixels is larger than the 3992x4792 allowed/);
   // Left undecoded; the other pictures were decoded as ever.
   const decoded = await g.page.evaluate((path) => [Module.quenboWeb.images.has(path),
-    Module.quenboWeb.images.has(path.replace('MainMenuButtonsBoard', 'MainMenuButton'))], m[1]);
+    Module.quenboWeb.images.has(path.replace('MainMenuButtonsBoard', 'MainMenuButton'))], picture.path);
   assert.deepEqual(decoded, [false, true]);
   await g.close();
 });
