@@ -8,7 +8,6 @@
 #include "Composer/LevelsComposedPage.h"
 #include "LevelsMenu/LevelsDataModel.h"
 #include "Services/MRSpaceDirector.h"
-#include "base/Log.h"
 #include "scene/Director.h"
 
 using namespace engine;
@@ -81,17 +80,7 @@ LevelCenterView* LevelComposePage::getCenterView() {
 
 Board* LevelComposePage::getGameBoard() {
     if (!gameBoard) {
-        LevelsDataModel templates(DATA_SOURCE_FILE, "composeTemp.json");
-        templates.loadData();
-        const int count = templates.getNumberOfLevels();
-        if (templateIndex < 0 || templateIndex >= count) {
-            // A file that holds no template was named in the log already.
-            if (count > 0)
-                Log::writef("Composer: %s has no template %i", templates.getLoadedFrom().c_str(),
-                            templateIndex);
-            return nullptr;
-        }
-        templateRecord = templates.getLevelDataAtIndex(templateIndex);
+        templateRecord = LevelsDataModel::loadRequiredRecord("composeTemp.json", templateIndex, "Composer", "template");
         BoardData* data = templateRecord ? templateRecord->getBoardData() : nullptr;
         if (!data) return nullptr;
         gameBoard = getCenterView()->createPlayBoard(data);

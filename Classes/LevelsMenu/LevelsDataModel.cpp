@@ -210,6 +210,16 @@ std::unique_ptr<LevelDataModel> LevelsDataModel::getLevelDataAtIndex(int index) 
     return std::make_unique<LevelDataModel>(levelValuesAt(index));
 }
 
+std::unique_ptr<LevelDataModel> LevelsDataModel::loadRequiredRecord(const std::string& file, int index,
+                                                                    const char* tag, const char* what) {
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, file);
+    catalogue.loadData();
+    const int count = catalogue.getNumberOfLevels();
+    if (index >= 0 && index < count) return catalogue.getLevelDataAtIndex(index);
+    if (count > 0) engine::Log::writef("%s: %s has no %s %i", tag, catalogue.getLoadedFrom().c_str(), what, index);
+    return nullptr;
+}
+
 std::unique_ptr<LevelDataModel> LevelsDataModel::getPlayableLevelAtIndex(int index) {
     const int n = getNumberOfLevels();
     if (index < 0 || index >= n) return nullptr;

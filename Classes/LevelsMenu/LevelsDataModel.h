@@ -29,6 +29,12 @@ public:
     // A record as the play screens take it: level count and index set; null
     // for an index outside the catalogue.
     std::unique_ptr<LevelDataModel> getPlayableLevelAtIndex(int index);
+    // The record at index of a file that must hold it (a tutorial's board, a
+    // composer template), or null. A file that cannot be used was named in
+    // the log when it loaded; a missing record gets one line, "TAG: FILE has
+    // no WHAT N".
+    static std::unique_ptr<LevelDataModel> loadRequiredRecord(const std::string& file, int index,
+                                                              const char* tag, const char* what);
     bool isLastLevelInAllChapters(int index);
     bool allLevelsPassed(GAME_MODE mode);
 

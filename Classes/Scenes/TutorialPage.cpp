@@ -9,7 +9,6 @@
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/LabelFit.h"
 #include "actions/Action.h"
-#include "base/Log.h"
 #include "scene/Director.h"
 #include "services/Settings.h"
 
@@ -116,18 +115,9 @@ Label* TutorialPage::getCenterLabel() {
 
 Board* TutorialPage::getGameBoard() {
     if (!gameBoard) {
-        LevelsDataModel tutorialLevels(DATA_SOURCE_FILE, getTutorialLevelsFileName());
-        tutorialLevels.loadData();
-        const int count = tutorialLevels.getNumberOfLevels();
-        if (tutorialNumber < 0 || tutorialNumber >= count) {
-            // A file that holds no board was named in the log already.
-            if (count > 0)
-                Log::writef("Tutorial: %s has no board %i", tutorialLevels.getLoadedFrom().c_str(),
-                            tutorialNumber);
-            return nullptr;
-        }
-        tutorialRecord = tutorialLevels.getLevelDataAtIndex(tutorialNumber);
-        BoardData* data = tutorialRecord->getBoardData();
+        tutorialRecord =
+            LevelsDataModel::loadRequiredRecord(getTutorialLevelsFileName(), tutorialNumber, "Tutorial", "board");
+        BoardData* data = tutorialRecord ? tutorialRecord->getBoardData() : nullptr;
         if (!data) return nullptr;
         gameBoard = getCenterView()->createPlayBoard(data);
     }
