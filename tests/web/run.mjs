@@ -249,7 +249,7 @@ const frameInfo = (page) => page.evaluate(() => {
 const shot = (page, name) => page.screenshot({ path: join(shotsDir, `${name}.png`) });
 
 test('history back is the back key: it pauses the level, leaves a screen, and lets the page go only from the menu', async () => {
-  const before = `${site.url}icon.png`;
+  const before = `${site.url}before.html`;
   const g = await openGame(browser, site.url, { init: seededTutorial, before, touch: true });
   const back = async () => { await g.page.evaluate(() => history.back()); await g.page.waitForTimeout(500); };
   const look = () => g.page.evaluate((p) => quenbo.probe(p), grid());

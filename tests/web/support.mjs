@@ -68,8 +68,10 @@ export async function pngProbes(page, png, points) {
 // A new page (its own storage) with the game's first frame drawn.
 // options: touch (a touch screen), init (a script run before the page's
 // own), route ({ file: Buffer } answers instead of the server's).
-// viewport and dpr (default the tests' frame at 1), before (a page opened
-// first, so the game has one to go back to), wait (false: do not wait for
+// viewport and dpr (default the tests' frame at 1), before (the address of
+// a page opened first, so the game has one to go back to; answered here with
+// a small page that names its icon, else the browser asks the server for a
+// favicon.ico it does not have and logs the 404), wait (false: do not wait for
 // the first frame, which a phone held sideways does not draw).
 export async function openGame(browser, url, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: W, height: H },
@@ -90,7 +92,12 @@ export async function openGame(browser, url, options = {}) {
     // The first frame puts the menu on stage; a finger comes after.
     await page.waitForTimeout(200);
   };
-  if (options.before) await page.goto(options.before);
+  if (options.before) {
+    await context.route(options.before, (r) => r.fulfill({
+      status: 200, contentType: 'text/html',
+      body: '<!doctype html><title>before</title><link rel="icon" type="image/png" href="icon.png">' }));
+    await page.goto(options.before);
+  }
   await page.goto(url);
   if (options.wait !== false) await started();
   g.started = started;
