@@ -21,6 +21,22 @@ bool ClassicBoard<V>::undo(int d) {
 }
 
 template <class V>
+Turn ClassicBoard<V>::turn(int d) {
+    Turn t;
+    if (!step(d)) return t;
+    t.moved = true;
+    t.won = won();
+    return t;
+}
+
+template <class V>
+Turn ClassicBoard<V>::undoTurn(int d) {
+    Turn t;
+    t.moved = undo(d);
+    return t;
+}
+
+template <class V>
 bool ClassicBoard<V>::won() const {
     if (this->grid.cells == 0) return false;
     for (int i = 1; i < this->grid.cells; ++i)

@@ -9,13 +9,19 @@ template <class V>
 struct ClassicBoard : Position<V> {
     using Position<V>::Position;
 
-    // The marker enters the neighbour, which goes up by one. False (nothing
-    // changed) past the edge.
-    bool step(int d);
-    // The marker moves to the neighbour, the tile it leaves goes down by
-    // one. False (nothing changed) past the edge or for no direction.
-    bool undo(int d);
+    // One whole turn, the only way a move is played: the marker enters the
+    // neighbour in d, which goes up by one, then the win test. Nothing
+    // changes past the edge.
+    Turn turn(int d);
+    // Takes a turn back: the marker moves to the neighbour in d (the
+    // opposite of the turn's direction) and the tile it leaves goes down by
+    // one. Nothing changes past the edge or for no direction.
+    Turn undoTurn(int d);
     bool won() const;
+
+    // The turn's parts.
+    bool step(int d);
+    bool undo(int d);
 };
 
 extern template struct ClassicBoard<int16_t>;

@@ -22,6 +22,35 @@ bool GoldBoard<V>::step(int d) {
 }
 
 template <class V>
+Turn GoldBoard<V>::turn(int d) {
+    Turn t;
+    if (!step(d)) return t;
+    t.moved = true;
+    t.won = won();
+    const uint32_t before = gold;
+    excludeBrickTiles();
+    t.turnedGold = gold & ~before;
+    return t;
+}
+
+template <class V>
+Turn GoldBoard<V>::undoTurn(int d) {
+    Turn t;
+    const uint32_t before = gold;
+    if (!undo(d)) return t;
+    t.moved = true;
+    t.turnedGold = gold & ~before;
+    return t;
+}
+
+template <class V>
+uint32_t GoldBoard<V>::formStartGold() {
+    const uint32_t before = gold;
+    excludeBrickTiles();
+    return gold & ~before;
+}
+
+template <class V>
 int GoldBoard<V>::excludeBrickTiles() {
     const int cells = this->grid.cells;
     const auto& v = this->v;

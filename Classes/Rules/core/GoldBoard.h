@@ -20,15 +20,20 @@ struct GoldBoard : Position<V> {
     // tutorial waits for the first move).
     explicit GoldBoard(const Layout<V>& level);
 
-    // False (nothing changed) past the edge, onto a dead cell or onto gold.
-    bool step(int d);
-    // Gold after a step: once gold exists only its value turns more tiles
-    // (the first gold tile from row 0 gives it), else every light/dark pair
-    // of equal value turns. Returns how many tiles turned.
-    int excludeBrickTiles();
-    // The marker moves to the neighbour (gold or dead alike) and the tile
-    // it leaves is reversed. False past the edge or for no direction.
-    bool undo(int d);
+    // One whole turn, the only way a move is played, in this order: the
+    // marker enters the neighbour in d (a light tile goes up, a dark one
+    // down; the other way round when inverted), the win test, then gold
+    // forming. Nothing changes past the edge, onto a dead cell or onto gold.
+    Turn turn(int d);
+    // Takes a turn back: the marker moves to the neighbour in d (gold or
+    // dead alike) and the tile it leaves is reversed (reverseChange).
+    // Nothing changes past the edge or for no direction. turnedGold: the
+    // cells the recomputed gold added.
+    Turn undoTurn(int d);
+    // The gold a level starts with, formed from the start values' pairs
+    // (the play screens form it at once, the gold tutorial leaves it to the
+    // first turn). Returns the cells that turned.
+    uint32_t formStartGold();
     // Reverses the change of entering cell and recomputes gold from pairs
     // alone; the cell loses its light look.
     void reverseChange(int cell);
@@ -40,6 +45,14 @@ struct GoldBoard : Position<V> {
     bool isWhite(int cell) const { return white >> cell & 1u; }
     // A live tile of the other colour with the same value.
     bool hasInvertedPartner(int cell) const;
+
+    // The turn's parts.
+    bool step(int d);
+    // Once gold exists only its value turns more tiles (the first gold tile
+    // from row 0 gives it), else every light/dark pair of equal value turns.
+    // Returns how many cells turned.
+    int excludeBrickTiles();
+    bool undo(int d);
 };
 
 extern template struct GoldBoard<int16_t>;

@@ -35,6 +35,13 @@ struct Layout {
     int cells() const { return side * side; }
 };
 
+// What one turn changed. Nothing at all when !moved.
+struct Turn {
+    bool moved = false;
+    bool won = false;          // the win test after the step
+    uint32_t turnedGold = 0;   // gold mode: the cells this turn turned gold
+};
+
 // What both modes share: the grid, the values and the marker's cell (-1
 // when the board has none, and then nothing moves).
 template <class V>
