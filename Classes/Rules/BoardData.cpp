@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include "Board/TrelvoTile.h"
 #include "base/Log.h"
 
 BoardContents BoardContents::fromJson(const rapidjson::Value& contents) {
@@ -87,3 +88,27 @@ std::string BoardData::getTileValueForAt(tilePosition position) const {
 engine::Size BoardData::getParentSize() const { return parentSize; }
 
 std::string BoardData::IntToString(int n) { return std::to_string(n); }
+
+puzzle::Layout<int> BoardData::getStartLayout() const {
+    puzzle::Layout<int> layout;
+    layout.side = 0;
+    layout.start = -1;
+    const int side = getNumberOfRows();
+    if (side != getNumberOfColumns() || side < 1 || side > puzzle::kMaxSide) return layout;
+    layout.side = side;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            std::string text = getTileValueForAt(tilePosition(r, c));
+            puzzle::Kind kind = puzzle::Kind::Light;
+            if (!TrelvoTile::is_number(text)) {
+                if (text.find('b') != std::string::npos) kind = puzzle::Kind::Dark;
+                else if (text.find('d') != std::string::npos) kind = puzzle::Kind::Dead;
+                if (!text.empty()) text.erase(0, 1);
+            }
+            layout.value[r * side + c] = valueStringToInt(text);
+            layout.kind[r * side + c] = kind;
+        }
+    const tilePosition s = initialPosition;
+    if (s.row >= 0 && s.column >= 0 && s.row < side && s.column < side) layout.start = s.row * side + s.column;
+    return layout;
+}

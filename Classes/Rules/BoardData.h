@@ -8,6 +8,7 @@
 
 #include "Board/MRBoardData.h"
 #include "Rules/PuzzleTypes.h"
+#include "Rules/core/Position.h"
 #include "base/Geometry.h"
 
 // One element of "contents" as the level file gives it: an integer, a value
@@ -38,6 +39,10 @@ public:
     // strings read "0" (logged once per board).
     std::string getTileValueForAt(tilePosition position) const override;
     engine::Size getParentSize() const override;
+    // The board as the level starts it, as the rules take it: side 0 when
+    // the board is not a square of 1 to 5, start -1 when the start tile lies
+    // outside it.
+    puzzle::Layout<int> getStartLayout() const;
 
     int getNumberOfRowsOrColumns() const;
     static int getNumberOfRowsOrColumnsWithSize(int n);  // 5 for 25, 4 for 16, else 3
