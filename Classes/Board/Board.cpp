@@ -14,8 +14,13 @@ Board* Board::createWithBoardData(BoardData* data) {
 
 void Board::setBoardData(MRBoardData* data) {
     boardData = dynamic_cast<BoardData*>(data);
+    if (boardData) {
+        loading = boardData->getStartLayout();
+    } else {
+        loading = {};
+        loading.side = 0;
+    }
     MRBoard::setBoardData(data);
-    ++revision;
 }
 
 void Board::setBoardData(BoardData* data) { setBoardData(static_cast<MRBoardData*>(data)); }
@@ -31,23 +36,51 @@ TrelvoTile* Board::getTileAt(tilePosition position) {
 TrelvoTile* Board::createTileAt(tilePosition position) {
     TrelvoTile* tile = TrelvoTile::createWithRect(getTileRectAt(position));
     if (!tile) return nullptr;
-    assignInitialSettingsForTile(tile, position);
+    tile->setPosition(getTilePositionAt(position));
+    tile->setTilePosition(position);
+    const int side = loading.side;
+    if (position.row < side && position.column < side) {
+        const int cell = position.row * side + position.column;
+        tile->showCell(loading.value[cell], loading.kind[cell]);
+    } else {
+        tile->showCell(0, puzzle::Kind::Light);
+    }
     if (boardData && position == boardData->initialPosition) {
         tile->setActive(true);
-        engine::Sprite* border = getActiveTileBorder();
-        if (!border->getParent()) {
-            addChild(border, 1);
-            const engine::Size box = border->getBoundingBox().size;
-            if (box.width > 0 && box.height > 0) {
-                border->setScaleX(tile->getContentSize().width / box.width * kBorderToTile);
-                border->setScaleY(tile->getContentSize().height / box.height * kBorderToTile);
-            }
-        }
-        border->setPosition(tile->getPosition());
+        placeBorderOn(tile);
     } else {
         tile->setActive(false);
     }
     return tile;
+}
+
+void Board::placeBorderOn(TrelvoTile* tile) {
+    engine::Sprite* border = getActiveTileBorder();
+    if (!border->getParent()) {
+        addChild(border, 1);
+        const engine::Size box = border->getBoundingBox().size;
+        if (box.width > 0 && box.height > 0) {
+            border->setScaleX(tile->getContentSize().width / box.width * kBorderToTile);
+            border->setScaleY(tile->getContentSize().height / box.height * kBorderToTile);
+        }
+    }
+    border->setPosition(tile->getPosition());
+}
+
+void Board::showLayout(const puzzle::Layout<int>& layout) {
+    const std::vector<TrelvoTile*> cells = getTilesInCellOrder();
+    if (layout.side < 1 || cells.size() != static_cast<std::size_t>(layout.cells())) return;
+    for (int i = 0; i < layout.cells(); ++i) {
+        TrelvoTile* tile = cells[static_cast<std::size_t>(i)];
+        if (!tile) continue;
+        tile->showCell(layout.value[i], layout.kind[i]);
+        tile->setActive(i == layout.start);
+    }
+    if (layout.start >= 0 && layout.start < layout.cells())
+        if (TrelvoTile* tile = cells[static_cast<std::size_t>(layout.start)]) {
+            tile->setActive(true);
+            placeBorderOn(tile);
+        }
 }
 
 std::vector<TrelvoTile*> Board::getTilesInCellOrder() {
@@ -83,10 +116,11 @@ engine::Sprite* Board::getActiveTileBorder() {
 void Board::runBoarderScaleInTileOnStartAction() {
     engine::Sprite* border = getActiveTileBorder();
     float a = border->getScaleX();
-    if (TrelvoTile* tile = getActiveTile()) {
+    // Placed on the start tile: sized to a cell.
+    if (border->getParent() == this) {
         border->setScale(1);
         const float width = border->getBoundingBox().size.width;
-        if (width > 0) a = tile->getContentSize().width / width * kBorderToTile;
+        if (width > 0) a = getTileSize().width / width * kBorderToTile;
     }
     border->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, a - 0.1f),
                                                engine::ScaleTo::create(0.1f, a + 0.1f),

@@ -1,6 +1,7 @@
 #pragma once
-// The board a level is played on: puzzle tiles from a level's values, the
-// start tile active, and the active-tile border the rules move.
+// The board a level is played on: a view of a layout (the level's start, or
+// an editor's), its tiles showing each cell's value and kind, the start tile
+// active, and the active-tile border the rules move.
 #include "Board/MRBoard.h"
 #include "Board/TrelvoTile.h"
 #include "Rules/BoardData.h"
@@ -16,7 +17,8 @@ public:
 
     TrelvoTile* getTileAt(tilePosition position) override;
     TrelvoTile* createTileAt(tilePosition position) override;
-    // Reloads the tiles; a restart passes the values the board was made with.
+    // Reloads the tiles from the data's start layout; a restart passes the
+    // values the board was made with.
     void setBoardData(MRBoardData* data) override;
     virtual void setBoardData(BoardData* data);
 
@@ -27,12 +29,9 @@ public:
     engine::Sprite* getActiveTileBorder();
     void runBoarderScaleInTileOnStartAction();
     BoardData* getBoardData() const { return boardData; }
-
-    // Moves on every reload and whenever a tile's value or marker is set
-    // from outside the rules (an editor, a test); the rules re-read the
-    // board before their next decision when it has moved.
-    unsigned getRevision() const { return revision; }
-    void noteTileEdited() { ++revision; }
+    // Sets the present tiles to show layout: values, kinds, the marker and
+    // the border on it. A layout of another size shows nothing.
+    void showLayout(const puzzle::Layout<int>& layout);
 
     static constexpr float kBorderToTile = 0.965f;
 
@@ -40,5 +39,8 @@ protected:
     BoardData* boardData = nullptr;  // not owned
     // Kept even while it has no parent (a start tile outside the board).
     engine::RefPtr<engine::Sprite> activeTileBorder;  // child at z 1 once placed
-    unsigned revision = 0;
+    // What the tiles are made from while loading; side 0 (a palette row,
+    // not a square) makes plain tiles.
+    puzzle::Layout<int> loading;
+    void placeBorderOn(TrelvoTile* tile);
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Board/Board.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Random.h"
 
@@ -103,33 +102,32 @@ int TrelvoTile::getSettledValueInt() {
     return getValueInt();
 }
 
-void TrelvoTile::setValue(const std::string& text) {
-    showText(text);
-    noteEdited();
-}
+void TrelvoTile::setValue(const std::string& text) { showText(text); }
 
 void TrelvoTile::showValue(int n) { showText(IntToString(n)); }
 
-void TrelvoTile::noteEdited() {
-    if (auto* board = dynamic_cast<Board*>(getParent())) board->noteTileEdited();
+void TrelvoTile::showCell(int value, puzzle::Kind kind) {
+    if (kind == puzzle::Kind::Light && (black || dead)) {
+        // A tile an editor turns back to light.
+        dead = false;
+        black = false;
+        setAsWhite(true);
+    }
+    showText(IntToString(value), kind);
 }
 
-void TrelvoTile::showText(const std::string& text) {
+void TrelvoTile::showText(const std::string& number, puzzle::Kind kind) {
     engine::Label* label = getValueLabel();
     label->setOpacity(255);
-    if (is_number(text)) {
-        MRBoardTile::setValue(text);
+    if (kind == puzzle::Kind::Light) {
+        MRBoardTile::setValue(number);
     } else {
-        valueString = text;
-        if (contains(text, 'b')) {
-            label->setString(text.substr(1));
+        valueString = (kind == puzzle::Kind::Dark ? "b" : "d") + number;
+        label->setString(number);
+        if (kind == puzzle::Kind::Dark)
             setAsBlack(true);
-        } else if (contains(text, 'd')) {
-            label->setString(text.substr(1));
+        else
             setAsDead(true);
-        } else {
-            label->setString(text);
-        }
         setColor(engine::Color3B(255, 0, 0));
     }
     if (getBoundingBox().size.height < label->getBoundingBox().size.height) {
@@ -139,11 +137,14 @@ void TrelvoTile::showText(const std::string& text) {
     setOpacity(0);
 }
 
-void TrelvoTile::landValue(const std::string& text, bool notify) {
+void TrelvoTile::landValue(bool dark, const std::string& darkValue, bool notify) {
     if (changesInFlight > 0) --changesInFlight;
     // Increases and decreases land the latest pending value, so overlapping
     // changes settle on the one started last; a dark change lands its own.
-    showText(text.empty() ? pendingValue : text);
+    if (dark)
+        showText(darkValue, puzzle::Kind::Dark);
+    else
+        showText(pendingValue);
     if (notify && valueChangedCallback) {
         // A copy: the callback may replace itself.
         auto callback = valueChangedCallback;
@@ -151,11 +152,12 @@ void TrelvoTile::landValue(const std::string& text, bool notify) {
     }
 }
 
-void TrelvoTile::runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp) {
+void TrelvoTile::runValueChange(bool dark, bool notify, bool bounceFirst, bool bounceUp) {
     ++changesInFlight;
-    settledValue = apply.empty() ? pendingValue : apply;
+    settledValue = dark ? "b" + pendingValue : pendingValue;
     engine::Label* label = getValueLabel();
-    auto* land = engine::CallFunc::create([this, apply, notify] { landValue(apply, notify); });
+    auto* land = engine::CallFunc::create(
+        [this, dark, value = pendingValue, notify] { landValue(dark, value, notify); });
     engine::Sequence* seq = nullptr;
     if (bounceFirst) {
         seq = engine::Sequence::create(engine::ScaleTo::create(kValueBounce, 0.8f),
@@ -173,22 +175,21 @@ void TrelvoTile::runValueChange(const std::string& apply, bool notify, bool boun
 
 void TrelvoTile::increaseAnimatedValueTo(int n) {
     pendingValue = IntToString(n);
-    runValueChange("", true, false, true);
+    runValueChange(false, true, false, true);
 }
 
 void TrelvoTile::decreaseAnimatedValueTo(int n) {
     pendingValue = IntToString(n);
-    runValueChange("", true, true, false);
+    runValueChange(false, true, true, false);
 }
 
 void TrelvoTile::setBlackValueTo(int n) {
     pendingValue = IntToString(n);
-    runValueChange("b" + pendingValue, false, true, false);
+    runValueChange(true, false, true, false);
 }
 
 void TrelvoTile::setActive(bool a) {
     active = a;
-    noteEdited();
     getValueLabel()->setColor(a && !black && !brick ? kActiveNumber : kOtherNumber);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Board/MRBoardTile.h"
 #include "Rules/PuzzleTypes.h"
+#include "Rules/core/Position.h"
 #include "actions/Action.h"
 #include "base/Ref.h"
 #include "scene/Label.h"
@@ -17,10 +18,12 @@ public:
 
     engine::Label* getValueLabel() override;
     int getValueInt() override;
-    // An edit from outside the rules: the board they play on re-reads it.
+    // Shows text as the number, as it stands (a header tile's count).
     void setValue(const std::string& text) override;
     // The rules showing a value of their own at once.
     void showValue(int n);
+    // Shows a layout's cell at once: its number and its kind's look.
+    void showCell(int value, puzzle::Kind kind);
 
     engine::Sprite* getImageSprite();
     static bool is_number(const std::string& text);
@@ -31,7 +34,7 @@ public:
     void decreaseAnimatedValueTo(int n);
     void setBlackValueTo(int n);
 
-    void setActive(bool a);  // an edit, as setValue
+    void setActive(bool a);
     void setActiveWitAnimated(bool a);
     bool isActive() const { return active; }
     void setAsActiveAndHighest();
@@ -75,12 +78,13 @@ protected:
     void showPicture(bool on, const char* picture);
     void setPicture(const char* picture);
     void rescaleImage();
-    // Starts an animated change; `apply` is the text that lands ("" for the
-    // pending value at the time it lands).
-    void runValueChange(const std::string& apply, bool notify, bool bounceFirst, bool bounceUp);
-    void landValue(const std::string& text, bool notify);
-    void showText(const std::string& text);
-    void noteEdited();
+    // Starts an animated change; a dark change lands the value it started
+    // with, the others the pending value at the time they land.
+    void runValueChange(bool dark, bool notify, bool bounceFirst, bool bounceUp);
+    void landValue(bool dark, const std::string& darkValue, bool notify);
+    // The number and, for a dark or dead cell, that look; the value string
+    // keeps the kind's letter as a level writes it.
+    void showText(const std::string& number, puzzle::Kind kind = puzzle::Kind::Light);
 
     engine::Sprite* imageSprite = nullptr;     // child, z 0
     engine::Label* tileValueLabel = nullptr;  // child, z 1

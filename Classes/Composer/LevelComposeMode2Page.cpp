@@ -57,9 +57,10 @@ Board* LevelComposeMode2Page::getTileSelectBoard() {
         for (int c = 0; c < 4; ++c) {
             TrelvoTile* t = tileSelectBoard->getTileAt(tilePosition(0, c));
             if (!t) continue;
-            if (t->isDead())
+            t->showCell(0, kPaletteKinds[c]);
+            if (kPaletteKinds[c] == puzzle::Kind::Dead)
                 t->getValueLabel()->setString("D");
-            else if (t->isBlack())
+            else if (kPaletteKinds[c] == puzzle::Kind::Dark)
                 t->getValueLabel()->setString("-");
         }
         if (TrelvoTile* chooser = tileSelectBoard->getTileAt(tilePosition(0, kChooserColumn))) {
@@ -89,20 +90,22 @@ bool LevelComposeMode2Page::onTouchBegan(Touch* touch, Event* event) {
            (tileSelectBoard && tileSelectBoard->isTouchingBoardWithLocation(touch->getLocation()));
 }
 
-void LevelComposeMode2Page::paint(TrelvoTile* tile, TrelvoTile* from) {
-    const bool dead = from->isDead(), dark = !dead && from->isBlack();
+void LevelComposeMode2Page::paint(TrelvoTile* tile, int paletteColumn) {
+    const int cell = cellOf(tile);
+    if (cell < 0 || paletteColumn < 0 || paletteColumn >= 4) return;
+    const puzzle::Kind kind = kPaletteKinds[paletteColumn];
     // The start tile must stay enterable: a dead start cannot be played.
-    if (dead && tile->isActive()) return;
-    tile->setValue(dead ? "d0" : dark ? "b0" : "0");
-    // The kind is the palette tile's, so the look is what "next" saves.
-    if (!dead && !dark) {
-        tile->dead = false;
-        tile->black = false;
-        tile->setAsWhite(true);
-    }
-    tile->setActive(tile->isActive());
+    if (kind == puzzle::Kind::Dead && cell == layout.start) return;
+    const bool wasLight = layout.kind[cell] == puzzle::Kind::Light;
+    layout.kind[cell] = kind;
+    getGameLogic()->loadLayout(layout);
+    tile->showCell(0, kind);
+    // A light tile shows its light look again, as a coloured one turned
+    // light does.
+    if (kind == puzzle::Kind::Light && wasLight) tile->setAsWhite(true);
+    tile->setActive(cell == layout.start);
     char text[16];
-    std::snprintf(text, sizeof text, "%i", getTopTile()->getValueInt());
+    std::snprintf(text, sizeof text, "%i", commonValue);
     tile->getValueLabel()->setString(text);
 }
 
@@ -111,10 +114,12 @@ void LevelComposeMode2Page::onTouchDown(Vec2 location) {
         if (!selectedTile) return;
         auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
         if (!tile || !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
-        if (selectedTile->getTilePosition().column == kChooserColumn) {
-            if (!tile->isDead()) moveMarkerTo(tile);
+        const int column = selectedTile->getTilePosition().column;
+        const int cell = cellOf(tile);
+        if (column == kChooserColumn) {
+            if (cell >= 0 && layout.kind[cell] != puzzle::Kind::Dead) moveMarkerTo(tile);
         } else {
-            paint(tile, selectedTile);
+            paint(tile, column);
         }
         return;
     }
@@ -123,8 +128,10 @@ void LevelComposeMode2Page::onTouchDown(Vec2 location) {
     if (tile && !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
     if (tile) {
         tileSelectBoard->getActiveTileBorder()->setPosition(tile->getPosition());
-        if (TrelvoTile* active = tileSelectBoard->getActiveTile()) active->setActive(false);
+        if (TrelvoTile* active = tileSelectBoard->getTileAt(tilePosition(0, paletteActiveColumn)))
+            active->setActive(false);
         tile->setActiveWitAnimated(true);
+        paletteActiveColumn = tile->getTilePosition().column;
     }
     selectedTile = tile;
 }
@@ -133,18 +140,17 @@ void LevelComposeMode2Page::goNext() {
     if (!isTopScreen() || !gameBoard) return;
     BoardData* values = gameBoard->getBoardData();
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
-    const int v = getTopTile()->getValueInt();
+    const int v = commonValue;
     rapidjson::Document doc;
     doc.SetObject();
     auto& a = doc.GetAllocator();
     rapidjson::Value contents(rapidjson::kArrayType);
     for (int r = 0; r < values->getNumberOfRows(); ++r) {
         for (int c = 0; c < values->getNumberOfColumns(); ++c) {
-            TrelvoTile* t = gameBoard->getTileAt(tilePosition(n - 1 - r, c));
-            // The flags, not the value string: reading a value drops its
-            // prefix, and the flags are what the tile shows.
-            if (t && (t->isDead() || t->isBlack())) {
-                const std::string text = (t->isDead() ? "d" : "b") + IntToString(v);
+            const int cell = (n - 1 - r) * layout.side + c;
+            const puzzle::Kind kind = cell < layout.cells() ? layout.kind[cell] : puzzle::Kind::Light;
+            if (kind != puzzle::Kind::Light) {
+                const std::string text = (kind == puzzle::Kind::Dead ? "d" : "b") + IntToString(v);
                 contents.PushBack(rapidjson::Value(text.c_str(), a), a);
             } else {
                 contents.PushBack(v, a);
@@ -157,6 +163,8 @@ void LevelComposeMode2Page::goNext() {
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     doc.Accept(w);
     Log::writef("save %s", buffer.GetString());
-    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(doc)))
+    puzzle::Layout<int> played = layout;
+    for (int i = 0; i < played.cells(); ++i) played.value[i] = v;
+    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(doc), played))
         Director::getInstance()->pushScene(scene);
 }

@@ -24,10 +24,14 @@ public:
     static constexpr int kChooserColumn = 3;
 
 protected:
-    // Gives tile the palette tile's kind and the common number.
-    void paint(TrelvoTile* tile, TrelvoTile* from);
+    // Gives tile the kind of the palette's column and the common number.
+    void paint(TrelvoTile* tile, int paletteColumn);
+    // The kind each palette column paints (the chooser's is not used).
+    static constexpr puzzle::Kind kPaletteKinds[4] = {puzzle::Kind::Light, puzzle::Kind::Dark, puzzle::Kind::Dead,
+                                                      puzzle::Kind::Light};
 
     TrelvoTile* selectedTile = nullptr;  // a palette tile, not owned
+    int paletteActiveColumn = kChooserColumn;  // the palette tile shown active
     Board* tileSelectBoard = nullptr;    // child of the footer
     std::unique_ptr<LevelDataModel> paletteRecord;
 };

@@ -11,9 +11,24 @@ LevelComposeMode2PlayPage* LevelComposeMode2PlayPage::createWithLevelData(
     return createScreen<LevelComposeMode2PlayPage>(std::move(level), false);
 }
 
-Scene* LevelComposeMode2PlayPage::LevelSceneWithData(std::unique_ptr<LevelDataModel> level) {
+Scene* LevelComposeMode2PlayPage::LevelSceneWithData(std::unique_ptr<LevelDataModel> level,
+                                                     std::optional<puzzle::Layout<int>> editor) {
     LevelComposeMode2PlayPage* page = createWithLevelData(std::move(level));
+    if (page && editor) {
+        page->editorLayout = std::move(editor);
+        page->loadStart();
+    }
     return page ? wrapInScene(page) : nullptr;
+}
+
+void LevelComposeMode2PlayPage::loadStart() {
+    LevelMode2Logic* logic = getGoldLogic();
+    logic->inverted = true;
+    logic->formsGold = false;
+    if (editorLayout)
+        logic->showLayout(*editorLayout);
+    else
+        logic->loadLayout(levelData->getBoardData()->getStartLayout());
 }
 
 Scene* LevelComposeMode2PlayPage::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> level) {
@@ -29,7 +44,7 @@ bool LevelComposeMode2PlayPage::init() {
     getHeader()->getLeftTitleLabel()->setVisible(false);
     getPageBackButton()->setVisible(true);
     getCenterView()->addChild(getGameBoard());
-    getGoldLogic()->inverted = true;
+    loadStart();
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     LevelComposePlayPage::makeSaveButton(strip->getUndoButton());
     strip->getUndoButton()->setTouchDownCallback([this](Ref*) { saveAction(); });
@@ -44,6 +59,7 @@ void LevelComposeMode2PlayPage::restartAction() {
     if (!logic->finishMove()) return;
     // Not the play screen's restart: that dims Undo, which is Save here.
     getGameBoard()->setBoardData(levelData->getBoardData());
+    loadStart();
     logic->stepCount = 0;
     didStep(0, DIRECTION_NONE);
     getUndoLogic()->eraseAllSteps();

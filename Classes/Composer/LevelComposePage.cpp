@@ -84,12 +84,20 @@ Board* LevelComposePage::getGameBoard() {
         BoardData* data = templateRecord ? templateRecord->getBoardData() : nullptr;
         if (!data) return nullptr;
         gameBoard = getCenterView()->createPlayBoard(data);
+        if (!gameBoard) return nullptr;
+        // The template gives the size and the start tile; the editor's
+        // number is every cell's.
+        layout = data->getStartLayout();
+        for (int i = 0; i < layout.cells(); ++i) layout.value[i] = commonValue;
     }
     return gameBoard;
 }
 
 LevelLogic* LevelComposePage::getGameLogic() {
-    if (!gameLogic) gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [](int, direction) {});
+    if (!gameLogic) {
+        gameLogic = std::make_unique<LevelLogic>(getGameBoard(), [](int, direction) {});
+        gameLogic->loadLayout(layout);
+    }
     return gameLogic.get();
 }
 
@@ -97,7 +105,7 @@ TrelvoTile* LevelComposePage::getTopTile() {
     if (!topTile) {
         const float side = getHeader()->getContentSize().height / 2;
         topTile = TrelvoTile::createWithRect(Rect(0, 0, side, side));
-        topTile->setValue("0");
+        topTile->showValue(commonValue);
         topTile->markAsHighest(true);
         topTile->getValueLabel()->setScale(0.6f);
         const Size h = getHeader()->getContentSize();
@@ -176,7 +184,7 @@ TrelvoTile* LevelComposePage::getBoardSizeTile() {
     if (!boardSizeTile) {
         const float side = getHeader()->getContentSize().height / 2;
         boardSizeTile = TrelvoTile::createWithRect(Rect(0, 0, side, side));
-        boardSizeTile->setValue("3");
+        boardSizeTile->showValue(boardSize);
         boardSizeTile->markAsHighest(true);
         boardSizeTile->getValueLabel()->setScale(0.6f);
     }
@@ -207,29 +215,29 @@ MRButton* LevelComposePage::getWhiteTileButton() {
     return whiteTileButton.get();
 }
 
-void LevelComposePage::plusButtonAction() {
-    TrelvoTile* t = getTopTile();
-    t->setValue(BoardData::IntToString(t->getValueInt() + 1));
-    getGameLogic()->setAllTilesValuesTo(t->getValueString());
+void LevelComposePage::setCommonValue(int v) {
+    commonValue = v;
+    getTopTile()->showValue(v);
+    for (int i = 0; i < layout.cells(); ++i) layout.value[i] = v;
+    LevelLogic* logic = getGameLogic();
+    logic->loadLayout(layout);
+    // The numbers only: the tiles keep their looks.
+    logic->setAllTilesValuesTo(BoardData::IntToString(v));
 }
 
-void LevelComposePage::minusButtonAction() {
-    TrelvoTile* t = getTopTile();
-    t->setValue(BoardData::IntToString(t->getValueInt() - 1));
-    getGameLogic()->setAllTilesValuesTo(t->getValueString());
-}
+void LevelComposePage::plusButtonAction() { setCommonValue(commonValue + 1); }
+
+void LevelComposePage::minusButtonAction() { setCommonValue(commonValue - 1); }
 
 void LevelComposePage::plusBoardButtonAction() {
-    TrelvoTile* t = getBoardSizeTile();
-    if (t->getValueInt() >= 5) return;
-    t->setValue(BoardData::IntToString(t->getValueInt() + 1));
+    if (boardSize >= 5) return;
+    getBoardSizeTile()->showValue(++boardSize);
     reloadBoardBySize();
 }
 
 void LevelComposePage::minusBoardButtonAction() {
-    TrelvoTile* t = getBoardSizeTile();
-    if (t->getValueInt() <= 3) return;
-    t->setValue(BoardData::IntToString(t->getValueInt() - 1));
+    if (boardSize <= 3) return;
+    getBoardSizeTile()->showValue(--boardSize);
     reloadBoardBySize();
 }
 
@@ -241,24 +249,37 @@ void LevelComposePage::reloadBoardBySize() {
     gameBoard = nullptr;
     if (!getGameBoard()) return;
     getCenterView()->addChild(gameBoard);
-    getGameLogic()->setAllTilesValuesTo(getTopTile()->getValueString());
+    getGameLogic()->setAllTilesValuesTo(BoardData::IntToString(commonValue));
 }
 
 bool LevelComposePage::onTouchBegan(Touch* touch, Event*) {
     return gameBoard && gameBoard->isTouchingBoardWithLocation(touch->getLocation());
 }
 
+int LevelComposePage::cellOf(const TrelvoTile* tile) const {
+    const int side = layout.side;
+    const tilePosition p = tile ? tile->getTilePosition() : tilePosition(-1, -1);
+    if (p.row < 0 || p.column < 0 || p.row >= side || p.column >= side) return -1;
+    return p.row * side + p.column;
+}
+
 void LevelComposePage::moveMarkerTo(TrelvoTile* tile) {
     gameBoard->getActiveTileBorder()->setPosition(tile->getPosition());
-    if (TrelvoTile* active = gameBoard->getActiveTile()) active->setActive(false);
+    if (layout.start >= 0)
+        if (TrelvoTile* active = gameBoard->getTileAt(tilePosition(layout.start / layout.side, layout.start % layout.side)))
+            active->setActive(false);
     tile->setActiveWitAnimated(true);
+    layout.start = cellOf(tile);
+    getGameLogic()->loadLayout(layout);
 }
 
 void LevelComposePage::onTouchDown(Vec2 location) {
     if (!gameBoard) return;
     auto* tile = dynamic_cast<TrelvoTile*>(gameBoard->getTileWithLocation(location));
     if (!tile || !Director::getInstance()->getEventDispatcher()->activating(tile)) return;
-    if (!tile->isActive())
+    const int cell = cellOf(tile);
+    if (cell < 0) return;
+    if (cell != layout.start)
         moveMarkerTo(tile);
     else
         tile->setAsClassicDead(true);  // a look only: "next" ignores it
@@ -267,7 +288,7 @@ void LevelComposePage::onTouchDown(Vec2 location) {
 void LevelComposePage::writeInitialSelected(rapidjson::Document& doc) {
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
     tilePosition at = gameBoard->getBoardData()->initialPosition;
-    if (TrelvoTile* active = gameBoard->getActiveTile()) at = active->getTilePosition();
+    if (layout.start >= 0) at = tilePosition(layout.start / layout.side, layout.start % layout.side);
     rapidjson::Value selected(rapidjson::kObjectType);
     selected.AddMember("x", at.column, doc.GetAllocator());
     selected.AddMember("y", n - 1 - at.row, doc.GetAllocator());
@@ -285,13 +306,13 @@ void LevelComposePage::goNext() {
     // A second tap before the test play entered must not push another.
     if (!isTopScreen() || !gameBoard) return;
     const int count = gameBoard->getNumberOfTiles();
-    const int v = getTopTile()->getValueInt();
+    const int v = commonValue;
     rapidjson::Document doc;
     doc.SetObject();
     rapidjson::Value contents(rapidjson::kArrayType);
     for (int i = 0; i < count; ++i) contents.PushBack(v, doc.GetAllocator());
     doc.AddMember("contents", contents, doc.GetAllocator());
     writeInitialSelected(doc);
-    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(doc)))
+    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(doc), layout))
         Director::getInstance()->pushScene(scene);
 }

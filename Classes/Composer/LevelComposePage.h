@@ -49,6 +49,7 @@ public:
     MRButton* getWhiteTileButton();
     TrelvoTile* getBoardSizeTile();
 
+    void setCommonValue(int v);
     void plusButtonAction();
     void minusButtonAction();
     void plusBoardButtonAction();
@@ -80,6 +81,12 @@ protected:
     void fitCenterLabel();
     // Moves the marker (border and active flag) to tile.
     void moveMarkerTo(TrelvoTile* tile);
+    // The layout's cell a board tile shows; -1 for none.
+    int cellOf(const TrelvoTile* tile) const;
+    // The editor's board: what it shows and what "next" plays.
+    puzzle::Layout<int> layout;
+    int commonValue = 0;  // every cell's value, shown on the top tile
+    int boardSize = 3;    // shown on the board-size tile
 
     int templateIndex = kDefaultTemplateIndex;
     engine::RefPtr<MRButton> whiteTileButton;  // held: added nowhere

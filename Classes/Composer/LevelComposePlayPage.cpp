@@ -17,16 +17,19 @@ LevelComposePlayPage::LevelComposePlayPage() {
 
 LevelComposePlayPage::~LevelComposePlayPage() = default;
 
-Scene* LevelComposePlayPage::createSceneWithLevelData(std::unique_ptr<LevelDataModel> level) {
-    LevelComposePlayPage* page = createWithLevelDataModel(std::move(level));
+Scene* LevelComposePlayPage::createSceneWithLevelData(std::unique_ptr<LevelDataModel> level,
+                                                      std::optional<puzzle::Layout<int>> editor) {
+    LevelComposePlayPage* page = createWithLevelDataModel(std::move(level), std::move(editor));
     Scene* scene = Scene::create();
     if (scene && page) scene->addChild(page);
     return page ? scene : nullptr;
 }
 
-LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(std::unique_ptr<LevelDataModel> level) {
+LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(std::unique_ptr<LevelDataModel> level,
+                                                                    std::optional<puzzle::Layout<int>> editor) {
     std::unique_ptr<LevelComposePlayPage> page(new LevelComposePlayPage());
     page->levelData = std::move(level);
+    page->editorLayout = std::move(editor);
     if (!page->init()) return nullptr;
     page->autorelease();
     return page.release();
@@ -78,16 +81,17 @@ Board* LevelComposePlayPage::getGameBoard() {
 }
 
 LevelLogic* LevelComposePlayPage::getGameLogic() {
-    if (!gameLogic)
+    if (!gameLogic) {
         gameLogic =
             std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+        if (editorLayout) gameLogic->showLayout(*editorLayout);
+    }
     return gameLogic.get();
 }
 
 void LevelComposePlayPage::swipe(direction dir) {
     LevelLogic* logic = getGameLogic();
-    TrelvoTile* active = gameBoard->getActiveTile();
-    if (!active || !logic->findTilesNear(active->getTilePosition(), dir)) return;
+    if (logic->getPosition().neighbour(dir) < 0) return;
     // One still animating lands first; after a win nothing is counted.
     if (!logic->finishMove()) return;
     logic->undoSwipe(dir);
@@ -124,6 +128,10 @@ void LevelComposePlayPage::restartAction() {
     // A move in flight lands first (the border must not run after the old tile).
     if (!logic->finishMove()) return;
     getGameBoard()->setBoardData(levelData->getBoardData());
+    if (editorLayout)
+        logic->showLayout(*editorLayout);
+    else
+        logic->loadLayout(levelData->getBoardData()->getStartLayout());
     logic->stepCount = 0;
     logic->excludeHighestTiles(true);
 }

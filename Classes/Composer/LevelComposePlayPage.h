@@ -3,6 +3,7 @@
 // moves, the tile it leaves goes down by one); Save appends the board as it
 // stands to the composed levels and goes back to the list.
 #include <memory>
+#include <optional>
 
 #include "Board/Board.h"
 #include "Board/MRGesture.h"
@@ -15,9 +16,12 @@
 class LevelComposePlayPage : public Page {
 public:
     // The page takes the record over and deletes it with itself (also when
-    // the set-up fails).
-    static engine::Scene* createSceneWithLevelData(std::unique_ptr<LevelDataModel> levelData);
-    static LevelComposePlayPage* createWithLevelDataModel(std::unique_ptr<LevelDataModel> levelData);
+    // the set-up fails). The rules play editorLayout (the editor's board)
+    // when one is given, else the record's start.
+    static engine::Scene* createSceneWithLevelData(std::unique_ptr<LevelDataModel> levelData,
+                                                   std::optional<puzzle::Layout<int>> editorLayout = {});
+    static LevelComposePlayPage* createWithLevelDataModel(std::unique_ptr<LevelDataModel> levelData,
+                                                          std::optional<puzzle::Layout<int>> editorLayout = {});
 
     LevelComposePlayPage();
     ~LevelComposePlayPage() override;
@@ -47,6 +51,8 @@ public:
 
 protected:
     std::unique_ptr<LevelDataModel> levelData;
+    // The editor's board: what the rules start from and a restart returns to.
+    std::optional<puzzle::Layout<int>> editorLayout;
     Board* gameBoard = nullptr;  // child of the center view
     std::unique_ptr<MRGesture> gesture;
     std::unique_ptr<LevelLogic> gameLogic;

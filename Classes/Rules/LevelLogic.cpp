@@ -17,7 +17,9 @@ TileMoveContainer* TileMoveContainer::create(direction d) {
     return container;
 }
 
-LevelLogic::LevelLogic(Board* b, StepCallback callback) : board(b), stepCallback(std::move(callback)) {}
+LevelLogic::LevelLogic(Board* b, StepCallback callback) : board(b), stepCallback(std::move(callback)) {
+    if (board && board->getBoardData()) loadLayout(board->getBoardData()->getStartLayout());
+}
 
 LevelLogic::LevelLogic() = default;
 
@@ -30,48 +32,34 @@ std::function<void()> LevelLogic::guarded(void (LevelLogic::*member)()) {
     };
 }
 
-bool LevelLogic::sync() {
-    if (!board) return false;
-    if (!loaded || loadedRevision != board->getRevision()) loadFromBoard();
-    return true;
-}
-
-void LevelLogic::loadFromBoard() {
-    loaded = true;
-    loadedRevision = board->getRevision();
+void LevelLogic::loadLayout(const puzzle::Layout<int>& layout) {
     ended = false;
     tiles.fill(nullptr);
-    puzzle::Layout<int> layout;
-    layout.side = 0;  // nothing moves on a board the rules cannot read
-    layout.start = -1;
-    uint32_t gold = 0, white = 0;
-    const BoardData* data = board->getBoardData();
-    const int side = data ? data->getNumberOfRows() : 0;
-    if (data && side == data->getNumberOfColumns() && side >= 1 && side <= puzzle::kMaxSide) {
+    puzzle::Layout<int> l = layout;
+    const int side = l.side;
+    bool complete = board && side >= 1 && side <= puzzle::kMaxSide;
+    if (complete) {
         const std::vector<TrelvoTile*> cells = board->getTilesInCellOrder();
-        bool complete = true;
-        for (TrelvoTile* t : cells) complete = complete && t;
-        for (int i = 0; complete && i < side * side; ++i) {
-            TrelvoTile* t = tiles[i] = cells[static_cast<std::size_t>(i)];
-            // A value still in flight counts as the value it lands on.
-            layout.value[i] = t->getSettledValueInt();
-            layout.kind[i] = t->isDead() ? puzzle::Kind::Dead : t->isBlack() ? puzzle::Kind::Dark : puzzle::Kind::Light;
-            if (t->isBrick()) gold |= puzzle::bit(i);
-            if (t->isWhite()) white |= puzzle::bit(i);
-            if (layout.start < 0 && t->isActive()) layout.start = i;
-        }
-        if (complete) layout.side = side;
-        else tiles.fill(nullptr);
+        complete = cells.size() == static_cast<std::size_t>(side * side);
+        for (int i = 0; complete && i < side * side; ++i) complete = (tiles[i] = cells[static_cast<std::size_t>(i)]);
     }
-    loadState(layout, gold, white);
+    if (!complete) {
+        // Nothing moves on a board the layout does not fit.
+        tiles.fill(nullptr);
+        l.side = 0;
+        l.start = -1;
+    }
+    loadState(l);
 }
 
-void LevelLogic::loadState(const puzzle::Layout<int>& layout, uint32_t, uint32_t) {
-    classic = puzzle::ClassicBoard<int>(layout);
+void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
+    if (board) board->showLayout(layout);
+    loadLayout(layout);
 }
+
+void LevelLogic::loadState(const puzzle::Layout<int>& layout) { classic = puzzle::ClassicBoard<int>(layout); }
 
 const puzzle::Position<int>& LevelLogic::getPosition() {
-    sync();
     return position();
 }
 
@@ -95,7 +83,6 @@ int LevelLogic::cellOf(const TrelvoTile* tile) const {
 }
 
 TrelvoTile* LevelLogic::findTilesNear(tilePosition position, direction d) {
-    if (!sync()) return nullptr;
     const int side = this->position().grid.side;
     const tilePosition p = neighbourPosition(position, d);
     if (p.column < 0 || p.row < 0 || p.row >= side || p.column >= side) return nullptr;
@@ -129,8 +116,7 @@ void LevelLogic::completeForwardStep() {
 
 bool LevelLogic::finishMove() {
     if (!busy) return true;
-    // The tiles as the board holds them now.
-    if (!sync() || ended) return false;
+    if (!board || ended) return false;
     engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
     // Values and tints first, as they land before the marker arrives; the
     // marker's own end then completes the step through the usual path.
@@ -148,13 +134,13 @@ bool LevelLogic::finishMove() {
 
 bool LevelLogic::canStep(direction d) const {
     puzzle::ClassicBoard<int> probe = classic;
-    return probe.step(d);
+    return probe.turn(d).moved;
 }
 
 bool LevelLogic::readyForStep(direction d) {
-    if (!sync()) return false;
+    if (!board) return false;
     if (!busy) return true;
-    return !ended && canStep(d) && finishMove() && sync();
+    return !ended && canStep(d) && finishMove();
 }
 
 void LevelLogic::startMoveInProgress(direction d) { moveInProgress = TileMoveContainer::create(d); }
@@ -163,7 +149,7 @@ void LevelLogic::swipe(direction d) {
     if (!readyForStep(d)) return;
     const int from = classic.pos;
     const int h = classic.highest();
-    if (!classic.step(d)) return;
+    if (!classic.turn(d).moved) return;
     const int to = classic.pos;
     TrelvoTile* n = tiles[to];
     startMoveInProgress(d);
@@ -177,13 +163,13 @@ void LevelLogic::swipe(direction d) {
 }
 
 void LevelLogic::undoSwipe(direction d) {
-    if (d == DIRECTION_NONE || !finishMove() || !sync()) return;
+    if (d == DIRECTION_NONE || !finishMove()) return;
     const int from = classic.pos;
     if (from < 0) return;
     TrelvoTile* a = tiles[from];
     a->setValueChangedCallback(guarded(&LevelLogic::incDecreaseCallback));
     const int h = classic.highest();
-    if (!classic.undo(d)) return;
+    if (!classic.undoTurn(d).moved) return;
     TrelvoTile* n = tiles[classic.pos];
     runMarkerMove(n, kUndoMoveTime, false);
     const int v = classic.v[classic.pos];
@@ -194,10 +180,9 @@ void LevelLogic::undoSwipe(direction d) {
     AudioManager::getInstance()->playSound(Audio::swipeSound);
 }
 
-int LevelLogic::getHighestTileValue() { return sync() ? position().highest() : 0; }
+int LevelLogic::getHighestTileValue() { return position().grid.cells > 0 ? position().highest() : 0; }
 
 void LevelLogic::excludeHighestTiles(bool mark) {
-    if (!sync()) return;
     const puzzle::Position<int>& p = position();
     const int h = p.highest();
     const int marker = markerCell();
@@ -214,11 +199,11 @@ void LevelLogic::excludeHighestTiles(bool mark) {
 
 void LevelLogic::incDecreaseCallback() { excludeHighestTiles(true); }
 
-bool LevelLogic::didwin() { return sync() && classic.won(); }
+bool LevelLogic::didwin() { return classic.grid.cells > 0 && classic.won(); }
 
 void LevelLogic::doWinActionForAllTiles() {
     busy = true;  // for good: the level is over
-    if (!sync()) return;
+    if (!board) return;
     ended = true;
     board->getActiveTileBorder()->setVisible(false);
     for (int i = 0; i < position().grid.cells; ++i) tiles[i]->runPassedLevelAction();
@@ -235,6 +220,5 @@ void LevelLogic::moveBoardUp() {
 }
 
 void LevelLogic::setAllTilesValuesTo(const std::string& text) {
-    if (!sync()) return;
     for (int i = 0; i < position().grid.cells; ++i) tiles[i]->getValueLabel()->setString(text);
 }

@@ -55,9 +55,9 @@ public:
     // false once the level is won.
     bool finishMove();
 
-    // The state the rules decide on. It is read from the board when the
-    // board was (re)loaded or edited from outside (Board::getRevision); the
-    // tiles show it once their animations have landed.
+    // The state the rules decide on, loaded from the level's data (or the
+    // editor's layout) and moved on by each turn; the tiles show it once
+    // their animations have landed.
     const puzzle::Position<int>& getPosition();
     // The board as the rules hold it, as a level would start from it.
     puzzle::Layout<int> getLayout();
@@ -74,13 +74,16 @@ public:
     // Called when an undo's move has landed.
     std::function<void()> idleCallback;
 
+    // Starts the rules from layout on the board's present tiles, which
+    // already show it (a fresh or reloaded board). Nothing moves when the
+    // board's tiles do not match the layout.
+    void loadLayout(const puzzle::Layout<int>& layout);
+    // As loadLayout, and the tiles are set to show it (an editor's layout).
+    void showLayout(const puzzle::Layout<int>& layout);
+
 protected:
-    // The one way in from the board: re-reads it when it has moved on since
-    // the last read. False without a board.
-    bool sync();
-    // The mode's state from what the board shows: values (as they land),
-    // kinds, marker, and the gold and light-look flags.
-    virtual void loadState(const puzzle::Layout<int>& layout, uint32_t gold, uint32_t white);
+    // The mode's state as the level starts.
+    virtual void loadState(const puzzle::Layout<int>& layout);
     virtual const puzzle::Position<int>& position() const { return classic; }
     virtual puzzle::Kind kindAt(int) const { return puzzle::Kind::Light; }
     // The cell whose tile shows the marker: none once the win took it away.
@@ -101,15 +104,11 @@ protected:
     std::function<void()> guarded(void (LevelLogic::*member)());
 
     engine::RefPtr<TileMoveContainer> moveInProgress;
-    // The board's tiles by cell, as last read; children of the board.
+    // The board's tiles by cell, taken at the last load; children of the board.
     std::array<TrelvoTile*, puzzle::kMaxCells> tiles{};
     bool ended = false;
 
 private:
-    void loadFromBoard();
-
     puzzle::ClassicBoard<int> classic;
-    bool loaded = false;
-    unsigned loadedRevision = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

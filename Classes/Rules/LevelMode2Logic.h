@@ -7,7 +7,11 @@
 
 class LevelMode2Logic : public LevelLogic {
 public:
-    LevelMode2Logic(Board* board, StepCallback stepCallback);
+    // Start gold: formed in the state at once (the play screens, which show
+    // it with excludeBrickTiles), or left to the first turn (the tutorial).
+    enum class StartGold { Formed, LeftToFirstTurn };
+
+    LevelMode2Logic(Board* board, StepCallback stepCallback, StartGold start = StartGold::Formed);
     ~LevelMode2Logic() override;
 
     bool didwin() override;
@@ -15,6 +19,8 @@ public:
     void undoSwipe(direction d) override;
     void doWinActionForAllTiles() override;
 
+    // Shows the gold the state holds and the tiles do not show yet: stars,
+    // the border's pulse, the star sound once.
     void excludeBrickTiles();
     void undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile);
     bool isThereTheSaveValueInvertedTile(TrelvoTile* tile);
@@ -29,9 +35,12 @@ public:
     // Entering a light tile lowers it and a dark one raises it (the gold
     // editor builds levels by playing backwards).
     bool inverted = false;
+    // The gold editor's backward play forms no gold: a solved board is all
+    // pairs, and gold could not be entered again.
+    bool formsGold = true;
 
 protected:
-    void loadState(const puzzle::Layout<int>& layout, uint32_t gold, uint32_t white) override;
+    void loadState(const puzzle::Layout<int>& layout) override;
     const puzzle::Position<int>& position() const override { return state; }
     puzzle::Kind kindAt(int cell) const override;
     bool canStep(direction d) const override;
@@ -39,8 +48,10 @@ protected:
 private:
     void turnGold(TrelvoTile* tile);
     // Shows the reversal of cell's change: its value at once, then the gold
-    // made or broken, from the state before it.
-    void showReversal(const puzzle::GoldBoard<int>& before, int cell);
+    // made or broken since the tiles last showed it.
+    void showReversal(int cell);
 
     puzzle::GoldBoard<int> state;
+    StartGold startGold = StartGold::Formed;
+    uint32_t shownGold = 0;  // the gold cells the tiles show
 };

@@ -66,7 +66,8 @@ std::string TutorialMode2Page::getTutorialLevelsFileName() { return "tutorials_m
 LevelLogic* TutorialMode2Page::getGameLogic() {
     if (!goldLogic)
         goldLogic =
-            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); },
+                                              LevelMode2Logic::StartGold::LeftToFirstTurn);
     return goldLogic.get();
 }
 

@@ -218,8 +218,14 @@ TEST(ClassicRules, WinTestIsPureAndComparesWithTheBottomLeftTile) {
     LevelLogic* logic = s.classic();
     EXPECT_TRUE(logic->didwin());
     EXPECT_FALSE(logic->isBusy());
+    // A tile is a view: what it shows decides nothing.
     s.tile(0, 0)->setIntValue(4);
+    EXPECT_TRUE(logic->didwin());
+    puzzle::Layout<int> layout = s.record()->getBoardData()->getStartLayout();
+    layout.value[0] = 4;
+    logic->showLayout(layout);
     EXPECT_FALSE(logic->didwin());
+    EXPECT_EQ(s.value(0, 0), 4);
 }
 
 TEST(ClassicRules, HighestMarks) {
@@ -259,6 +265,7 @@ TEST(ClassicRules, RestartPutsTheLevelBack) {
         s.h().advance(0.3);
     }
     s.board()->setBoardData(s.record()->getBoardData());
+    logic->loadLayout(s.record()->getBoardData()->getStartLayout());
     logic->stepCount = 0;
     logic->excludeHighestTiles(true);
     s.h().frame();

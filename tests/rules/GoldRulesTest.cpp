@@ -114,7 +114,9 @@ TEST(GoldRules, DeadCellsAreNeverEnteredNorCounted) {
     // A dark 4 beside light 4s made gold at once; the win test ignores the dead 7.
     EXPECT_TRUE(s.tile(0, 2)->isBrick());
     EXPECT_TRUE(logic->didwin());
-    s.tile(0, 0)->setIntValue(5);
+    puzzle::Layout<int> layout = s.record()->getBoardData()->getStartLayout();
+    layout.value[0] = 5;
+    logic->showLayout(layout);
     EXPECT_FALSE(logic->didwin());
 }
 

@@ -205,26 +205,36 @@ TEST_F(ValueStrings, NumberTest) {
     }
 }
 
-TEST_F(ValueStrings, PrefixesMakeDarkAndDeadTiles) {
+TEST_F(ValueStrings, CellKindsMakeDarkAndDeadTiles) {
     TrelvoTile* dark = tile();
-    dark->setValue("b3");
+    dark->showCell(3, puzzle::Kind::Dark);
     EXPECT_TRUE(dark->isBlack());
     EXPECT_FALSE(dark->isWhite());
     EXPECT_EQ(dark->getValueLabel()->getString(), "3");
     EXPECT_EQ(dark->getValueInt(), 3);
     EXPECT_EQ(dark->getValueString(), "3");  // reading drops the prefix, the flag stays
-    dark->setValue("5");
+    dark->showValue(5);
     EXPECT_TRUE(dark->isBlack());
     EXPECT_EQ(dark->getValueInt(), 5);
+    // Text is shown as it stands: a letter makes no kind.
+    dark->setValue("d1");
+    EXPECT_TRUE(dark->isBlack());
+    EXPECT_FALSE(dark->isDead());
+    EXPECT_EQ(dark->getValueLabel()->getString(), "d1");
 
     TrelvoTile* dead = tile();
-    dead->setValue("d0");
+    dead->showCell(0, puzzle::Kind::Dead);
     EXPECT_TRUE(dead->isDead());
     EXPECT_FALSE(dead->isBlack());
     EXPECT_EQ(dead->getValueInt(), 0);
+    EXPECT_EQ(dead->getValueLabel()->getOpacity(), 0);
+    // An editor turning it light again.
+    dead->showCell(2, puzzle::Kind::Light);
+    EXPECT_FALSE(dead->isDead());
+    EXPECT_TRUE(dead->isWhite());
 
     TrelvoTile* light = tile();
-    light->setValue("4");
+    light->showCell(4, puzzle::Kind::Light);
     EXPECT_TRUE(light->isWhite());
     EXPECT_FALSE(light->isBlack());
     EXPECT_FALSE(light->isDead());
