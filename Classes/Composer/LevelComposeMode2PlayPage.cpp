@@ -24,7 +24,6 @@ Scene* LevelComposeMode2PlayPage::LevelSceneWithData(std::unique_ptr<LevelDataMo
 void LevelComposeMode2PlayPage::loadStart() {
     LevelMode2Logic* logic = getGoldLogic();
     logic->inverted = true;
-    logic->formsGold = false;
     if (editorLayout)
         logic->showLayout(*editorLayout);
     else

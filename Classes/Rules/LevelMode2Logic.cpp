@@ -2,12 +2,11 @@
 
 #include "Services/AudioManager.h"
 
-LevelMode2Logic::LevelMode2Logic(Board* b, StepCallback callback, StartGold start) : LevelLogic() {
+LevelMode2Logic::LevelMode2Logic(Board* b, StepCallback callback) : LevelLogic() {
     board = b;
     stepCount = 0;
     busy = false;
     stepCallback = std::move(callback);
-    startGold = start;
     if (board && board->getBoardData()) loadLayout(board->getBoardData()->getStartLayout());
 }
 
@@ -17,7 +16,7 @@ void LevelMode2Logic::loadState(const puzzle::Layout<int>& layout) {
     state = puzzle::GoldBoard<int>(layout);
     state.inverted = inverted;
     shownGold = 0;
-    if (startGold == StartGold::Formed && formsGold) state.formStartGold();
+    beforeFirstTurn = true;
 }
 
 puzzle::Kind LevelMode2Logic::kindAt(int cell) const {
@@ -41,7 +40,8 @@ void LevelMode2Logic::swipe(direction d) {
     state.inverted = inverted;
     const uint32_t goldBefore = state.gold;
     if (!state.turn(d).moved) return;
-    if (!formsGold) state.gold = goldBefore;
+    if (inverted) state.gold = goldBefore;
+    beforeFirstTurn = false;
     const int to = state.pos;
     TrelvoTile* n = tiles[to];
     startMoveInProgress(d);
@@ -61,6 +61,7 @@ void LevelMode2Logic::undoSwipe(direction d) {
     if (from < 0) return;
     state.inverted = inverted;
     if (!state.undoTurn(d).moved) return;
+    beforeFirstTurn = false;
     TrelvoTile* n = tiles[state.pos];
     runMarkerMove(n, kUndoMoveTime, false);
     showReversal(from);
@@ -74,6 +75,7 @@ void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
     if (cell < 0) return;
     state.inverted = inverted;
     state.reverseChange(cell);
+    beforeFirstTurn = false;
     showReversal(cell);
 }
 
@@ -113,6 +115,10 @@ void LevelMode2Logic::turnGold(TrelvoTile* tile) {
 }
 
 void LevelMode2Logic::excludeBrickTiles() {
+    if (beforeFirstTurn) {
+        beforeFirstTurn = false;
+        state.formStartGold();
+    }
     const uint32_t fresh = state.gold & ~shownGold;
     if (fresh == 0) return;
     const int cells = state.grid.cells;

@@ -7,11 +7,7 @@
 
 class LevelMode2Logic : public LevelLogic {
 public:
-    // Start gold: formed in the state at once (the play screens, which show
-    // it with excludeBrickTiles), or left to the first turn (the tutorial).
-    enum class StartGold { Formed, LeftToFirstTurn };
-
-    LevelMode2Logic(Board* board, StepCallback stepCallback, StartGold start = StartGold::Formed);
+    LevelMode2Logic(Board* board, StepCallback stepCallback);
     ~LevelMode2Logic() override;
 
     bool didwin() override;
@@ -20,7 +16,9 @@ public:
     void doWinActionForAllTiles() override;
 
     // Shows the gold the state holds and the tiles do not show yet: stars,
-    // the border's pulse, the star sound once.
+    // the border's pulse, the star sound once. Called before the first turn
+    // (a play screen's set-up or restart), it forms the level's start gold
+    // first; a screen that does not (the tutorial) leaves it to that turn.
     void excludeBrickTiles();
     void undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile);
     bool isThereTheSaveValueInvertedTile(TrelvoTile* tile);
@@ -33,11 +31,9 @@ public:
     static constexpr float kGoldForwardMoveTime = 0.175f;
 
     // Entering a light tile lowers it and a dark one raises it (the gold
-    // editor builds levels by playing backwards).
+    // editor builds levels by playing backwards). Its turns form no gold: a
+    // solved board is all pairs, and gold could not be entered again.
     bool inverted = false;
-    // The gold editor's backward play forms no gold: a solved board is all
-    // pairs, and gold could not be entered again.
-    bool formsGold = true;
 
 protected:
     void loadState(const puzzle::Layout<int>& layout) override;
@@ -52,6 +48,6 @@ private:
     void showReversal(int cell);
 
     puzzle::GoldBoard<int> state;
-    StartGold startGold = StartGold::Formed;
-    uint32_t shownGold = 0;  // the gold cells the tiles show
+    uint32_t shownGold = 0;      // the gold cells the tiles show
+    bool beforeFirstTurn = true;  // since the load: the start gold is still to form
 };

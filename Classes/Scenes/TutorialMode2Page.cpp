@@ -66,8 +66,7 @@ std::string TutorialMode2Page::getTutorialLevelsFileName() { return "tutorials_m
 LevelLogic* TutorialMode2Page::getGameLogic() {
     if (!goldLogic)
         goldLogic =
-            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); },
-                                              LevelMode2Logic::StartGold::LeftToFirstTurn);
+            std::make_unique<LevelMode2Logic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
     return goldLogic.get();
 }
 
