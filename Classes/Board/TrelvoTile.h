@@ -55,9 +55,8 @@ public:
 
     void setValueChangedCallback(std::function<void()> callback) { valueChangedCallback = std::move(callback); }
     const std::string& getPendingValue() const { return pendingValue; }
-    // The value once every running change has landed; the rules read this
-    // so a move started while an undo's value is still in flight builds on
-    // the undone value, not the stale one.
+    // The number the tile will show once every running change has landed
+    // (the rules never read it: they hold the state themselves).
     int getSettledValueInt();
     bool hasValueChangeInFlight() const { return changesInFlight > 0; }
 
@@ -92,7 +91,8 @@ protected:
     engine::RefPtr<engine::Sprite> tutorialArrow;  // on the board, z 3
 
 public:
-    // Tile state; the rules set some of these directly.
+    // The look's state; the rules set some of these directly, nothing reads
+    // them to decide a move.
     bool highest = false;
     bool brick = false;
     bool dead = false;
