@@ -27,8 +27,8 @@ protected:
     // Gives tile the kind of the palette's column and the common number.
     void paint(TrelvoTile* tile, int paletteColumn);
     // The kind each palette column paints (the chooser's is not used).
-    static constexpr puzzle::Kind kPaletteKinds[4] = {puzzle::Kind::Light, puzzle::Kind::Dark, puzzle::Kind::Dead,
-                                                      puzzle::Kind::Light};
+    static constexpr puzzle::Kind kPaletteKinds[4] = {puzzle::Kind::Light, puzzle::Kind::Dark,
+                                                      puzzle::Kind::Dead, puzzle::Kind::Light};
 
     TrelvoTile* selectedTile = nullptr;  // a palette tile, not owned
     int paletteActiveColumn = kChooserColumn;  // the palette tile shown active

@@ -266,7 +266,8 @@ int LevelComposePage::cellOf(const TrelvoTile* tile) const {
 void LevelComposePage::moveMarkerTo(TrelvoTile* tile) {
     gameBoard->getActiveTileBorder()->setPosition(tile->getPosition());
     if (layout.start >= 0)
-        if (TrelvoTile* active = gameBoard->getTileAt(tilePosition(layout.start / layout.side, layout.start % layout.side)))
+        if (TrelvoTile* active =
+                gameBoard->getTileAt(tilePosition(layout.start / layout.side, layout.start % layout.side)))
             active->setActive(false);
     tile->setActiveWitAnimated(true);
     layout.start = cellOf(tile);

@@ -25,8 +25,8 @@ Scene* LevelComposePlayPage::createSceneWithLevelData(std::unique_ptr<LevelDataM
     return page ? scene : nullptr;
 }
 
-LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(std::unique_ptr<LevelDataModel> level,
-                                                                    std::optional<puzzle::Layout<int>> editor) {
+LevelComposePlayPage* LevelComposePlayPage::createWithLevelDataModel(
+    std::unique_ptr<LevelDataModel> level, std::optional<puzzle::Layout<int>> editor) {
     std::unique_ptr<LevelComposePlayPage> page(new LevelComposePlayPage());
     page->levelData = std::move(level);
     page->editorLayout = std::move(editor);

@@ -20,8 +20,8 @@ public:
     // when one is given, else the record's start.
     static engine::Scene* createSceneWithLevelData(std::unique_ptr<LevelDataModel> levelData,
                                                    std::optional<puzzle::Layout<int>> editorLayout = {});
-    static LevelComposePlayPage* createWithLevelDataModel(std::unique_ptr<LevelDataModel> levelData,
-                                                          std::optional<puzzle::Layout<int>> editorLayout = {});
+    static LevelComposePlayPage* createWithLevelDataModel(
+        std::unique_ptr<LevelDataModel> levelData, std::optional<puzzle::Layout<int>> editorLayout = {});
 
     LevelComposePlayPage();
     ~LevelComposePlayPage() override;

@@ -41,7 +41,8 @@ void LevelLogic::loadLayout(const puzzle::Layout<int>& layout) {
     if (complete) {
         const std::vector<TrelvoTile*> cells = board->getTilesInCellOrder();
         complete = cells.size() == static_cast<std::size_t>(side * side);
-        for (int i = 0; complete && i < side * side; ++i) complete = (tiles[i] = cells[static_cast<std::size_t>(i)]);
+        for (int i = 0; complete && i < side * side; ++i)
+            complete = (tiles[i] = cells[static_cast<std::size_t>(i)]);
     }
     if (!complete) {
         // Nothing moves on a board the layout does not fit.
@@ -59,9 +60,7 @@ void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
 
 void LevelLogic::loadState(const puzzle::Layout<int>& layout) { classic = puzzle::ClassicBoard<int>(layout); }
 
-const puzzle::Position<int>& LevelLogic::getPosition() {
-    return position();
-}
+const puzzle::Position<int>& LevelLogic::getPosition() { return position(); }
 
 puzzle::Layout<int> LevelLogic::getLayout() {
     const puzzle::Position<int>& p = getPosition();

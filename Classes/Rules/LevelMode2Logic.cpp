@@ -130,8 +130,8 @@ void LevelMode2Logic::excludeBrickTiles() {
         // figures in this order.
         for (int t = 0; t < cells; ++t)
             for (int u = 0; u < cells; ++u) {
-                if (t == u || !(fresh >> t & 1u) || !(fresh >> u & 1u) || state.isDark(t) == state.isDark(u) ||
-                    state.v[t] != state.v[u])
+                if (t == u || !(fresh >> t & 1u) || !(fresh >> u & 1u) ||
+                    state.isDark(t) == state.isDark(u) || state.v[t] != state.v[u])
                     continue;
                 for (int x : {t, u})
                     if (!(shownGold >> x & 1u)) {

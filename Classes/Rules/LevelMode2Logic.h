@@ -48,6 +48,6 @@ private:
     void showReversal(int cell);
 
     puzzle::GoldBoard<int> state;
-    uint32_t shownGold = 0;      // the gold cells the tiles show
+    uint32_t shownGold = 0;       // the gold cells the tiles show
     bool beforeFirstTurn = true;  // since the load: the start gold is still to form
 };

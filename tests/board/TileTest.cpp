@@ -23,8 +23,9 @@ protected:
         t->setPosition(200, 200);
         s.scene()->addChild(t);
         // A layout's cell in the level file's notation: b dark, d dead.
-        const puzzle::Kind kind =
-            value[0] == 'b' ? puzzle::Kind::Dark : value[0] == 'd' ? puzzle::Kind::Dead : puzzle::Kind::Light;
+        const puzzle::Kind kind = value[0] == 'b'   ? puzzle::Kind::Dark
+                                  : value[0] == 'd' ? puzzle::Kind::Dead
+                                                    : puzzle::Kind::Light;
         t->showCell(std::stoi(kind == puzzle::Kind::Light ? value : value.substr(1)), kind);
         return t;
     }

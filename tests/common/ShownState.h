@@ -16,8 +16,8 @@ namespace shown_state {
 
 // "" when the tiles show p (and gold, when given); else what differs.
 // Once won, no tile shows the marker.
-inline std::string shownAgainst(Board* board, const puzzle::Position<int>& p, const puzzle::GoldBoard<int>* gold,
-                                bool won = false) {
+inline std::string shownAgainst(Board* board, const puzzle::Position<int>& p,
+                                const puzzle::GoldBoard<int>* gold, bool won = false) {
     std::ostringstream diff;
     const std::vector<TrelvoTile*> tiles = board->getTilesInCellOrder();
     if (tiles.size() != static_cast<std::size_t>(p.grid.cells)) return "the board has another size";

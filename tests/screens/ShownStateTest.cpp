@@ -135,11 +135,12 @@ TEST_F(ShownStateTest, TutorialsShowTheCoresStateAfterEveryGuidedMove) {
         int number;
         const char* moves;
     } cases[] = {
-        {GAME_MODE_CLASSIC, 0, "RR"},   {GAME_MODE_CLASSIC, 1, "RDLU"}, {GAME_MODE_GOLD, 0, "RR"},
-        {GAME_MODE_GOLD, 1, "RRDD"},    {GAME_MODE_GOLD, 2, "URR"},
+        {GAME_MODE_CLASSIC, 0, "RR"}, {GAME_MODE_CLASSIC, 1, "RDLU"}, {GAME_MODE_GOLD, 0, "RR"},
+        {GAME_MODE_GOLD, 1, "RRDD"},  {GAME_MODE_GOLD, 2, "URR"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode == GAME_MODE_GOLD ? "gold tutorial " : "tutorial ") + std::to_string(c.number));
+        SCOPED_TRACE(std::string(c.mode == GAME_MODE_GOLD ? "gold tutorial " : "tutorial ") +
+                     std::to_string(c.number));
         harness->runScene(Page::createScene());
         director()->pushScene(c.mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(c.number)
                                                        : TutorialPage::createTutorial(c.number));
