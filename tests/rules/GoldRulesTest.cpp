@@ -235,3 +235,35 @@ TEST(GoldRules, PartnerTest) {
 }
 
 }  // namespace
+
+TEST(GoldRules, StartGoldFormsAtTheScreensFirstShowingElseWithTheFirstTurn) {
+    // Light 2 beside dark 2 from the start; the marker enters a 1 above the
+    // 5, which then holds 2 as well.
+    const std::string start = level({"1", "1", "1", "2", "b2", "5", "1", "1", "1"}, 2, 1);
+    for (bool shownAtSetUp : {true, false}) {
+        SCOPED_TRACE(shownAtSetUp ? "a play screen" : "the tutorial");
+        BoardStage s;
+        s.load(start);
+        LevelMode2Logic logic(s.board(), [](int, direction) {});
+        if (shownAtSetUp) {
+            logic.excludeBrickTiles();
+            EXPECT_TRUE(s.tile(1, 0)->isBrick());
+            EXPECT_TRUE(s.tile(1, 1)->isBrick());
+            EXPECT_EQ(s.starSounds(), 1u);
+        } else {
+            EXPECT_FALSE(logic.isThereABrickOnABoard());
+        }
+        logic.swipe(DIRECTION_UP);
+        s.h().advance(0.3);
+        // The turn formed the gold; the tiles show it once the screen asks.
+        EXPECT_EQ(logic.getGoldBoard().gold, puzzle::bit(3) | puzzle::bit(4) | puzzle::bit(8));
+        EXPECT_FALSE(s.tile(2, 2)->isBrick());
+        logic.excludeBrickTiles();
+        for (tilePosition p : {tilePosition(1, 0), tilePosition(1, 1), tilePosition(2, 2)})
+            EXPECT_TRUE(s.tile(p.row, p.column)->isBrick());
+        EXPECT_FALSE(s.tile(1, 2)->isBrick());
+        EXPECT_EQ(s.starSounds(), shownAtSetUp ? 2u : 1u);
+        logic.excludeBrickTiles();  // nothing new to show
+        EXPECT_EQ(s.starSounds(), shownAtSetUp ? 2u : 1u);
+    }
+}
