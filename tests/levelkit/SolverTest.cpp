@@ -18,8 +18,8 @@ using lktest::makeLevel;
 
 namespace {
 
-// Fewest moves to a win by exhaustive breadth-first search over the play
-// screen's steps, or -1 when there is none within depth.
+// Fewest moves to a win by exhaustive breadth-first search over the core's
+// turns, or -1 when there is none within depth.
 template <class Board>
 int bfs(Board start, int depth) {
     if (start.won()) return 0;
@@ -36,9 +36,9 @@ int bfs(Board start, int depth) {
         for (const Board& b : layer)
             for (int dir = Right; dir <= Down; ++dir) {
                 Board n = b;
-                if (!n.step(dir)) continue;
-                if (n.won()) return d;
-                if constexpr (std::is_same_v<Board, GoldBoard>) n.excludeBrickTiles();
+                const puzzle::Turn turn = n.turn(dir);
+                if (!turn.moved) continue;
+                if (turn.won) return d;
                 if (seen.insert(key(n)).second) next.push_back(n);
             }
         layer.swap(next);
@@ -49,7 +49,7 @@ int bfs(Board start, int depth) {
 int bfsMinimum(const Level& level, Mode mode, int depth) {
     if (mode == Mode::Classic) return bfs(ClassicBoard(level), depth);
     GoldBoard b(level);
-    b.excludeBrickTiles();
+    b.formStartGold();
     return bfs(b, depth);
 }
 
@@ -77,13 +77,16 @@ Level walkedLevel(Rng& rng, Mode mode, int side, int steps) {
     for (int i = 0; i < l.cells(); ++i) l.value[i] = 5;
     if (mode == Mode::Classic) {
         ClassicBoard b(l);
-        for (int k = 0; k < steps; ++k) b.undo(rng.range(1, 4));
+        for (int k = 0; k < steps; ++k) b.undoTurn(rng.range(1, 4));
         l.value = b.v;
         l.start = b.pos;
     } else {
         GoldBoard b(l);
         b.inverted = true;
-        for (int k = 0; k < steps; ++k) b.step(rng.range(1, 4));
+        for (int k = 0; k < steps; ++k) {
+            b.turn(rng.range(1, 4));
+            b.gold = 0;  // walking backwards forms no gold: every tile started equal
+        }
         l.value = b.v;
     }
     return l;
@@ -165,7 +168,7 @@ TEST(GoldSolver, ProvesBoardsUnwinnable) {
 
 TEST(GoldSolver, DistanceRespectsItsLimit) {
     GoldBoard b(makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold));
-    b.excludeBrickTiles();
+    b.formStartGold();
     std::string walk;
     EXPECT_EQ(goldDistance(b, 3, 100000, &walk), -1);
     EXPECT_EQ(goldDistance(b, 4, 100000, &walk), 4);
