@@ -127,3 +127,20 @@ TEST(Hint, GoldThatCutsTheMarkerOffGivesNoWay) {
     EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
     EXPECT_EQ(h.dir, puzzle::None);
 }
+
+TEST(Hint, ASearchThatGivesUpIsNoVerdict) {
+    // Winnable positions with a search cut short: "no hint found", never
+    // "no way", and no move; with the hint's own limits they give a move.
+    puzzle::SolveLimits tight;
+    tight.maxNodes = 1;
+    const Level classic = lktest::makeLevel("[2,3,3,3,3,2,2,2,2,2,2,2,2,3,3,2,2,3,3,2,3,3,4,3,3]", 4, 2);
+    const Level gold = lktest::makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold);
+    for (const auto& [level, mode] : {std::pair{classic, Mode::Classic}, std::pair{gold, Mode::Gold}}) {
+        Play play(level, mode);
+        const puzzle::Hint cut = mode == Mode::Classic ? puzzle::classicHint(play.classic, tight)
+                                                       : puzzle::goldHint(play.gold, tight);
+        EXPECT_EQ(cut.kind, puzzle::Hint::Kind::NotFound) << levelToJson(level);
+        EXPECT_EQ(cut.dir, puzzle::None);
+        EXPECT_EQ(play.hint().kind, puzzle::Hint::Kind::Move) << levelToJson(level);
+    }
+}

@@ -176,3 +176,17 @@ TEST(GoldSolver, DistanceRespectsItsLimit) {
     EXPECT_GE(goldLowerBound(b), 0);
     EXPECT_LE(goldLowerBound(b), 4);
 }
+
+TEST(GoldSolver, GivesUpAtItsNodeAndStateLimits) {
+    // Four moves from the start ("RRDD"): more than one state to expand or keep.
+    const Level level = makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold);
+    SolveLimits fewNodes;
+    fewNodes.maxNodes = 1;
+    EXPECT_EQ(solveGold(level, fewNodes).status, SolveStatus::OutOfBounds);
+    SolveLimits fewStates;
+    fewStates.maxStates = 2;
+    EXPECT_EQ(solveGold(level, fewStates).status, SolveStatus::OutOfBounds);
+    const SolveResult full = solveGold(level);
+    ASSERT_EQ(full.status, SolveStatus::Solved);
+    EXPECT_EQ(full.par, 4);
+}
