@@ -5,10 +5,12 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "Generator.h"
+#include "Grader.h"
 #include "LevelkitTestSupport.h"
 #include "Replay.h"
 #include "Solver.h"
@@ -189,4 +191,19 @@ TEST(GoldSolver, GivesUpAtItsNodeAndStateLimits) {
     const SolveResult full = solveGold(level);
     ASSERT_EQ(full.status, SolveStatus::Solved);
     EXPECT_EQ(full.par, 4);
+}
+
+TEST(Grader, ASearchLimitMarksTheGradeInsteadOfPassingForATrap) {
+    // Each level with its proven solution; one search node is never enough
+    // to judge the tempting moves along it.
+    for (const auto& [text, x, y, mode] :
+         {std::tuple{"[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold},
+          std::tuple{"[2,3,3,3,3,2,2,2,2,2,2,2,2,3,3,2,2,3,3,2,3,3,4,3,3]", 4, 2, Mode::Classic}}) {
+        Level level = makeLevel(text, x, y, mode);
+        const SolveResult r = solve(level, mode);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << text;
+        level.solution = r.solution;
+        EXPECT_TRUE(gradeLevel(level, mode).ok) << text;
+        EXPECT_FALSE(gradeLevel(level, mode, 1).ok) << text;
+    }
 }
