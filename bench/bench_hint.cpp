@@ -28,12 +28,7 @@ struct Position {
     puzzle::Hint hint() const {
         return gold ? puzzle::goldHint(goldBoard) : puzzle::classicHint(classic);
     }
-    bool step(int d) {
-        if (!gold) return classic.step(d);
-        if (!goldBoard.step(d)) return false;
-        if (!goldBoard.won()) goldBoard.excludeBrickTiles();
-        return true;
-    }
+    bool turn(int d) { return (gold ? goldBoard.turn(d) : classic.turn(d)).moved; }
     bool won() const { return gold ? goldBoard.won() : classic.won(); }
 };
 
@@ -42,7 +37,7 @@ Position startOf(const Level& level, bool gold) {
     p.gold = gold;
     p.classic = puzzle::ClassicState(level);
     p.goldBoard = puzzle::GoldState(level);
-    p.goldBoard.excludeBrickTiles();
+    p.goldBoard.formStartGold();
     return p;
 }
 
@@ -75,7 +70,7 @@ std::vector<Position> randomPositions() {
         const int length = engine::Random::intInRange(1, level.par + 4);
         for (int k = 0; k < length; ++k) {
             Position next = p;
-            if (next.step(engine::Random::intInRange(1, 4)) && !next.won()) p = next;
+            if (next.turn(engine::Random::intInRange(1, 4)) && !next.won()) p = next;
         }
         out.push_back(p);
     }

@@ -106,14 +106,15 @@ void BM_GoldMove5x5(benchmark::State& state) {
 }
 BENCHMARK(BM_GoldMove5x5)->Unit(benchmark::kMicrosecond);
 
-// The core's move and the screen's follow-up (win test, highest value or
-// gold forming), right and left on the boards above.
-template <class Board, class AfterStep>
-void coreBackAndForth(benchmark::State& state, Board board, AfterStep after) {
+// The core's whole turn (the step and its checks: win test, gold forming),
+// right and left on the boards above; classic adds the highest value the
+// screen marks after it.
+template <class Board, class AfterTurn>
+void coreBackAndForth(benchmark::State& state, Board board, AfterTurn after) {
     bool right = true;
     for (auto _ : state) {
-        const bool moved = board.step(right ? puzzle::Right : puzzle::Left);
-        benchmark::DoNotOptimize(moved);
+        const puzzle::Turn turn = board.turn(right ? puzzle::Right : puzzle::Left);
+        benchmark::DoNotOptimize(turn);
         after(board);
         right = !right;
     }
@@ -131,22 +132,17 @@ puzzle::Layout<int> layout5x5(bool gold) {
     return l;
 }
 
-void BM_CoreClassicMove5x5(benchmark::State& state) {
-    coreBackAndForth(state, puzzle::ClassicBoard<int>(layout5x5(false)), [](puzzle::ClassicBoard<int>& b) {
-        benchmark::DoNotOptimize(b.won());
-        benchmark::DoNotOptimize(b.highest());
-    });
+void BM_CoreClassicTurn5x5(benchmark::State& state) {
+    coreBackAndForth(state, puzzle::ClassicBoard<int>(layout5x5(false)),
+                     [](puzzle::ClassicBoard<int>& b) { benchmark::DoNotOptimize(b.highest()); });
 }
-BENCHMARK(BM_CoreClassicMove5x5)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CoreClassicTurn5x5)->Unit(benchmark::kNanosecond);
 
-void BM_CoreGoldMove5x5(benchmark::State& state) {
+void BM_CoreGoldTurn5x5(benchmark::State& state) {
     puzzle::GoldBoard<int> board(layout5x5(true));
-    board.excludeBrickTiles();
-    coreBackAndForth(state, board, [](puzzle::GoldBoard<int>& b) {
-        benchmark::DoNotOptimize(b.won());
-        benchmark::DoNotOptimize(b.excludeBrickTiles());
-    });
+    board.formStartGold();
+    coreBackAndForth(state, board, [](puzzle::GoldBoard<int>&) {});
 }
-BENCHMARK(BM_CoreGoldMove5x5)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CoreGoldTurn5x5)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -24,6 +24,7 @@ public:  // the case table's changes reach in
         Director::getInstance()->setClearColor(Color4B(0, 0, 0, 255));
         scene = Scene::create();
         box = Sprite::create();
+        box->setTexture(picture.get());
         box->setContentSize(Size(40, 30));
         box->setPosition(50, 60);
         label = Label::createWithTTF("12", "fonts/Arial.ttf", 20);
@@ -43,6 +44,9 @@ public:  // the case table's changes reach in
     Scene* scene = nullptr;
     Sprite* box = nullptr;
     Label* label = nullptr;
+    // Two pictures of one size: only the texture tells them apart.
+    RefPtr<Texture> picture = RefPtr<Texture>::adopt(new Texture("one.png", 40, 30));
+    RefPtr<Texture> otherPicture = RefPtr<Texture>::adopt(new Texture("two.png", 40, 30));
 };
 
 TEST_F(DrawOnChange, AStillFrameIsNotDrawnAndNothingIsPending) {
@@ -72,6 +76,8 @@ TEST_F(DrawOnChange, EveryChangeIsDrawnInTheNextFrame) {
         {"size", [](DrawOnChange& t) { t.box->setContentSize(Size(41, 30)); }},
         {"opacity", [](DrawOnChange& t) { t.box->setOpacity(254); }},
         {"colour", [](DrawOnChange& t) { t.box->setColor(Color3B(1, 2, 3)); }},
+        {"texture", [](DrawOnChange& t) { t.box->setTexture(t.otherPicture.get()); }},
+        {"text colour", [](DrawOnChange& t) { t.label->setTextColor(Color3B(1, 2, 3)); }},
         {"hidden", [](DrawOnChange& t) { t.box->setVisible(false); }},
         {"text", [](DrawOnChange& t) { t.label->setString("13"); }},
         {"z order", [](DrawOnChange& t) { t.box->setLocalZOrder(5); }},

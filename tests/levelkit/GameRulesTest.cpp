@@ -70,6 +70,12 @@ public:
         board_->setPosition(kWidth / 2, kHeight / 2);
         scene_->addChild(board_);
         undo_ = std::make_unique<UndoLogic>();
+        // The core's turns are the reference (the composer's inverted test
+        // play forms no gold and has none).
+        checkReference_ = !inverted;
+        classicRef_ = ClassicBoard(level);
+        goldRef_ = GoldBoard(level);
+        if (goldAtStart) goldRef_.formStartGold();
         steps = 0;
         wins = 0;
         inFlightStarts = 0;
@@ -122,20 +128,20 @@ public:
     }
 
     void swipe(int d) {
-        logic_->swipe(static_cast<direction>(d));
+        swipeNow(d);
         harness_.advance(kSettle);
     }
     // A second swipe while the marker still moves is dropped, not queued.
     void swipeDuringMove(int d, int second) {
-        logic_->swipe(static_cast<direction>(d));
+        swipeNow(d);
         harness_.advance(0.05);
-        logic_->swipe(static_cast<direction>(second));
+        swipeNow(second);
         harness_.advance(kSettle);
     }
     // The play screen's undo button: only while idle and with a history.
     void undo() {
         if (logic_->isBusy() || !undo_->canDoUndo()) return;
-        logic_->undoSwipe(undo_->getPresentUndoDirection());
+        undoNow(undo_->getPresentUndoDirection());
         harness_.advance(kSettle);
     }
 
@@ -145,7 +151,7 @@ public:
     // swipe (1-4).
     void undoThen(int second) {
         if (logic_->isBusy() || !undo_->canDoUndo()) return;
-        logic_->undoSwipe(undo_->getPresentUndoDirection());
+        undoNow(undo_->getPresentUndoDirection());
         harness_.advance(0.11);
         if (second < 0) {
             harness_.advance(kSettle);
@@ -154,8 +160,8 @@ public:
         bool inFlight = false;
         for (TrelvoTile* t : board_->getTilesInCellOrder()) inFlight = inFlight || t->hasValueChangeInFlight();
         inFlightStarts += inFlight && !logic_->isBusy();
-        if (second == 0 && !logic_->isBusy() && undo_->canDoUndo()) logic_->undoSwipe(undo_->getPresentUndoDirection());
-        if (second > 0) logic_->swipe(static_cast<direction>(second));
+        if (second == 0 && !logic_->isBusy() && undo_->canDoUndo()) undoNow(undo_->getPresentUndoDirection());
+        if (second > 0) swipeNow(second);
         harness_.advance(kSettle);
     }
 
@@ -167,11 +173,48 @@ public:
     int stepCount() const { return logic_->stepCount; }
     const std::string& json() const { return json_; }
 
+    // The rules object's state against the core's turns on the same moves,
+    // "" when they agree or when there is no reference.
+    std::string stateAgainstReference() {
+        if (!checkReference_) return "";
+        std::ostringstream diff;
+        const puzzle::Position<int>& p = logic_->getPosition();
+        const puzzle::Position<int16_t>& r =
+            mode_ == Mode::Classic ? static_cast<const puzzle::Position<int16_t>&>(classicRef_) : goldRef_;
+        for (int i = 0; i < r.grid.cells; ++i)
+            if (p.v[i] != r.v[i]) diff << " cell " << i << " holds " << p.v[i] << ", the turn gives " << r.v[i];
+        if (p.pos != r.pos) diff << " marker at " << p.pos << ", the turn gives " << r.pos;
+        if (mode_ == Mode::Gold && goldLogic().getGoldBoard().gold != goldRef_.gold)
+            diff << " gold " << goldLogic().getGoldBoard().gold << ", the turn gives " << goldRef_.gold;
+        return diff.str();
+    }
+
     int steps = 0;
     int wins = 0;
     int inFlightStarts = 0;
 
 private:
+    // A swipe or undo the rules object takes moves its marker at once; the
+    // reference takes the same turn.
+    void swipeNow(int d) {
+        const int from = logic_->getPosition().pos;
+        logic_->swipe(static_cast<direction>(d));
+        if (logic_->getPosition().pos == from) return;
+        if (mode_ == Mode::Classic) classicRef_.turn(d);
+        else goldRef_.turn(d);
+    }
+    void undoNow(int d) {
+        const int from = logic_->getPosition().pos;
+        logic_->undoSwipe(static_cast<direction>(d));
+        if (logic_->getPosition().pos == from) return;
+        if (mode_ == Mode::Classic) classicRef_.undoTurn(d);
+        else goldRef_.undoTurn(d);
+    }
+
+    bool checkReference_ = false;
+    ClassicBoard classicRef_;
+    GoldBoard goldRef_;
+
     engine::testing::Harness harness_;
     engine::Scene* scene_ = nullptr;
     Mode mode_ = Mode::Classic;
@@ -203,6 +246,7 @@ std::string shownAgainstState(Stage& s, bool won) {
         }
     }
     if (!won && s.marker() != s.tile(p.pos, p.grid.side)->getPosition()) diff << " border off the marker's tile";
+    diff << s.stateAgainstReference();
     return diff.str();
 }
 

@@ -15,20 +15,15 @@ using namespace levelkit;
 
 namespace {
 
-// A position of either mode, stepped as the play screens step it: gold
-// forms after each step unless that step won.
+// A position of either mode, played by the core's turns from the start the
+// play screens give it.
 struct Play {
     Mode mode;
     puzzle::ClassicState classic;
     puzzle::GoldState gold;
 
-    Play(const Level& level, Mode m) : mode(m), classic(level), gold(level) { gold.excludeBrickTiles(); }
-    bool step(int d) {
-        if (mode == Mode::Classic) return classic.step(d);
-        if (!gold.step(d)) return false;
-        if (!gold.won()) gold.excludeBrickTiles();
-        return true;
-    }
+    Play(const Level& level, Mode m) : mode(m), classic(level), gold(level) { gold.formStartGold(); }
+    bool turn(int d) { return (mode == Mode::Classic ? classic.turn(d) : gold.turn(d)).moved; }
     bool won() const { return mode == Mode::Classic ? classic.won() : gold.won(); }
     puzzle::Hint hint() const {
         return mode == Mode::Classic ? puzzle::classicHint(classic) : puzzle::goldHint(gold);
@@ -62,7 +57,7 @@ TEST_P(ShippedHints, FollowingOnlyTheHintWinsInParMoves) {
             const puzzle::Hint h = play.hint();
             ASSERT_EQ(h.kind, puzzle::Hint::Kind::Move) << "after " << moves << " moves";
             ASSERT_EQ(h.remaining, level.par - moves);
-            ASSERT_TRUE(play.step(h.dir));
+            ASSERT_TRUE(play.turn(h.dir));
             ++moves;
         }
         EXPECT_TRUE(play.won());
@@ -91,7 +86,7 @@ TEST(Hint, FromRandomPositionsTheMoveLowersTheFewestMovesByOne) {
         const int length = engine::Random::intInRange(1, level.par + 4);
         for (int k = 0; k < length; ++k) {
             Play next = play;
-            if (!next.step(engine::Random::intInRange(1, 4)) || next.won()) continue;
+            if (!next.turn(engine::Random::intInRange(1, 4)) || next.won()) continue;
             play = next;
         }
         SCOPED_TRACE("position " + std::to_string(n) + " from level " + std::to_string(level.number));
@@ -105,7 +100,7 @@ TEST(Hint, FromRandomPositionsTheMoveLowersTheFewestMovesByOne) {
         ASSERT_EQ(fresh.status, puzzle::SolveStatus::Solved);
         ASSERT_EQ(h.kind, puzzle::Hint::Kind::Move);
         EXPECT_EQ(h.remaining, fresh.par);
-        ASSERT_TRUE(play.step(h.dir));
+        ASSERT_TRUE(play.turn(h.dir));
         if (fresh.par == 1) {
             EXPECT_TRUE(play.won());
         } else {
@@ -131,4 +126,21 @@ TEST(Hint, GoldThatCutsTheMarkerOffGivesNoWay) {
     const puzzle::Hint h = puzzle::goldHint(board);
     EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
     EXPECT_EQ(h.dir, puzzle::None);
+}
+
+TEST(Hint, ASearchThatGivesUpIsNoVerdict) {
+    // Winnable positions with a search cut short: "no hint found", never
+    // "no way", and no move; with the hint's own limits they give a move.
+    puzzle::SolveLimits tight;
+    tight.maxNodes = 1;
+    const Level classic = lktest::makeLevel("[2,3,3,3,3,2,2,2,2,2,2,2,2,3,3,2,2,3,3,2,3,3,4,3,3]", 4, 2);
+    const Level gold = lktest::makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold);
+    for (const auto& [level, mode] : {std::pair{classic, Mode::Classic}, std::pair{gold, Mode::Gold}}) {
+        Play play(level, mode);
+        const puzzle::Hint cut = mode == Mode::Classic ? puzzle::classicHint(play.classic, tight)
+                                                       : puzzle::goldHint(play.gold, tight);
+        EXPECT_EQ(cut.kind, puzzle::Hint::Kind::NotFound) << levelToJson(level);
+        EXPECT_EQ(cut.dir, puzzle::None);
+        EXPECT_EQ(play.hint().kind, puzzle::Hint::Kind::Move) << levelToJson(level);
+    }
 }

@@ -1,7 +1,9 @@
-// The level reader and the compact rules model.
+// The level reader and the rules core: its turn, its undo, both modes.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
+#include <vector>
 
 #include "Level.h"
 #include "LevelkitTestSupport.h"
@@ -9,6 +11,7 @@
 
 using namespace levelkit;
 using lktest::makeLevel;
+using puzzle::bit;
 
 namespace {
 
@@ -110,25 +113,24 @@ TEST(LevelReader, CanonicalKeyIgnoresTurnsMirrorsAndShifts) {
     EXPECT_EQ(boards.size(), 8u);
 }
 
-TEST(ClassicModel, StepsUndoAndWin) {
+TEST(ClassicModel, TurnsUndoAndWin) {
     // 2 2 2 / 2 1 2 / 2 2 2, marker above the 1.
     ClassicBoard b(makeLevel("[2,2,2,2,1,2,2,2,2]", 1, 0));
-    EXPECT_FALSE(b.step(Up)) << "the top edge refuses";
+    EXPECT_FALSE(b.turn(Up).moved) << "the top edge refuses";
     EXPECT_FALSE(b.won());
-    EXPECT_TRUE(b.step(Down));
-    EXPECT_TRUE(b.won());
+    EXPECT_TRUE(b.turn(Down).won);
     EXPECT_EQ(b.pos, 4);
 
     ClassicBoard u(makeLevel("[1,2,3,4,5,6,7,8,9]", 0, 2));
-    ASSERT_TRUE(u.step(Right));
+    ASSERT_TRUE(u.turn(Right).moved);
     EXPECT_EQ(u.v[1], 9);
     EXPECT_TRUE(u.isHighest(1)) << "a tile one below the highest joins the highest";
     EXPECT_TRUE(u.isHighest(0 * 3 + 2));
-    ASSERT_TRUE(u.undo(Left));
+    ASSERT_TRUE(u.undoTurn(Left).moved);
     EXPECT_EQ(u.v[1], 8);
     EXPECT_EQ(u.pos, 0);
-    EXPECT_FALSE(u.undo(None));
-    EXPECT_FALSE(u.undo(Left)) << "no neighbour past the edge";
+    EXPECT_FALSE(u.undoTurn(None).moved);
+    EXPECT_FALSE(u.undoTurn(Left).moved) << "no neighbour past the edge";
     EXPECT_EQ(u.v[0], 7);
 }
 
@@ -139,59 +141,143 @@ TEST(ClassicModel, WinComparesWithTheBottomLeftTile) {
     EXPECT_TRUE(b.won());
 }
 
+namespace {
+
+// One turn from a level's start (gold: with the start gold formed first, as
+// the play screens do) and what it must leave.
+struct TurnCase {
+    const char* what;
+    Mode mode;
+    const char* contents;
+    int x, y, dir;
+    bool moved, won;
+    uint32_t turnedGold;
+    int pos;                 // after the turn
+    std::vector<int> value;  // after the turn, cell order
+};
+
+template <class Board>
+void expectTurn(Board b, const TurnCase& c) {
+    const Board before = b;
+    const puzzle::Turn t = b.turn(c.dir);
+    EXPECT_EQ(t.moved, c.moved) << c.what;
+    EXPECT_EQ(t.won, c.won) << c.what;
+    EXPECT_EQ(t.turnedGold, c.turnedGold) << c.what;
+    EXPECT_EQ(b.won(), c.won) << c.what << ": the turn reports the board as it leaves it";
+    EXPECT_EQ(b.pos, c.pos) << c.what;
+    EXPECT_EQ(std::vector<int>(b.v.begin(), b.v.begin() + b.grid.cells), c.value) << c.what;
+    if constexpr (std::is_same_v<Board, GoldBoard>) {
+        EXPECT_EQ(b.gold, before.gold | c.turnedGold) << c.what;
+    }
+}
+
+}  // namespace
+
+TEST(CoreTurn, StepsThenTestsTheWinThenFormsGold) {
+    using enum Mode;
+    const uint32_t all9 = (1u << 9) - 1;
+    const TurnCase cases[] = {
+        // Classic: the step, then the win test on the board it leaves.
+        {"classic winning step", Classic, "[2,2,2,2,1,2,2,2,2]", 1, 0, Down, true, true, 0, 4, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"classic step that ends a won board", Classic, "[1,1,1,1,1,1,1,1,1]", 0, 2, Right, true, false, 0, 1,
+         {1, 2, 1, 1, 1, 1, 1, 1, 1}},
+        {"classic edge", Classic, "[2,2,2,2,1,2,2,2,2]", 1, 0, Up, false, false, 0, 7, {2, 2, 2, 2, 1, 2, 2, 2, 2}},
+        // Gold: the step makes a dark 2 beside a light 2: both turn gold.
+        {"gold pair made by the step", Gold, "[2,\"b3\",5,5,5,5,5,5,5]", 2, 0, Left, true, false, bit(6) | bit(7), 7,
+         {5, 5, 5, 5, 5, 5, 2, 2, 5}},
+        // The winning step makes every tile 2: the win, and gold all the same.
+        {"gold winning step forms gold too", Gold, "[2,\"b3\",2,2,2,2,2,2,2]", 2, 0, Left, true, true, all9, 7,
+         {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"gold step that ends a won board", Gold, "[2,2,2,2,2,2,2,2,2]", 2, 0, Left, true, false, 0, 7,
+         {2, 2, 2, 2, 2, 2, 2, 3, 2}},
+        // Start gold: the dark 2 and the light 2 of the middle row.
+        {"gold onto a dead cell", Gold, "[1,\"d1\",1,\"b2\",1,2,1,1,1]", 0, 0, Right, false, false, 0, 6,
+         {1, 1, 1, 2, 1, 2, 1, 1, 1}},
+        {"gold onto gold", Gold, "[1,\"d1\",1,\"b2\",1,2,1,1,1]", 0, 0, Down, false, false, 0, 6,
+         {1, 1, 1, 2, 1, 2, 1, 1, 1}},
+    };
+    for (const TurnCase& c : cases) {
+        const Level level = makeLevel(c.contents, c.x, c.y, c.mode);
+        if (c.mode == Classic) {
+            expectTurn(ClassicBoard(level), c);
+        } else {
+            GoldBoard b(level);
+            b.formStartGold();
+            expectTurn(b, c);
+        }
+    }
+}
+
+TEST(CoreTurn, UndoTurnRecomputesGold) {
+    // The turn's pair is undone: the dark tile goes back up, no gold left.
+    GoldBoard b(makeLevel("[2,\"b3\",5,5,5,5,5,5,5]", 2, 0, Mode::Gold));
+    ASSERT_EQ(b.turn(Left).turnedGold, bit(6) | bit(7));
+    const puzzle::Turn back = b.undoTurn(Right);
+    EXPECT_TRUE(back.moved);
+    EXPECT_EQ(back.turnedGold, 0u);
+    EXPECT_EQ(b.gold, 0u);
+    EXPECT_EQ(b.v[7], 3);
+    EXPECT_EQ(b.pos, 8);
+    // The undo brings a light 3 back to 2 beside a dark 2: a pair, reported.
+    GoldBoard u(makeLevel("[\"b2\",2,5,5,5,5,5,5,5]", 2, 0, Mode::Gold));
+    ASSERT_EQ(u.turn(Left).turnedGold, 0u);
+    ASSERT_EQ(u.v[7], 3);
+    const puzzle::Turn pair = u.undoTurn(Right);
+    EXPECT_TRUE(pair.moved);
+    EXPECT_EQ(pair.turnedGold, bit(6) | bit(7));
+    EXPECT_EQ(u.gold, bit(6) | bit(7));
+    EXPECT_EQ(u.v[7], 2);
+    // Nothing past the edge.
+    const GoldBoard still = u;
+    EXPECT_FALSE(u.undoTurn(Right).moved);
+    EXPECT_EQ(u.v, still.v);
+    EXPECT_EQ(u.gold, still.gold);
+}
+
 TEST(GoldModel, DarkAndLightOfEqualValueTurnGold) {
     // Light 2 at the top-left, dark 3 beside it, marker right of the dark.
     GoldBoard b(makeLevel("[2,\"b3\",5,5,5,5,5,5,5]", 2, 0, Mode::Gold));
-    EXPECT_EQ(b.excludeBrickTiles(), 0);
-    ASSERT_TRUE(b.step(Left));
+    EXPECT_EQ(b.formStartGold(), 0u);
+    ASSERT_EQ(b.turn(Left).turnedGold, bit(6) | bit(7));
     EXPECT_EQ(b.v[7], 2);
     EXPECT_TRUE(b.isDark(7));
-    EXPECT_EQ(b.excludeBrickTiles(), 2);
     EXPECT_TRUE(b.isGold(6));
     EXPECT_TRUE(b.isGold(7));
     // The marker leaves a gold tile but never enters one.
-    ASSERT_TRUE(b.step(Down));
-    EXPECT_FALSE(b.step(Up));
+    ASSERT_TRUE(b.turn(Down).moved);
+    EXPECT_FALSE(b.turn(Up).moved);
     EXPECT_EQ(b.pos, 4);
 }
 
 TEST(GoldModel, OnceGoldExistsOnlyItsValueCounts) {
     // Gold 2 from the start pair; a light and a dark tile both reach 2 later.
     GoldBoard b(makeLevel("[2,\"b2\",1,\"b3\",0,0,0,0,0]", 2, 1, Mode::Gold));
-    EXPECT_EQ(b.excludeBrickTiles(), 2);
-    ASSERT_TRUE(b.step(Up));  // light 1 -> 2
-    EXPECT_EQ(b.excludeBrickTiles(), 1);
-    EXPECT_TRUE(b.isGold(8));
-    ASSERT_TRUE(b.step(Down));
-    EXPECT_EQ(b.excludeBrickTiles(), 0);
-    ASSERT_TRUE(b.step(Left));
-    EXPECT_EQ(b.excludeBrickTiles(), 0);
-    ASSERT_TRUE(b.step(Left));  // dark 3 -> 2
+    EXPECT_EQ(b.formStartGold(), bit(6) | bit(7));
+    EXPECT_EQ(b.turn(Up).turnedGold, bit(8)) << "light 1 -> 2";
+    EXPECT_EQ(b.turn(Down).turnedGold, 0u);
+    EXPECT_EQ(b.turn(Left).turnedGold, 0u);
+    EXPECT_EQ(b.turn(Left).turnedGold, bit(3)) << "dark 3 -> 2";
     EXPECT_EQ(b.v[3], 2);
-    EXPECT_EQ(b.excludeBrickTiles(), 1);
-    EXPECT_TRUE(b.isGold(3));
 }
 
 TEST(GoldModel, GoldValueComesFromTheFirstGoldTileFromTheBottomRow) {
     // Two pairs turn gold at once: 5s in the top row, 1s in the bottom row.
     GoldBoard b(makeLevel("[5,\"b5\",0,0,0,0,1,\"b1\",0]", 0, 1, Mode::Gold));
-    EXPECT_EQ(b.excludeBrickTiles(), 4);
+    EXPECT_EQ(b.formStartGold(), bit(0) | bit(1) | bit(6) | bit(7));
     // A light 0 that reaches 1 follows the bottom row's gold, not the top's.
-    ASSERT_TRUE(b.step(Right));
+    EXPECT_EQ(b.turn(Right).turnedGold, bit(4));
     EXPECT_EQ(b.v[4], 1);
-    EXPECT_EQ(b.excludeBrickTiles(), 1);
-    EXPECT_TRUE(b.isGold(4));
 }
 
 TEST(GoldModel, RefusedMovesChangeNothing) {
     GoldBoard b(makeLevel("[1,\"d1\",1,\"b2\",1,2,1,1,1]", 0, 0, Mode::Gold));
-    b.excludeBrickTiles();
+    b.formStartGold();
     const GoldBoard before = b;
-    EXPECT_FALSE(b.step(Right)) << "dead cell";
-    EXPECT_FALSE(b.step(Down)) << "gold tile";
-    EXPECT_FALSE(b.step(Up)) << "edge";
-    EXPECT_FALSE(b.step(Left)) << "edge";
-    EXPECT_FALSE(b.step(None));
+    const int dirs[] = {Right, Down, Up, Left, None};  // dead cell, gold tile, edge, edge, none
+    for (int d : dirs) {
+        const puzzle::Turn t = b.turn(d);
+        EXPECT_FALSE(t.moved || t.won || t.turnedGold) << d;
+    }
     EXPECT_EQ(b.v, before.v);
     EXPECT_EQ(b.pos, before.pos);
     EXPECT_EQ(b.gold, before.gold);
@@ -206,29 +292,28 @@ TEST(GoldModel, DeadCellsNeverCountForTheWin) {
 
 TEST(GoldModel, UndoTurnsThePairBackAndClearsTheLightLook) {
     GoldBoard b(makeLevel("[2,\"b3\",5,5,5,5,5,5,5]", 2, 0, Mode::Gold));
-    b.excludeBrickTiles();
-    ASSERT_TRUE(b.step(Left));
-    b.excludeBrickTiles();
-    ASSERT_TRUE(b.undo(Right));
+    b.formStartGold();
+    ASSERT_TRUE(b.turn(Left).moved);
+    ASSERT_TRUE(b.undoTurn(Right).moved);
     EXPECT_EQ(b.v[7], 3);
     EXPECT_EQ(b.gold, 0u);
     EXPECT_EQ(b.pos, 8);
     // The undo may enter a gold or dead tile: it goes back where it came from.
     GoldBoard d(makeLevel("[\"d1\",2,2,2,2,2,2,2,2]", 1, 0, Mode::Gold));
-    EXPECT_TRUE(d.undo(Left));
+    EXPECT_TRUE(d.undoTurn(Left).moved);
     EXPECT_EQ(d.pos, 6);
     EXPECT_EQ(d.v[7], 1);
     EXPECT_FALSE(d.isWhite(7));
 }
 
 TEST(GoldModel, InvertedStepsGoTheOtherWay) {
-    GoldBoard b(makeLevel("[3,3,\"b3\",0,0,0,0,0,0]", 1, 0, Mode::Gold));
+    GoldBoard b(makeLevel("[3,3,\"b5\",0,0,0,0,0,0]", 1, 0, Mode::Gold));
     b.inverted = true;
-    ASSERT_TRUE(b.step(Left));
+    ASSERT_TRUE(b.turn(Left).moved);
     EXPECT_EQ(b.v[6], 2);
-    ASSERT_TRUE(b.step(Right));
-    ASSERT_TRUE(b.step(Right));
-    EXPECT_EQ(b.v[8], 4);
+    ASSERT_TRUE(b.turn(Right).moved);
+    ASSERT_TRUE(b.turn(Right).moved);
+    EXPECT_EQ(b.v[8], 6);
 }
 
 TEST(Replay, ReportsRefusalsAndEarlyWins) {

@@ -5,10 +5,12 @@
 #include <map>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "Generator.h"
+#include "Grader.h"
 #include "LevelkitTestSupport.h"
 #include "Replay.h"
 #include "Solver.h"
@@ -18,8 +20,8 @@ using lktest::makeLevel;
 
 namespace {
 
-// Fewest moves to a win by exhaustive breadth-first search over the play
-// screen's steps, or -1 when there is none within depth.
+// Fewest moves to a win by exhaustive breadth-first search over the core's
+// turns, or -1 when there is none within depth.
 template <class Board>
 int bfs(Board start, int depth) {
     if (start.won()) return 0;
@@ -36,9 +38,9 @@ int bfs(Board start, int depth) {
         for (const Board& b : layer)
             for (int dir = Right; dir <= Down; ++dir) {
                 Board n = b;
-                if (!n.step(dir)) continue;
-                if (n.won()) return d;
-                if constexpr (std::is_same_v<Board, GoldBoard>) n.excludeBrickTiles();
+                const puzzle::Turn turn = n.turn(dir);
+                if (!turn.moved) continue;
+                if (turn.won) return d;
                 if (seen.insert(key(n)).second) next.push_back(n);
             }
         layer.swap(next);
@@ -49,7 +51,7 @@ int bfs(Board start, int depth) {
 int bfsMinimum(const Level& level, Mode mode, int depth) {
     if (mode == Mode::Classic) return bfs(ClassicBoard(level), depth);
     GoldBoard b(level);
-    b.excludeBrickTiles();
+    b.formStartGold();
     return bfs(b, depth);
 }
 
@@ -77,13 +79,16 @@ Level walkedLevel(Rng& rng, Mode mode, int side, int steps) {
     for (int i = 0; i < l.cells(); ++i) l.value[i] = 5;
     if (mode == Mode::Classic) {
         ClassicBoard b(l);
-        for (int k = 0; k < steps; ++k) b.undo(rng.range(1, 4));
+        for (int k = 0; k < steps; ++k) b.undoTurn(rng.range(1, 4));
         l.value = b.v;
         l.start = b.pos;
     } else {
         GoldBoard b(l);
         b.inverted = true;
-        for (int k = 0; k < steps; ++k) b.step(rng.range(1, 4));
+        for (int k = 0; k < steps; ++k) {
+            b.turn(rng.range(1, 4));
+            b.gold = 0;  // walking backwards forms no gold: every tile started equal
+        }
         l.value = b.v;
     }
     return l;
@@ -165,11 +170,40 @@ TEST(GoldSolver, ProvesBoardsUnwinnable) {
 
 TEST(GoldSolver, DistanceRespectsItsLimit) {
     GoldBoard b(makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold));
-    b.excludeBrickTiles();
+    b.formStartGold();
     std::string walk;
     EXPECT_EQ(goldDistance(b, 3, 100000, &walk), -1);
     EXPECT_EQ(goldDistance(b, 4, 100000, &walk), 4);
     EXPECT_EQ(walk, "RRDD");
     EXPECT_GE(goldLowerBound(b), 0);
     EXPECT_LE(goldLowerBound(b), 4);
+}
+
+TEST(GoldSolver, GivesUpAtItsNodeAndStateLimits) {
+    // Four moves from the start ("RRDD"): more than one state to expand or keep.
+    const Level level = makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold);
+    SolveLimits fewNodes;
+    fewNodes.maxNodes = 1;
+    EXPECT_EQ(solveGold(level, fewNodes).status, SolveStatus::OutOfBounds);
+    SolveLimits fewStates;
+    fewStates.maxStates = 2;
+    EXPECT_EQ(solveGold(level, fewStates).status, SolveStatus::OutOfBounds);
+    const SolveResult full = solveGold(level);
+    ASSERT_EQ(full.status, SolveStatus::Solved);
+    EXPECT_EQ(full.par, 4);
+}
+
+TEST(Grader, ASearchLimitMarksTheGradeInsteadOfPassingForATrap) {
+    // Each level with its proven solution; one search node is never enough
+    // to judge the tempting moves along it.
+    for (const auto& [text, x, y, mode] :
+         {std::tuple{"[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold},
+          std::tuple{"[2,3,3,3,3,2,2,2,2,2,2,2,2,3,3,2,2,3,3,2,3,3,4,3,3]", 4, 2, Mode::Classic}}) {
+        Level level = makeLevel(text, x, y, mode);
+        const SolveResult r = solve(level, mode);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << text;
+        level.solution = r.solution;
+        EXPECT_TRUE(gradeLevel(level, mode).ok) << text;
+        EXPECT_FALSE(gradeLevel(level, mode, 1).ok) << text;
+    }
 }

@@ -30,7 +30,7 @@ direction dirOf(char c) {
     }
 }
 
-// The rules core played on a stream, the way the screen's turn plays it.
+// The rules core's turns played on a stream.
 struct Reference {
     bool gold = false;
     bool goldAtStart = true;  // the play screens form gold at once, the gold tutorial waits for a move
@@ -48,7 +48,7 @@ struct Reference {
     void restart() {
         classic = puzzle::ClassicBoard<int>(layout);
         goldBoard = puzzle::GoldBoard<int>(layout);
-        if (goldAtStart) goldBoard.excludeBrickTiles();
+        if (goldAtStart) goldBoard.formStartGold();
         history.clear();
     }
     void play(char c) {
@@ -59,15 +59,15 @@ struct Reference {
             if (!guide.empty() && guide[std::min(n, guide.size() - 1)] != DIRECTION_NONE &&
                 guide[std::min(n, guide.size() - 1)] != d)
                 return;
-            if (!(gold ? goldBoard.step(d) : classic.step(d))) return;
+            const puzzle::Turn turn = gold ? goldBoard.turn(d) : classic.turn(d);
+            if (!turn.moved) return;
             ++sounds;
-            won = gold ? goldBoard.won() : classic.won();
-            if (gold) goldBoard.excludeBrickTiles();
+            won = turn.won;
             history.push_back(d);
         } else if ((c == 'Z' || c == 'z') && guide.empty() && !history.empty()) {
             const direction back = oppositeDirection(static_cast<direction>(history.back()));
             history.pop_back();
-            if (gold ? goldBoard.undo(back) : classic.undo(back)) ++sounds;
+            if ((gold ? goldBoard.undoTurn(back) : classic.undoTurn(back)).moved) ++sounds;
         } else if ((c == 'X' || c == 'x') && guide.empty()) {
             restart();
         }

@@ -97,7 +97,7 @@ Level backwardWalk(Mode mode, const Level& solved, int k, Rng& rng) {
                 if (b.grid.nb[b.pos][d] >= 0 && (d != oppositeDir(last) || rng.range(0, 5) == 0)) options[n++] = d;
             if (!n) break;
             const int d = options[rng.range(0, n - 1)];
-            b.undo(d);
+            b.undoTurn(d);
             last = d;
         }
         out.value = b.v;
@@ -114,7 +114,8 @@ Level backwardWalk(Mode mode, const Level& solved, int k, Rng& rng) {
         }
         if (!n) break;
         const int d = options[rng.range(0, n - 1)];
-        b.step(d);
+        b.turn(d);
+        b.gold = 0;  // a backward walk forms no gold: pairs met on the way stay enterable
         last = d;
     }
     out.value = b.v;

@@ -74,27 +74,27 @@ Grade gradeLevel(const Level& level, Mode mode, uint64_t maxNodes) {
         ClassicBoard b(level);
         // The target: where the solution ends.
         ClassicBoard end = b;
-        for (char c : level.solution) end.step(dirFromLetter(c));
+        for (char c : level.solution) end.turn(dirFromLetter(c));
         const int w = end.v[0];
         for (size_t k = 0; k < level.solution.size(); ++k) {
             const int high = b.highest();
             for (int d = Right; d <= Down; ++d) {
                 ClassicBoard next = b;
-                if (!next.step(d)) continue;
+                if (!next.turn(d).moved) continue;
                 if (b.v[next.pos] >= high) continue;
                 ++g.tempting;
                 const int can = classicCanReach(next, w, maxNodes);
                 if (can < 0) g.ok = false;
                 if (can == 0) ++g.traps;
             }
-            b.step(dirFromLetter(level.solution[k]));
+            b.turn(dirFromLetter(level.solution[k]));
         }
     } else {
         GoldBoard b(level);
-        b.excludeBrickTiles();
+        b.formStartGold();
         const int par = g.par;
         GoldBoard end = b;
-        for (char c : level.solution) end.step(dirFromLetter(c));
+        for (char c : level.solution) end.turn(dirFromLetter(c));
         const int target = end.v[end.pos];
         for (int k = 0; k < par; ++k) {
             if (b.gold) g.goldBeforeWin = true;
@@ -102,19 +102,17 @@ Grade gradeLevel(const Level& level, Mode mode, uint64_t maxNodes) {
             const int before = spread(b);
             for (int d = Right; d <= Down; ++d) {
                 GoldBoard next = b;
-                if (!next.step(d)) continue;
+                const puzzle::Turn turn = next.turn(d);
+                if (!turn.moved) continue;
                 if (spread(next) >= before) continue;
-                const bool won = next.won();
-                if (!won) next.excludeBrickTiles();
                 ++g.tempting;
-                if (won) continue;
+                if (turn.won) continue;
                 const int left = par - k - 1;
                 const int dist = goldDistance(next, left, maxNodes);
                 if (dist == -2) g.ok = false;
                 if (dist != left) ++g.traps;
             }
-            b.step(dirFromLetter(level.solution[static_cast<size_t>(k)]));
-            if (!b.won()) b.excludeBrickTiles();
+            b.turn(dirFromLetter(level.solution[static_cast<size_t>(k)]));
         }
     }
     g.trapShare = g.tempting ? static_cast<double>(g.traps) / g.tempting : 0.0;

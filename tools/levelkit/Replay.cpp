@@ -4,25 +4,24 @@ namespace levelkit {
 
 namespace {
 
-// `settle` runs after each step's win test, as the play screen forms gold.
-template <class Board, class Settle>
-ReplayResult replayOn(Board& b, const std::string& moves, Settle settle) {
+template <class Board>
+ReplayResult replayOn(Board& b, const std::string& moves) {
     ReplayResult r;
     if (b.won()) {
         r.alreadyWon = true;
         return r;
     }
     for (size_t k = 0; k < moves.size(); ++k) {
-        if (!b.step(dirFromLetter(moves[k]))) {
+        const puzzle::Turn turn = b.turn(dirFromLetter(moves[k]));
+        if (!turn.moved) {
             r.refusedAt = static_cast<int>(k);
             return r;
         }
         ++r.moves;
-        if (b.won()) {
+        if (turn.won) {
             r.wonAt = r.moves;
             return r;
         }
-        settle(b);
     }
     return r;
 }
@@ -32,11 +31,11 @@ ReplayResult replayOn(Board& b, const std::string& moves, Settle settle) {
 ReplayResult replay(const Level& level, Mode mode, const std::string& moves) {
     if (mode == Mode::Classic) {
         ClassicBoard b(level);
-        return replayOn(b, moves, [](ClassicBoard&) {});
+        return replayOn(b, moves);
     }
     GoldBoard b(level);
-    b.excludeBrickTiles();
-    return replayOn(b, moves, [](GoldBoard& g) { g.excludeBrickTiles(); });
+    b.formStartGold();
+    return replayOn(b, moves);
 }
 
 }  // namespace levelkit

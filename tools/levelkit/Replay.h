@@ -14,9 +14,9 @@ struct ReplayResult {
     bool alreadyWon = false;  // won before any move
 };
 
-// The rules' step, then the win test, then (gold) gold forming; the gold
-// screen also forms gold once the board is built. Stops at the first
-// refused move or win: after a win nothing moves any more.
+// The core's turn per move; the gold screen also forms the start gold once
+// the board is built. Stops at the first refused move or win: after a win
+// nothing moves any more.
 ReplayResult replay(const Level& level, Mode mode, const std::string& moves);
 
 }  // namespace levelkit

@@ -24,6 +24,35 @@ struct ClassicBoard : Position<V> {
     bool undo(int d);
 };
 
+// The turn and its parts are inline: the solver and the tools call them in
+// their innermost loops.
+
+template <class V>
+inline bool ClassicBoard<V>::step(int d) {
+    const int n = this->neighbour(d);
+    if (n < 0) return false;
+    ++this->v[n];
+    this->pos = n;
+    return true;
+}
+
+template <class V>
+inline Turn ClassicBoard<V>::turn(int d) {
+    Turn t;
+    if (!step(d)) return t;
+    t.moved = true;
+    t.won = won();
+    return t;
+}
+
+template <class V>
+inline bool ClassicBoard<V>::won() const {
+    if (this->grid.cells == 0) return false;
+    for (int i = 1; i < this->grid.cells; ++i)
+        if (this->v[i] != this->v[0]) return false;
+    return true;
+}
+
 extern template struct ClassicBoard<int16_t>;
 extern template struct ClassicBoard<int32_t>;
 

@@ -55,6 +55,65 @@ struct GoldBoard : Position<V> {
     bool undo(int d);
 };
 
+// The turn and its parts are inline: the solver and the tools call them in
+// their innermost loops.
+
+template <class V>
+inline bool GoldBoard<V>::step(int d) {
+    const int n = this->neighbour(d);
+    if (n < 0 || isDead(n) || isGold(n)) return false;
+    const int delta = isDark(n) ? -1 : 1;
+    this->v[n] = static_cast<V>(this->v[n] + (inverted ? -delta : delta));
+    this->pos = n;
+    return true;
+}
+
+template <class V>
+inline Turn GoldBoard<V>::turn(int d) {
+    Turn t;
+    if (!step(d)) return t;
+    t.moved = true;
+    t.won = won();
+    const uint32_t before = gold;
+    excludeBrickTiles();
+    t.turnedGold = gold & ~before;
+    return t;
+}
+
+template <class V>
+inline int GoldBoard<V>::excludeBrickTiles() {
+    const int cells = this->grid.cells;
+    const auto& v = this->v;
+    uint32_t turned = 0;
+    if (gold) {
+        const V g = v[__builtin_ctz(gold)];
+        for (int i = 0; i < cells; ++i)
+            if (!isGold(i) && !isDead(i) && v[i] == g) turned |= bit(i);
+    } else {
+        // Every live dark tile against every live light one.
+        const uint32_t live = (bit(cells) - 1) & ~dead;
+        const uint32_t lights = live & ~dark;
+        for (uint32_t ds = live & dark; ds; ds &= ds - 1) {
+            const int i = __builtin_ctz(ds);
+            for (uint32_t ls = lights; ls; ls &= ls - 1) {
+                const int j = __builtin_ctz(ls);
+                if (v[i] == v[j]) turned |= bit(i) | bit(j);
+            }
+        }
+    }
+    gold |= turned;
+    return __builtin_popcount(turned);
+}
+
+template <class V>
+inline bool GoldBoard<V>::won() const {
+    if (this->pos < 0) return false;
+    const V w = this->v[this->pos];
+    for (int i = 0; i < this->grid.cells; ++i)
+        if (!isDead(i) && this->v[i] != w) return false;
+    return true;
+}
+
 extern template struct GoldBoard<int16_t>;
 extern template struct GoldBoard<int32_t>;
 

@@ -502,9 +502,10 @@ public:
                 if (++expanded_ > maxNodes_) return -2;
                 for (int d = Right; d <= Down; ++d) {
                     GoldState next = b;
-                    if (!next.step(d)) continue;
+                    const Turn turn = next.turn(d);
+                    if (!turn.moved) continue;
                     const int g = node.g + 1;
-                    if (next.won()) {
+                    if (turn.won) {
                         if (walk) {
                             walk->assign(1, dirLetter(d));
                             for (int32_t p = static_cast<int32_t>(idx); nodes_[p].parent >= 0; p = nodes_[p].parent)
@@ -513,7 +514,6 @@ public:
                         }
                         return g;
                     }
-                    next.excludeBrickTiles();
                     const int h = goldLowerBound(next);
                     if (h < 0 || g + h > limit) continue;
                     bool outside = false;
@@ -581,7 +581,7 @@ int goldDistance(const GoldState& board, int limit, uint64_t maxNodes, std::stri
 
 SolveResult solveGold(const LevelLayout& level, const SolveLimits& limits) {
     GoldState board(level);
-    board.excludeBrickTiles();
+    board.formStartGold();
     return solveGoldFrom(board, limits);
 }
 
@@ -617,10 +617,7 @@ SolveResult solveGoldFrom(const GoldState& board, const SolveLimits& limits) {
         r.par = d;
         r.solution = walk;
         GoldState end = board;
-        for (char c : walk) {
-            end.step(dirFromLetter(c));
-            if (!end.won()) end.excludeBrickTiles();
-        }
+        for (char c : walk) end.turn(dirFromLetter(c));
         r.target = end.v[end.pos];
     } else {
         r.status = (d == -1 && !search.clipped()) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;

@@ -53,7 +53,7 @@ SolveResult solveClassic(const LevelLayout& level, const SolveLimits& limits = {
 SolveResult solveGold(const LevelLayout& level, const SolveLimits& limits = {});
 
 // From a position in play. The gold board is taken as it stands after its
-// gold has formed (as the play screen leaves it after each step).
+// gold has formed (as every turn leaves it).
 SolveResult solveClassicFrom(const ClassicState& board, const SolveLimits& limits = {});
 SolveResult solveGoldFrom(const GoldState& board, const SolveLimits& limits = {});
 
