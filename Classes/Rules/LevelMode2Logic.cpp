@@ -38,9 +38,7 @@ void LevelMode2Logic::swipe(direction d) {
     if (!readyForStep(d)) return;
     const int from = state.pos;
     state.inverted = inverted;
-    const uint32_t goldBefore = state.gold;
     if (!state.turn(d).moved) return;
-    if (inverted) state.gold = goldBefore;
     beforeFirstTurn = false;
     const int to = state.pos;
     TrelvoTile* n = tiles[to];

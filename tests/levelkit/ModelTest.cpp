@@ -314,6 +314,16 @@ TEST(GoldModel, InvertedStepsGoTheOtherWay) {
     ASSERT_TRUE(b.turn(Right).moved);
     ASSERT_TRUE(b.turn(Right).moved);
     EXPECT_EQ(b.v[8], 6);
+    // Backward play forms no gold: the light 2 and the dark 2 it makes stay
+    // enterable.
+    GoldBoard pair(makeLevel("[2,\"b3\",5,5,5,5,5,5,5]", 2, 0, Mode::Gold));
+    pair.inverted = true;
+    pair.v[7] = 1;  // a dark 1 that the inverted turn raises to 2
+    const puzzle::Turn t = pair.turn(Left);
+    ASSERT_TRUE(t.moved);
+    EXPECT_EQ(pair.v[7], 2);
+    EXPECT_EQ(t.turnedGold, 0u);
+    EXPECT_EQ(pair.gold, 0u);
 }
 
 TEST(Replay, ReportsRefusalsAndEarlyWins) {

@@ -85,10 +85,7 @@ Level walkedLevel(Rng& rng, Mode mode, int side, int steps) {
     } else {
         GoldBoard b(l);
         b.inverted = true;
-        for (int k = 0; k < steps; ++k) {
-            b.turn(rng.range(1, 4));
-            b.gold = 0;  // walking backwards forms no gold: every tile started equal
-        }
+        for (int k = 0; k < steps; ++k) b.turn(rng.range(1, 4));
         l.value = b.v;
     }
     return l;

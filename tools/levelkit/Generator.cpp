@@ -114,8 +114,7 @@ Level backwardWalk(Mode mode, const Level& solved, int k, Rng& rng) {
         }
         if (!n) break;
         const int d = options[rng.range(0, n - 1)];
-        b.turn(d);
-        b.gold = 0;  // a backward walk forms no gold: pairs met on the way stay enterable
+        b.turn(d);  // inverted: forms no gold, so pairs met on the way stay enterable
         last = d;
     }
     out.value = b.v;

@@ -19,6 +19,7 @@ struct ClassicBoard : Position<V> {
     Turn undoTurn(int d);
     bool won() const;
 
+private:
     // The turn's parts.
     bool step(int d);
     bool undo(int d);

@@ -23,7 +23,9 @@ struct GoldBoard : Position<V> {
     // One whole turn, the only way a move is played, in this order: the
     // marker enters the neighbour in d (a light tile goes up, a dark one
     // down; the other way round when inverted), the win test, then gold
-    // forming. Nothing changes past the edge, onto a dead cell or onto gold.
+    // forming. An inverted turn (the gold editor builds a level by playing
+    // backwards from a solved board, which is all pairs) forms no gold.
+    // Nothing changes past the edge, onto a dead cell or onto gold.
     Turn turn(int d);
     // Takes a turn back: the marker moves to the neighbour in d (gold or
     // dead alike) and the tile it leaves is reversed (reverseChange).
@@ -46,6 +48,7 @@ struct GoldBoard : Position<V> {
     // A live tile of the other colour with the same value.
     bool hasInvertedPartner(int cell) const;
 
+private:
     // The turn's parts.
     bool step(int d);
     // Once gold exists only its value turns more tiles (the first gold tile
@@ -74,6 +77,7 @@ inline Turn GoldBoard<V>::turn(int d) {
     if (!step(d)) return t;
     t.moved = true;
     t.won = won();
+    if (inverted) return t;
     const uint32_t before = gold;
     excludeBrickTiles();
     t.turnedGold = gold & ~before;
