@@ -124,7 +124,7 @@ bool LevelComposeData::saveRecord(const BoardData* values, const CellSource& cel
     level.layout.side = n;
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
-            const tilePosition at(n - 1 - r, c);
+            const tilePosition at(r, c);
             SavedCell saved;
             if (!cell(at, saved)) return false;
             const int i = at.row * n + at.column;

@@ -72,9 +72,8 @@ void BoardData::setFixedDimensions(int fixedRows, int fixedColumns) {
 }
 
 int64_t BoardData::elementAt(tilePosition position) const {
-    const int64_t r = getNumberOfRows();
-    const int64_t c = getNumberOfColumns();
-    int64_t index = (r - position.row - 1) * c + position.column;
+    int64_t index =
+        puzzle::record::elementOfCell(position.row, position.column, getNumberOfRows(), getNumberOfColumns());
     if (index < 0) index = 0;
     if (index >= static_cast<int64_t>(contents.cells.size())) {
         reportBadContents("is too short for its board");

@@ -142,6 +142,12 @@ void readStart(const rapidjson::Value* selected, Record& out) {
     } else {
         const rapidjson::Value* vx = firstMember(*selected, "x");
         const rapidjson::Value* vy = firstMember(*selected, "y");
+        int named = 0;
+        for (const auto& m : selected->GetObject()) {
+            const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+            named += name == "x" || name == "y";
+        }
+        if (named > (vx != nullptr) + (vy != nullptr)) out.findings.push_back({Odd::Duplicate});
         if (!vx || !vy) {
             out.findings.push_back({Odd::StartLacksXY});
         } else if (!vx->IsInt() || !vy->IsInt()) {
@@ -286,9 +292,9 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
             const Cell cell = readCell(raw);
             if (cell.form == Form::Loose) out.findings.push_back({Odd::CellLoose, static_cast<int>(e)});
             if (cell.form == Form::None) out.findings.push_back({Odd::CellNotIntOrString, static_cast<int>(e)});
-            // Element 0 is the top-left cell; the ones past the board are not played.
+            // The elements past the board are not played.
             if (e < static_cast<rapidjson::SizeType>(side * side)) {
-                const int i = (side - 1 - static_cast<int>(e) / side) * side + static_cast<int>(e) % side;
+                const int i = cellOfElement(static_cast<int>(e), side);
                 out.layout.value[i] = cell.value;
                 out.layout.kind[i] = cell.kind;
             }
@@ -336,7 +342,7 @@ std::string write(const Record& r) {
     w.StartArray();
     char text[16];
     for (int e = 0; e < l.cells(); ++e) {
-        const int cell = (side - 1 - e / side) * side + e % side;
+        const int cell = cellOfElement(e, side);
         if (l.kind[cell] == Kind::Light) {
             w.Int(l.value[cell]);
             continue;

@@ -131,6 +131,15 @@ bool isNumberText(std::string_view text);
 // One element of "contents".
 Cell readCell(const rapidjson::Value& element);
 
+// "contents" lists the rows from the top down, each from the left: the
+// element of cell (row, column), row 0 at the bottom, on a board of `rows`
+// rows and `columns` columns.
+constexpr int64_t elementOfCell(int64_t row, int64_t column, int64_t rows, int64_t columns) {
+    return (rows - row - 1) * columns + column;
+}
+// The other way, on a square board: the layout cell of element e.
+constexpr int cellOfElement(int e, int side) { return (side - 1 - e / side) * side + e % side; }
+
 // "initialSelected" counts rows from the top: x is the column, y the row.
 constexpr int32_t rowOfY(int64_t y, int side) {
     const int64_t row = side - 1 - y;
