@@ -1,5 +1,6 @@
 // One level record: any bytes parsed as one JSON value and turned into
-// board values and the tiles of a real board.
+// board values and the tiles of a real board; and the record codec's
+// writing read back as the same board and members.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "LevelsMenu/LevelsDataModel.h"
 #include "Rules/LevelDataModel.h"
+#include "Rules/record/LevelRecord.h"
 #include "base/Ref.h"
 
 using fuzzsupport::check;
@@ -54,6 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         check(active <= 1);
+    }
+    {
+        const puzzle::record::Record read = puzzle::record::read(document);
+        const std::string written = puzzle::record::write(read);
+        rapidjson::Document back;
+        check(LevelsDataModel::parseJsonText(written, back));
+        const puzzle::record::Record again = puzzle::record::read(back);
+        check(again.layout.side == read.layout.side && again.layout.start == read.layout.start);
+        for (int i = 0; i < read.layout.cells(); ++i)
+            check(again.layout.value[i] == read.layout.value[i] && again.layout.kind[i] == read.layout.kind[i]);
+        check(again.startRow == read.startRow && again.startColumn == read.startColumn);
+        check(again.number == read.number && again.par == read.par && again.solution == read.solution);
+        check(again.leading == read.leading && again.trailing == read.trailing);
+        // What the codec writes is plainly what the game reads, but for a
+        // start outside the board and values past nine digits.
+        for (const puzzle::record::Finding& f : again.findings)
+            check(f.what == puzzle::record::Odd::StartOutside || f.what == puzzle::record::Odd::CellLoose);
+        check(puzzle::record::write(again) == written);
     }
     engine::AutoreleasePool::getInstance().clear();
     return 0;

@@ -2,11 +2,10 @@
 // composed files never hold but a damaged or hand-edited file may. The
 // expectations are what the game read before the record codec existed.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
-
-#include <rapidjson/document.h>
 
 #include "Composer/LevelComposeData.h"
 #include "Rules/LevelDataModel.h"
@@ -32,10 +31,10 @@ std::string describe(const puzzle::Layout<int>& l) {
 
 // The findings as "name@element", in order.
 std::string findingsOf(const puzzle::record::Record& r) {
-    static const char* const names[] = {"NotAnObject", "NumberNotInteger", "NoContents", "ContentsNotArray",
-                                        "ContentsLength", "CellLoose", "CellNotIntOrString", "StartNotObject",
-                                        "StartLacksXY", "StartNotIntegers", "StartOutside", "ParNotInteger",
-                                        "SolutionNotString", "Duplicate"};
+    static const char* const names[] = {
+        "NotAnObject",  "NumberNotInteger",   "NoContents",        "ContentsNotArray", "ContentsLength",
+        "CellLoose",    "CellNotIntOrString", "StartNotObject",    "StartLacksXY",     "StartNotIntegers",
+        "StartOutside", "ParNotInteger",      "SolutionNotString", "Duplicate"};
     std::string s;
     for (const puzzle::record::Finding& f : r.findings) {
         if (!s.empty()) s += ' ';
@@ -49,7 +48,7 @@ struct Lenient {
     const char* record;
     const char* layout;  // describe() of the start layout
     int number;
-    const char* logged;  // a line the game logs reading it, "" for none
+    const char* logged;    // a line the game logs reading it, "" for none
     const char* findings;  // what the codec finds odd in it
 };
 
@@ -58,58 +57,49 @@ struct Lenient {
 const Lenient kLenient[] = {
     // Value strings, each read the way a tile read it.
     {R"({"contents":["7","1-2","",  "-1","b3","d0",  "b","bd2","x5"],"initialSelected":{"x":1,"y":0}})",
-     "3 7 | b0 b0 5 -1 b3 d0 7 1 0", 0, "",
-     "CellLoose@1 CellLoose@2 CellLoose@6 CellLoose@7 CellLoose@8"},
+     "3 7 | b0 b0 5 -1 b3 d0 7 1 0", 0, "", "CellLoose@1 CellLoose@2 CellLoose@6 CellLoose@7 CellLoose@8"},
     {R"({"contents":["-1-","db3"," 42",  "+5","3b","99999999999",  "--1","-99999999999","0x1F"]})",
      "3 2 | -1 -2147483648 0 5 b0 2147483647 1 b0 42", 0, "",
-     "CellLoose@0 CellLoose@1 CellLoose@2 CellLoose@3 CellLoose@4 CellLoose@5 CellLoose@6 CellLoose@7 CellLoose@8"},
+     "CellLoose@0 CellLoose@1 CellLoose@2 CellLoose@3 CellLoose@4 CellLoose@5 CellLoose@6 CellLoose@7 "
+     "CellLoose@8"},
     {R"({"contents":[1,-0,"007","b-4","d","b 7","dd","1b","-"]})", "3 2 | d0 b0 0 b-4 d0 b7 1 0 7", 0, "",
      "CellLoose@4 CellLoose@5 CellLoose@6 CellLoose@7 CellLoose@8"},
     // Lengths: the side follows the length, 3 unless it is 16 or 25.
-    {R"({"number":2})", "3 2 | 0 0 0 0 0 0 0 0 0", 2, "is too short for its board",
-     "NoContents"},
-    {R"({"contents":{"a":1}})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is not an array",
-     "ContentsNotArray"},
-    {R"({"contents":"123456789"})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is not an array",
-     "ContentsNotArray"},
+    {R"({"number":2})", "3 2 | 0 0 0 0 0 0 0 0 0", 2, "is too short for its board", "NoContents"},
+    {R"({"contents":{"a":1}})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is not an array", "ContentsNotArray"},
+    {R"({"contents":"123456789"})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is not an array", "ContentsNotArray"},
     {R"({"contents":[1,2,3,4,5]})", "3 2 | 0 0 0 4 5 0 1 2 3", 0, "is too short for its board",
      "ContentsLength"},
-    {R"({"contents":[]})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is too short for its board",
-     "ContentsLength"},
-    {R"({"contents":[1,2,3,4,5,6,7,8,9,10]})", "3 2 | 7 8 9 4 5 6 1 2 3", 0, "",
-     "ContentsLength"},
+    {R"({"contents":[]})", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "is too short for its board", "ContentsLength"},
+    {R"({"contents":[1,2,3,4,5,6,7,8,9,10]})", "3 2 | 7 8 9 4 5 6 1 2 3", 0, "", "ContentsLength"},
     {R"({"contents":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]})", "3 2 | 7 8 9 4 5 6 1 2 3", 0, "",
      "ContentsLength"},
     {R"({"contents":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16],"initialSelected":{"x":3,"y":3}})",
-     "4 3 | 13 14 15 16 9 10 11 12 5 6 7 8 1 2 3 4", 0, "",
-     ""},
+     "4 3 | 13 14 15 16 9 10 11 12 5 6 7 8 1 2 3 4", 0, "", ""},
     // Elements that are neither integers nor strings read 0.
     {R"({"contents":[1.5,true,null,[1],{},3000000000,-3000000000,1e2,2]})", "3 2 | 0 0 2 0 0 0 0 0 0", 0,
      "neither an integer nor a string",
-     "CellNotIntOrString@0 CellNotIntOrString@1 CellNotIntOrString@2 CellNotIntOrString@3 CellNotIntOrString@4 CellNotIntOrString@5 CellNotIntOrString@6 CellNotIntOrString@7"},
+     "CellNotIntOrString@0 CellNotIntOrString@1 CellNotIntOrString@2 CellNotIntOrString@3 "
+     "CellNotIntOrString@4 CellNotIntOrString@5 CellNotIntOrString@6 CellNotIntOrString@7"},
     // The start tile: "x" the column, "y" the row from the top.
     {R"({"contents":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":0}})",
-     "5 20 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0, "",
-     ""},
+     "5 20 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0, "", ""},
     {R"({"contents":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"initialSelected":{"x":1}})",
-     "5 10 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0, "",
-     "StartLacksXY"},
-    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":"1","y":0}})", "3 0 | 0 0 0 0 0 0 0 0 0", 0, "",
-     "StartNotIntegers"},
-    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":1.0,"y":1}})", "3 0 | 0 0 0 0 0 0 0 0 0", 0, "",
-     "StartNotIntegers"},
+     "5 10 | 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0, "", "StartLacksXY"},
+    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":"1","y":0}})", "3 0 | 0 0 0 0 0 0 0 0 0", 0,
+     "", "StartNotIntegers"},
+    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":1.0,"y":1}})", "3 0 | 0 0 0 0 0 0 0 0 0", 0,
+     "", "StartNotIntegers"},
     {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":[1,1]})", "3 0 | 0 0 0 0 0 0 0 0 0", 0, "",
      "StartNotObject"},
     {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":3,"y":0}})", "3 -1 | 0 0 0 0 0 0 0 0 0", 0, "",
      "StartOutside"},
-    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":-1}})", "3 -1 | 0 0 0 0 0 0 0 0 0", 0, "",
-     "StartOutside"},
-    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":2147483647}})", "3 -1 | 0 0 0 0 0 0 0 0 0",
-     0, "",
-     "StartOutside"},
+    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":-1}})", "3 -1 | 0 0 0 0 0 0 0 0 0", 0,
+     "", "StartOutside"},
+    {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":2147483647}})",
+     "3 -1 | 0 0 0 0 0 0 0 0 0", 0, "", "StartOutside"},
     {R"({"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":-2147483648,"y":-2147483648}})",
-     "3 -1 | 0 0 0 0 0 0 0 0 0", 0, "",
-     "StartOutside"},
+     "3 -1 | 0 0 0 0 0 0 0 0 0", 0, "", "StartOutside"},
     // Members of the wrong type count as missing; of a name given twice the
     // first counts.
     {R"({"number":"4","contents":[1,1,1,1,1,1,1,1,1]})", "3 2 | 1 1 1 1 1 1 1 1 1", 0, "",
@@ -117,19 +107,15 @@ const Lenient kLenient[] = {
     {R"({"number":4.5,"contents":[1,1,1,1,1,1,1,1,1]})", "3 2 | 1 1 1 1 1 1 1 1 1", 0, "",
      "NumberNotInteger"},
     {R"({"number":3,"number":5,"contents":[1,1,1,1,1,1,1,1,1],"contents":[2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2]})",
-     "3 2 | 1 1 1 1 1 1 1 1 1", 3, "",
-     "Duplicate Duplicate"},
+     "3 2 | 1 1 1 1 1 1 1 1 1", 3, "", "Duplicate Duplicate"},
     {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"x":2,"y":0,"y":2}})",
-     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "",
-     "Duplicate"},
+     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "", "Duplicate"},
     {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"y":0},"initialSelected":{"x":2,"y":2}})",
-     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "",
-     "Duplicate"},
+     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "", "Duplicate"},
     // A record that is no object is an empty board.
     {R"([1,2,3,4,5,6,7,8,9])", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "level record is not a JSON object",
      "NotAnObject"},
-    {R"("level")", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "level record is not a JSON object",
-     "NotAnObject"},
+    {R"("level")", "3 2 | 0 0 0 0 0 0 0 0 0", 0, "level record is not a JSON object", "NotAnObject"},
 };
 
 TEST(LevelRecord, TheGameReadsLenientRecordsAsBefore) {
@@ -176,10 +162,8 @@ const char* const kComposedGold =
     R"({"contents":[1,"b2",1,"d0",1,"b1",2,2,"b3"],"initialSelected":{"x":7,"y":-3}})";
 
 const char* const kComposedGoldLayouts[] = {
-    "3 7 | 1 2 1 0 1 0 1 2 1",
-    "4 11 | 9 7 9 3 5 3 5 8 5 9 2 6 3 1 4 1",
-    "3 0 | 2 2 b3 d0 1 b1 1 b2 1",
-    "5 4 | 1 1 1 1 d5 1 1 1 1 1 1 1 1 1 1 b1 2 2 b3 1 1 b2 1 d0 1",
+    "3 7 | 1 2 1 0 1 0 1 2 1",      "4 11 | 9 7 9 3 5 3 5 8 5 9 2 6 3 1 4 1",
+    "3 0 | 2 2 b3 d0 1 b1 1 b2 1",  "5 4 | 1 1 1 1 d5 1 1 1 1 1 1 1 1 1 1 b1 2 2 b3 1 1 b2 1 d0 1",
     "3 -1 | 2 2 b3 d0 1 b1 1 b2 1",
 };
 
@@ -202,7 +186,8 @@ TEST(LevelRecord, ComposedListsReadAndWriteTheirOwnBytes) {
             std::string expected = kComposedGoldLayouts[i];
             if (classic) {
                 // Saved without kinds.
-                for (std::size_t at; (at = expected.find_first_of("bd")) != std::string::npos;) expected.erase(at, 1);
+                for (std::size_t at; (at = expected.find_first_of("bd")) != std::string::npos;)
+                    expected.erase(at, 1);
             }
             EXPECT_EQ(describe(read.layout), expected);
             LevelDataModel model(list[i]);
@@ -218,7 +203,8 @@ TEST(LevelRecord, ComposedListsReadAndWriteTheirOwnBytes) {
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
             LevelDataModel model(list[i]);
             BoardData* values = model.getBoardData();
-            ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, key).saveLevelWithLayout(values->getStartLayout(), values));
+            ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, key)
+                            .saveLevelWithLayout(values->getStartLayout(), values));
         }
         EXPECT_EQ(engine::Settings::getInstance()->getStringForKey(key), saved);
     }

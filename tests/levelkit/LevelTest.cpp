@@ -2,10 +2,9 @@
 // message for every place where a record is not plainly what the game reads,
 // and the bytes it writes.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
-
-#include <rapidjson/document.h>
 
 #include "Level.h"
 
@@ -40,9 +39,12 @@ TEST(LevelRecordStrict, EveryRefusalKeepsItsWholeMessage) {
         {R"({"contents":[]})", Mode::Classic, "\"contents\" has 0 elements; a board needs 9, 16 or 25"},
         {R"({"contents":[1,1,1,1,1,1,1,1,1,1]})", Mode::Classic,
          "\"contents\" has 10 elements; the game would read a 3 x 3 board from the first 9"},
-        {R"({"contents":[1,1,1,1,1.5,1,1,1,1]})", Mode::Classic, "contents[4] is 1.5, not a number or a value string"},
-        {R"({"contents":[1,1,true,1,1,1,1,1,1]})", Mode::Gold, "contents[2] is true, not a number or a value string"},
-        {R"({"contents":[1,1,1,1,1,1,1,1,[2]]})", Mode::Gold, "contents[8] is an array, not a number or a value string"},
+        {R"({"contents":[1,1,1,1,1.5,1,1,1,1]})", Mode::Classic,
+         "contents[4] is 1.5, not a number or a value string"},
+        {R"({"contents":[1,1,true,1,1,1,1,1,1]})", Mode::Gold,
+         "contents[2] is true, not a number or a value string"},
+        {R"({"contents":[1,1,1,1,1,1,1,1,[2]]})", Mode::Gold,
+         "contents[8] is an array, not a number or a value string"},
         {R"({"contents":[1,"1-2",1,1,1,1,1,1,1]})", Mode::Classic,
          "contents[1] is \"1-2\"; expected a number, \"b<number>\" or \"d<number>\""},
         {R"({"contents":[1,"",1,1,1,1,1,1,1]})", Mode::Gold,
@@ -59,9 +61,12 @@ TEST(LevelRecordStrict, EveryRefusalKeepsItsWholeMessage) {
          "contents[1] is \"a\\x22\\x0a\"; expected a number, \"b<number>\" or \"d<number>\""},
         {R"({"contents":[1,"b3",1,1,1,1,1,1,1]})", Mode::Classic,
          "contents[1] is \"b3\"; classic levels hold plain numbers"},
-        {R"({"contents":[1,1,1,1,5000,1,1,1,1]})", Mode::Classic, "contents[4] value 5000 is outside -99..999"},
-        {R"({"contents":[1,1,1,1,"-100",1,1,1,1]})", Mode::Classic, "contents[4] value -100 is outside -99..999"},
-        {R"({"contents":[1,1,1,1,"d1000",1,1,1,1]})", Mode::Gold, "contents[4] value 1000 is outside -99..999"},
+        {R"({"contents":[1,1,1,1,5000,1,1,1,1]})", Mode::Classic,
+         "contents[4] value 5000 is outside -99..999"},
+        {R"({"contents":[1,1,1,1,"-100",1,1,1,1]})", Mode::Classic,
+         "contents[4] value -100 is outside -99..999"},
+        {R"({"contents":[1,1,1,1,"d1000",1,1,1,1]})", Mode::Gold,
+         "contents[4] value 1000 is outside -99..999"},
         {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":3})", Mode::Classic,
          "\"initialSelected\" is not an object"},
         {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":{"x":1}})", Mode::Classic,
@@ -74,8 +79,10 @@ TEST(LevelRecordStrict, EveryRefusalKeepsItsWholeMessage) {
          "the start cell lies outside the board"},
         {R"({"contents":["d1",1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"y":0}})", Mode::Gold,
          "the start cell is a dead cell"},
-        {R"({"contents":[1,1,1,1,1,1,1,1,1],"par":-3})", Mode::Classic, "\"par\" is not a non-negative integer"},
-        {R"({"contents":[1,1,1,1,1,1,1,1,1],"par":"3"})", Mode::Classic, "\"par\" is not a non-negative integer"},
+        {R"({"contents":[1,1,1,1,1,1,1,1,1],"par":-3})", Mode::Classic,
+         "\"par\" is not a non-negative integer"},
+        {R"({"contents":[1,1,1,1,1,1,1,1,1],"par":"3"})", Mode::Classic,
+         "\"par\" is not a non-negative integer"},
         {R"({"contents":[1,1,1,1,1,1,1,1,1],"solution":7})", Mode::Classic, "\"solution\" is not a string"},
         {R"({"contents":[1,1,1,1,1,1,1,1,1],"solution":"RX"})", Mode::Classic,
          "\"solution\" holds a letter other than R, L, U and D"},
@@ -101,7 +108,7 @@ TEST(LevelRecordStrict, PlainRecordsReadAsTheGameReadsThem) {
     EXPECT_EQ(l.side, 3);
     EXPECT_EQ(l.start, 1 * 3 + 2);
     const int values[9] = {0, 0, 999, 999, 42, -99, 0, -99, 0};
-    const Kind kinds[9] = {Kind::Dark, Kind::Light, Kind::Dead, Kind::Light, Kind::Light,
+    const Kind kinds[9] = {Kind::Dark,  Kind::Light, Kind::Dead, Kind::Light, Kind::Light,
                            Kind::Light, Kind::Light, Kind::Dark, Kind::Dead};
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(l.value[i], values[i]) << i;
@@ -110,7 +117,8 @@ TEST(LevelRecordStrict, PlainRecordsReadAsTheGameReadsThem) {
     EXPECT_EQ(l.par, 0);
     EXPECT_EQ(l.solution, "");
 
-    ASSERT_EQ(parsed(R"({"contents":)" + kNine + R"(,"number":3,"number":"x","par":2,"par":-1})", Mode::Classic, &l),
+    ASSERT_EQ(parsed(R"({"contents":)" + kNine + R"(,"number":3,"number":"x","par":2,"par":-1})",
+                     Mode::Classic, &l),
               "");
     EXPECT_EQ(l.number, 3);
     EXPECT_EQ(l.par, 2);

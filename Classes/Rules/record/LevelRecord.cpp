@@ -1,11 +1,11 @@
 #include "Rules/record/LevelRecord.h"
 
-#include <climits>
-#include <utility>
-
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <climits>
+#include <utility>
 
 namespace puzzle::record {
 
@@ -60,17 +60,22 @@ bool decimal(std::string_view s) {
 
 bool writeScalar(JsonWriter& w, const rapidjson::Value& v) {
     switch (v.GetType()) {
-        case rapidjson::kNullType: return w.Null();
-        case rapidjson::kFalseType: return w.Bool(false);
-        case rapidjson::kTrueType: return w.Bool(true);
-        case rapidjson::kStringType: return w.String(v.GetString(), v.GetStringLength());
+        case rapidjson::kNullType:
+            return w.Null();
+        case rapidjson::kFalseType:
+            return w.Bool(false);
+        case rapidjson::kTrueType:
+            return w.Bool(true);
+        case rapidjson::kStringType:
+            return w.String(v.GetString(), v.GetStringLength());
         case rapidjson::kNumberType:
             if (v.IsInt()) return w.Int(v.GetInt());
             if (v.IsUint()) return w.Uint(v.GetUint());
             if (v.IsInt64()) return w.Int64(v.GetInt64());
             if (v.IsUint64()) return w.Uint64(v.GetUint64());
             return w.Double(v.GetDouble());
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -186,8 +191,9 @@ bool operator==(const Record& a, const Record& b) {
         return true;
     };
     return cellsEqual(a.layout, b.layout) && a.startRow == b.startRow && a.startColumn == b.startColumn &&
-           a.length == b.length && a.contents == b.contents && a.number == b.number && a.par == b.par && a.solution == b.solution &&
-           a.leading == b.leading && a.trailing == b.trailing && a.findings == b.findings;
+           a.length == b.length && a.contents == b.contents && a.number == b.number && a.par == b.par &&
+           a.solution == b.solution && a.leading == b.leading && a.trailing == b.trailing &&
+           a.findings == b.findings;
 }
 
 bool isNumberText(std::string_view text) { return tileNumber(text); }
@@ -222,8 +228,10 @@ Cell readValueString(std::string_view s) {
     }
     // Any other text: its first letter goes, and a "b" anywhere makes a
     // dark cell, else a "d" a dead one.
-    if (s.find('b') != std::string_view::npos) cell.kind = Kind::Dark;
-    else if (s.find('d') != std::string_view::npos) cell.kind = Kind::Dead;
+    if (s.find('b') != std::string_view::npos)
+        cell.kind = Kind::Dark;
+    else if (s.find('d') != std::string_view::npos)
+        cell.kind = Kind::Dead;
     const std::string_view rest = s.substr(1);
     cell.value = toInt(rest);
     cell.form = (s[0] == 'b' || s[0] == 'd') && decimal(rest) ? Form::Prefixed : Form::Loose;
@@ -231,7 +239,8 @@ Cell readValueString(std::string_view s) {
 }
 
 Cell readCell(const rapidjson::Value& element) {
-    if (element.IsString()) return readValueString(std::string_view(element.GetString(), element.GetStringLength()));
+    if (element.IsString())
+        return readValueString(std::string_view(element.GetString(), element.GetStringLength()));
     if (element.IsInt()) return Cell{element.GetInt(), Kind::Light, Form::Int};
     return Cell{0, Kind::Light, Form::None};
 }
@@ -261,8 +270,10 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
                                                                     : nullptr;
         if (slot) {
             sawKnown = true;
-            if (*slot) out.findings.push_back({Odd::Duplicate});
-            else *slot = &member.value;
+            if (*slot)
+                out.findings.push_back({Odd::Duplicate});
+            else
+                *slot = &member.value;
             continue;
         }
         Member kept{std::string(name), std::string()};
@@ -272,8 +283,10 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
     }
 
     if (number) {
-        if (number->IsInt()) out.number = number->GetInt();
-        else out.findings.push_back({Odd::NumberNotInteger});
+        if (number->IsInt())
+            out.number = number->GetInt();
+        else
+            out.findings.push_back({Odd::NumberNotInteger});
     }
 
     if (!contents) {
@@ -284,22 +297,27 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
         const rapidjson::SizeType n = contents->Size();
         out.length = n;
         if (n != 9 && n != 16 && n != 25) out.findings.push_back({Odd::ContentsLength});
-        if (sink) sink->begin(n);
-        else out.contents.reserve(n);
+        if (sink)
+            sink->begin(n);
+        else
+            out.contents.reserve(n);
         const int side = Record::sideFor(n);
         for (rapidjson::SizeType e = 0; e < n; ++e) {
             const rapidjson::Value& raw = (*contents)[e];
             const Cell cell = readCell(raw);
             if (cell.form == Form::Loose) out.findings.push_back({Odd::CellLoose, static_cast<int>(e)});
-            if (cell.form == Form::None) out.findings.push_back({Odd::CellNotIntOrString, static_cast<int>(e)});
+            if (cell.form == Form::None)
+                out.findings.push_back({Odd::CellNotIntOrString, static_cast<int>(e)});
             // The elements past the board are not played.
             if (e < static_cast<rapidjson::SizeType>(side * side)) {
                 const int i = cellOfElement(static_cast<int>(e), side);
                 out.layout.value[i] = cell.value;
                 out.layout.kind[i] = cell.kind;
             }
-            if (sink) sink->element(raw, cell);
-            else out.contents.push_back(cell);
+            if (sink)
+                sink->element(raw, cell);
+            else
+                out.contents.push_back(cell);
         }
     }
 
@@ -308,17 +326,22 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
     Layout<int>& l = out.layout;
     l.side = side;
     readStart(selected, out);
-    const bool inside = out.startRow >= 0 && out.startColumn >= 0 && out.startRow < side && out.startColumn < side;
+    const bool inside =
+        out.startRow >= 0 && out.startColumn >= 0 && out.startRow < side && out.startColumn < side;
     l.start = inside ? out.startRow * side + out.startColumn : -1;
     if (!inside) out.findings.push_back({Odd::StartOutside});
 
     if (par) {
-        if (par->IsInt()) out.par = par->GetInt();
-        else out.findings.push_back({Odd::ParNotInteger});
+        if (par->IsInt())
+            out.par = par->GetInt();
+        else
+            out.findings.push_back({Odd::ParNotInteger});
     }
     if (solution) {
-        if (solution->IsString()) out.solution.emplace(solution->GetString(), solution->GetStringLength());
-        else out.findings.push_back({Odd::SolutionNotString});
+        if (solution->IsString())
+            out.solution.emplace(solution->GetString(), solution->GetStringLength());
+        else
+            out.findings.push_back({Odd::SolutionNotString});
     }
     return out;
 }

@@ -9,13 +9,13 @@
 // plainly what the game reads (a value string in an odd form, a member of
 // the wrong type, a start outside the board), the record says so in its
 // findings, and strict readers (levelkit) refuse it there.
+#include <rapidjson/fwd.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <rapidjson/fwd.h>
 
 #include "Rules/core/Position.h"
 
@@ -47,13 +47,13 @@ enum class Odd : uint8_t {
     ContentsLength,    // not 9, 16 or 25 elements: a 3 x 3 board from the first 9
     CellLoose,         // element `element` is a Loose string
     CellNotIntOrString,
-    StartNotObject,    // "initialSelected" is no object: row side - 3, column 0
-    StartLacksXY,      // as above
-    StartNotIntegers,  // as above
-    StartOutside,      // the start tile lies outside the board: no marker
-    ParNotInteger,     // "par" counts as absent
-    SolutionNotString, // "solution" counts as absent
-    Duplicate,         // a member given twice; the first counts, the rest are dropped
+    StartNotObject,     // "initialSelected" is no object: row side - 3, column 0
+    StartLacksXY,       // as above
+    StartNotIntegers,   // as above
+    StartOutside,       // the start tile lies outside the board: no marker
+    ParNotInteger,      // "par" counts as absent
+    SolutionNotString,  // "solution" counts as absent
+    Duplicate,          // a member given twice; the first counts, the rest are dropped
 };
 
 struct Finding {
