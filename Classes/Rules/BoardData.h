@@ -68,7 +68,8 @@ public:
     bool fixedDimensions = false;
 
 private:
-    // The element of "contents" a cell reads, -1 past the end.
+    // The element of "contents" a cell reads; -1 (reported) past the end or
+    // for an element that is neither an integer nor a string.
     int64_t elementAt(tilePosition position) const;
     void reportBadContents(const char* why) const;
     mutable bool reportedBadContents_ = false;
