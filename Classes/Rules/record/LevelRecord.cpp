@@ -302,17 +302,26 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
         else
             out.contents.reserve(n);
         const int side = Record::sideFor(n);
+        const rapidjson::SizeType played = static_cast<rapidjson::SizeType>(side * side);
+        // The layout cell of the element, walked without dividing: element 0
+        // is the top-left cell.
+        int row = side - 1;
+        int column = 0;
         for (rapidjson::SizeType e = 0; e < n; ++e) {
             const rapidjson::Value& raw = (*contents)[e];
-            const Cell cell = readCell(raw);
+            const Cell cell = raw.IsInt() ? Cell{raw.GetInt(), Kind::Light, Form::Int} : readCell(raw);
             if (cell.form == Form::Loose) out.findings.push_back({Odd::CellLoose, static_cast<int>(e)});
             if (cell.form == Form::None)
                 out.findings.push_back({Odd::CellNotIntOrString, static_cast<int>(e)});
             // The elements past the board are not played.
-            if (e < static_cast<rapidjson::SizeType>(side * side)) {
-                const int i = cellOfElement(static_cast<int>(e), side);
+            if (e < played) {
+                const int i = row * side + column;
                 out.layout.value[i] = cell.value;
                 out.layout.kind[i] = cell.kind;
+                if (++column == side) {
+                    column = 0;
+                    --row;
+                }
             }
             if (sink)
                 sink->element(raw, cell);
