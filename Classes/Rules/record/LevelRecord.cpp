@@ -176,13 +176,6 @@ const Finding* Record::first(Odd what) const {
     return nullptr;
 }
 
-void Record::setStartCell(int cell) {
-    layout.start = cell;
-    if (cell < 0 || layout.side <= 0) return;
-    startRow = cell / layout.side;
-    startColumn = cell % layout.side;
-}
-
 bool operator==(const Record& a, const Record& b) {
     const auto cellsEqual = [](const Layout<int>& x, const Layout<int>& y) {
         if (x.side != y.side || x.start != y.start) return false;

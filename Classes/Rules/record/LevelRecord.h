@@ -81,6 +81,8 @@ struct Record {
     // Every element of "contents", the ones past the board included (left
     // empty when the reader was given an ElementSink, which saw them).
     std::vector<Cell> contents;
+    // The number of elements in "contents" (0 when it is missing or no array).
+    std::size_t length = 0;
     std::optional<int> number;
     std::optional<int> par;
     std::optional<std::string> solution;
@@ -92,12 +94,8 @@ struct Record {
 
     bool has(Odd what) const;
     const Finding* first(Odd what) const;
-    // The number of elements in "contents" (0 when it is missing or no array).
-    std::size_t length = 0;
     // The game's side for a "contents" of n elements: 5 for 25, 4 for 16, else 3.
     static int sideFor(std::size_t n) { return n == 25 ? 5 : n == 16 ? 4 : 3; }
-    // Places the start at layout cell `cell` (-1 keeps the start tile as it is).
-    void setStartCell(int cell);
     friend bool operator==(const Record&, const Record&);
 };
 
