@@ -109,7 +109,7 @@ const Lenient kLenient[] = {
     {R"({"number":3,"number":5,"contents":[1,1,1,1,1,1,1,1,1],"contents":[2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2]})",
      "3 2 | 1 1 1 1 1 1 1 1 1", 3, "", "Duplicate Duplicate"},
     {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"x":2,"y":0,"y":2}})",
-     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "", "Duplicate"},
+     "3 6 | 1 1 1 1 1 1 1 1 1", 0, "", "Duplicate Duplicate"},
     {R"({"contents":[1,1,1,1,1,1,1,1,1],"initialSelected":{"x":0,"y":0},"initialSelected":{"x":2,"y":2}})",
      "3 6 | 1 1 1 1 1 1 1 1 1", 0, "", "Duplicate"},
     // A record that is no object is an empty board.

@@ -126,9 +126,24 @@ bool writeValue(JsonWriter& w, const rapidjson::Value& root) {
     return ok;
 }
 
-const rapidjson::Value* firstMember(const rapidjson::Value& object, const char* name) {
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
+// The forms the level files hold, in one pass: "-?[0-9]{1,9}", alone or
+// behind "b" or "d". False for any other text.
+inline bool readPlain(std::string_view s, Cell& plain) {
+    std::size_t i = 0;
+    plain.form = Form::Decimal;
+    if (!s.empty() && (s[0] == 'b' || s[0] == 'd')) {
+        plain.kind = s[0] == 'b' ? Kind::Dark : Kind::Dead;
+        plain.form = Form::Prefixed;
+        i = 1;
+    }
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative) ++i;
+    const std::size_t first = i;
+    int v = 0;
+    for (; i < s.size() && i - first < 9 && isDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
+    if (i != s.size() || i == first) return false;
+    plain.value = negative ? -v : v;
+    return true;
 }
 
 void readStart(const rapidjson::Value* selected, Record& out) {
@@ -145,14 +160,18 @@ void readStart(const rapidjson::Value* selected, Record& out) {
     if (!selected->IsObject()) {
         out.findings.push_back({Odd::StartNotObject});
     } else {
-        const rapidjson::Value* vx = firstMember(*selected, "x");
-        const rapidjson::Value* vy = firstMember(*selected, "y");
-        int named = 0;
+        // One walk: the first "x" and "y" count; any other is a duplicate.
+        const rapidjson::Value* vx = nullptr;
+        const rapidjson::Value* vy = nullptr;
         for (const auto& m : selected->GetObject()) {
             const std::string_view name(m.name.GetString(), m.name.GetStringLength());
-            named += name == "x" || name == "y";
+            const rapidjson::Value** slot = name == "x" ? &vx : name == "y" ? &vy : nullptr;
+            if (!slot) continue;
+            if (*slot)
+                out.findings.push_back({Odd::Duplicate});
+            else
+                *slot = &m.value;
         }
-        if (named > (vx != nullptr) + (vy != nullptr)) out.findings.push_back({Odd::Duplicate});
         if (!vx || !vy) {
             out.findings.push_back({Odd::StartLacksXY});
         } else if (!vx->IsInt() || !vy->IsInt()) {
@@ -192,27 +211,8 @@ bool operator==(const Record& a, const Record& b) {
 bool isNumberText(std::string_view text) { return tileNumber(text); }
 
 Cell readValueString(std::string_view s) {
-    // The forms the level files hold, in one pass: "-?[0-9]{1,9}", alone or
-    // behind "b" or "d".
-    {
-        std::size_t i = 0;
-        Cell plain;
-        plain.form = Form::Decimal;
-        if (!s.empty() && (s[0] == 'b' || s[0] == 'd')) {
-            plain.kind = s[0] == 'b' ? Kind::Dark : Kind::Dead;
-            plain.form = Form::Prefixed;
-            i = 1;
-        }
-        const bool negative = i < s.size() && s[i] == '-';
-        if (negative) ++i;
-        const std::size_t first = i;
-        int v = 0;
-        for (; i < s.size() && i - first < 9 && isDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
-        if (i == s.size() && i > first) {
-            plain.value = negative ? -v : v;
-            return plain;
-        }
-    }
+    Cell plain;
+    if (readPlain(s, plain)) return plain;
     Cell cell;
     if (tileNumber(s)) {
         cell.value = toInt(s);
@@ -302,7 +302,12 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
         int column = 0;
         for (rapidjson::SizeType e = 0; e < n; ++e) {
             const rapidjson::Value& raw = (*contents)[e];
-            const Cell cell = raw.IsInt() ? Cell{raw.GetInt(), Kind::Light, Form::Int} : readCell(raw);
+            Cell cell{0, Kind::Light, Form::Int};
+            if (raw.IsInt())
+                cell.value = raw.GetInt();
+            else if (!raw.IsString() ||
+                     !readPlain(std::string_view(raw.GetString(), raw.GetStringLength()), cell))
+                cell = readCell(raw);
             if (cell.form == Form::Loose) out.findings.push_back({Odd::CellLoose, static_cast<int>(e)});
             if (cell.form == Form::None)
                 out.findings.push_back({Odd::CellNotIntOrString, static_cast<int>(e)});
