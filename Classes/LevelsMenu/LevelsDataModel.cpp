@@ -18,16 +18,13 @@ constexpr int kLevelsPerPage = 16;
 
 // Keeps both what the check needs of each element and what the tiles do.
 struct CheckedCollector final : puzzle::record::ElementSink {
-    explicit CheckedCollector(BoardContents& into) : collect(into) {}
-    void begin(std::size_t elements) override {
-        collect.begin(elements);
-        cells.reserve(elements);
+    explicit CheckedCollector(BoardContents& into) : into(into) {}
+    void contents(const rapidjson::Value& array) override {
+        into = BoardContents::fromJson(array);
+        cells.reserve(array.Size());
+        for (const rapidjson::Value& element : array.GetArray()) cells.push_back(puzzle::record::readCell(element));
     }
-    void element(const rapidjson::Value& raw, const puzzle::record::Cell& cell) override {
-        collect.element(raw, cell);
-        cells.push_back(cell);
-    }
-    BoardContents::Collector collect;
+    BoardContents& into;
     std::vector<puzzle::record::Cell> cells;
 };
 

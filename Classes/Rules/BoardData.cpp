@@ -8,25 +8,22 @@
 
 #include "base/Log.h"
 
-void BoardContents::Collector::element(const rapidjson::Value& raw, const puzzle::record::Cell& cell) {
-    using puzzle::record::Form;
-    if (cell.form == Form::Int)
-        into.cells.emplace_back(cell.value);
-    else if (cell.form == Form::None)
-        into.cells.emplace_back(std::monostate{});
-    else
-        into.cells.emplace_back(std::in_place_type<std::string>, raw.GetString(), raw.GetStringLength());
-}
-
 BoardContents BoardContents::fromJson(const rapidjson::Value& contents) {
     BoardContents out;
     if (!contents.IsArray()) {
         out.wasArray = false;
         return out;
     }
+    // The codec reads the values; only the text a tile shows is kept here.
     out.cells.reserve(contents.Size());
-    Collector collect(out);
-    for (const rapidjson::Value& element : contents.GetArray()) collect.element(element, puzzle::record::readCell(element));
+    for (const rapidjson::Value& element : contents.GetArray()) {
+        if (element.IsString())
+            out.cells.emplace_back(std::in_place_type<std::string>, element.GetString(), element.GetStringLength());
+        else if (element.IsInt())
+            out.cells.emplace_back(element.GetInt());
+        else
+            out.cells.emplace_back(std::monostate{});
+    }
     return out;
 }
 

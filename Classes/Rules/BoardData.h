@@ -25,12 +25,11 @@ struct BoardContents {
 
     // Anything but an array reads as an empty array.
     static BoardContents fromJson(const rapidjson::Value& contents);
-    // Collects the elements as the record codec reads them: integers as
-    // they are, strings as they were written.
+    // Keeps the elements of the "contents" the record codec reads: integers
+    // as they are, strings as they were written.
     struct Collector final : puzzle::record::ElementSink {
         explicit Collector(BoardContents& into) : into(into) {}
-        void begin(std::size_t elements) override { into.cells.reserve(elements); }
-        void element(const rapidjson::Value& raw, const puzzle::record::Cell& cell) override;
+        void contents(const rapidjson::Value& array) override { into = fromJson(array); }
         BoardContents& into;
     };
     friend bool operator==(const BoardContents&, const BoardContents&) = default;

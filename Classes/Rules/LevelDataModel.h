@@ -22,8 +22,8 @@ struct LevelValues {
 
     // Members of the wrong type count as missing.
     static LevelValues fromJson(const rapidjson::Value& object);
-    // contents: the elements the codec handed to a BoardContents::Collector
-    // while it read the record.
+    // contents: what a BoardContents::Collector kept while the codec read
+    // the record.
     static LevelValues fromRecord(const puzzle::record::Record& record, BoardContents contents);
     friend bool operator==(const LevelValues&, const LevelValues&) = default;
 };

@@ -291,7 +291,7 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
         out.length = n;
         if (n != 9 && n != 16 && n != 25) out.findings.push_back({Odd::ContentsLength});
         if (sink)
-            sink->begin(n);
+            sink->contents(*contents);
         else
             out.contents.reserve(n);
         const int side = Record::sideFor(n);
@@ -321,10 +321,7 @@ Record read(const rapidjson::Value& object, ElementSink* sink) {
                     --row;
                 }
             }
-            if (sink)
-                sink->element(raw, cell);
-            else
-                out.contents.push_back(cell);
+            if (!sink) out.contents.push_back(cell);
         }
     }
 

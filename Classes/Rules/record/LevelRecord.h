@@ -99,20 +99,19 @@ struct Record {
     friend bool operator==(const Record&, const Record&);
 };
 
-// Sees every element of "contents" as it is read, raw and decoded: for a
-// reader that keeps more of an element than its cell (the game keeps a
-// string's text for the tiles' labels).
+// Sees the "contents" array as it is read: for a reader that keeps more of
+// an element than its cell (the game keeps a string's text for the tiles'
+// labels).
 class ElementSink {
 public:
-    virtual void begin(std::size_t elements) = 0;  // before the first element
-    virtual void element(const rapidjson::Value& raw, const Cell& cell) = 0;
+    virtual void contents(const rapidjson::Value& array) = 0;
 
 protected:
     ~ElementSink() = default;
 };
 
 // Reads a record (any JSON value) the way the game reads it. With a sink,
-// the elements go to the sink instead of into the record's contents.
+// the "contents" array goes to the sink and the record's contents stay empty.
 Record read(const rapidjson::Value& record, ElementSink* sink = nullptr);
 
 // The record as compact JSON: the leading unknown members, "number" (when
