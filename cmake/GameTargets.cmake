@@ -16,6 +16,13 @@ file(GLOB PUZZLE_SOURCES CONFIGURE_DEPENDS Classes/Rules/core/*.cpp)
 add_library(puzzle STATIC ${PUZZLE_SOURCES})
 target_include_directories(puzzle PUBLIC Classes)
 
+# The level-record codec: one record read into the rules' layout and
+# written back out, for the game, the composer and levelkit alike. RapidJSON's
+# folder comes from the including file; nothing of the engine.
+file(GLOB PUZZLE_RECORD_SOURCES CONFIGURE_DEPENDS Classes/Rules/record/*.cpp)
+add_library(puzzle_record STATIC ${PUZZLE_RECORD_SOURCES})
+target_link_libraries(puzzle_record PUBLIC puzzle)
+
 # The exact solvers, on the rules core alone: levelkit proves the levels
 # with them and the game's hints ask them, so neither reaches into the other.
 file(GLOB PUZZLE_SOLVER_SOURCES CONFIGURE_DEPENDS Classes/Rules/solver/*.cpp)
@@ -24,11 +31,11 @@ target_link_libraries(puzzle_solver PUBLIC puzzle)
 
 # Game code.
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS Classes/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX "Classes/Rules/(core|solver)/")
+list(FILTER GAME_SOURCES EXCLUDE REGEX "Classes/Rules/(core|solver|record)/")
 if(GAME_SOURCES)
   add_library(game STATIC ${GAME_SOURCES})
   target_include_directories(game PUBLIC Classes)
-  target_link_libraries(game PUBLIC engine_core puzzle puzzle_solver)
+  target_link_libraries(game PUBLIC engine_core puzzle puzzle_record puzzle_solver)
 else()
   add_library(game INTERFACE)
   target_include_directories(game INTERFACE Classes)

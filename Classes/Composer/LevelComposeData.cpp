@@ -5,38 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "Board/Board.h"
 #include "Board/TrelvoTile.h"
 #include "Rules/BoardData.h"
+#include "Rules/record/LevelRecord.h"
 #include "base/Log.h"
 #include "services/Settings.h"
-
-namespace {
-
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-// False when the value has no JSON text: the parser reads 2e308 as an
-// infinity, which the writer refuses.
-bool writeScalar(JsonWriter& w, const rapidjson::Value& v) {
-    switch (v.GetType()) {
-        case rapidjson::kNullType: return w.Null();
-        case rapidjson::kFalseType: return w.Bool(false);
-        case rapidjson::kTrueType: return w.Bool(true);
-        case rapidjson::kStringType: return w.String(v.GetString(), v.GetStringLength());
-        case rapidjson::kNumberType:
-            if (v.IsInt()) return w.Int(v.GetInt());
-            if (v.IsUint()) return w.Uint(v.GetUint());
-            if (v.IsInt64()) return w.Int64(v.GetInt64());
-            if (v.IsUint64()) return w.Uint64(v.GetUint64());
-            return w.Double(v.GetDouble());
-        default: return false;
-    }
-}
-
-}  // namespace
 
 LevelComposeData::LevelComposeData(DATA_SOURCES source, const std::string& key) : LevelsDataModel(source, key) {
     loadData();
@@ -56,7 +30,7 @@ void LevelComposeData::loadData() {
 
 std::string LevelComposeData::IntToString(int n) { return BoardData::IntToString(n); }
 
-bool LevelComposeData::is_number(const std::string& text) { return TrelvoTile::is_number(text); }
+bool LevelComposeData::is_number(const std::string& text) { return puzzle::record::isNumberText(text); }
 
 std::string LevelComposeData::getAllLevelsString() {
     if (filePath.empty()) return "";
@@ -69,53 +43,7 @@ int LevelComposeData::getTotalNumberOfLevels() {
 }
 
 bool LevelComposeData::writeCompactJson(const rapidjson::Value& root, std::string& out) {
-    bool ok = true;
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    // An explicit stack instead of Accept(): records as deep as the parser
-    // allows must not exhaust the call stack.
-    struct Open {
-        const rapidjson::Value* value;
-        rapidjson::SizeType next;
-    };
-    std::vector<Open> stack;
-    auto enter = [&](const rapidjson::Value& v) {
-        if (v.IsArray()) {
-            ok = w.StartArray() && ok;
-            stack.push_back({&v, 0});
-        } else if (v.IsObject()) {
-            ok = w.StartObject() && ok;
-            stack.push_back({&v, 0});
-        } else {
-            ok = writeScalar(w, v) && ok;
-        }
-    };
-    enter(root);
-    while (!stack.empty()) {
-        const rapidjson::Value& v = *stack.back().value;
-        const rapidjson::SizeType i = stack.back().next;
-        if (v.IsArray()) {
-            if (i < v.Size()) {
-                ++stack.back().next;
-                enter(v[i]);
-            } else {
-                ok = w.EndArray(v.Size()) && ok;
-                stack.pop_back();
-            }
-        } else {
-            if (i < v.MemberCount()) {
-                ++stack.back().next;
-                const auto member = v.MemberBegin() + i;
-                ok = w.Key(member->name.GetString(), member->name.GetStringLength()) && ok;
-                enter(member->value);
-            } else {
-                ok = w.EndObject(v.MemberCount()) && ok;
-                stack.pop_back();
-            }
-        }
-    }
-    out.assign(buffer.GetString(), buffer.GetSize());
-    return ok;
+    return puzzle::record::compactJson(root, out);
 }
 
 bool LevelComposeData::saveLevelWithBoard(Board* board) {
@@ -188,18 +116,34 @@ bool LevelComposeData::saveRecord(const BoardData* values, const CellSource& cel
     }
 
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(values->getNumberOfTiles());
-    const int rows = values->getNumberOfRows();
-    const int columns = values->getNumberOfColumns();
-    std::vector<SavedCell> cells;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+    if (values->getNumberOfRows() != n || values->getNumberOfColumns() != n) {
+        engine::Log::write("Composed level not saved: the board is not a square of its cells");
+        return false;
+    }
+    puzzle::record::Record level;
+    level.layout.side = n;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const tilePosition at(r, c);
             SavedCell saved;
-            if (!cell(tilePosition(n - 1 - r, c), saved)) return false;
-            cells.push_back(std::move(saved));
+            if (!cell(at, saved)) return false;
+            const int i = at.row * n + at.column;
+            if (saved.isText) {
+                const puzzle::record::Cell read = puzzle::record::readValueString(saved.text);
+                level.layout.value[i] = read.value;
+                level.layout.kind[i] = read.kind;
+            } else {
+                level.layout.value[i] = saved.value;
+                level.layout.kind[i] = puzzle::Kind::Light;
+            }
         }
     }
-    // The classic record starts where the marker ended.
+    // The classic record starts where the marker ended; written as the
+    // start tile itself, so one outside the board stays where it was.
     const tilePosition start = classic ? markerCell() : values->initialPosition;
+    level.layout.start = -1;
+    level.startRow = start.row;
+    level.startColumn = start.column;
 
     // Appended to the list as it is on disk at the write, so a level saved
     // by another game meanwhile stays and the number counts it.
@@ -215,34 +159,11 @@ bool LevelComposeData::saveRecord(const BoardData* values, const CellSource& cel
             refused = true;
             return false;
         }
-        const int count = classic ? static_cast<int>(current.Size()) : 0;
+        // The classic list numbers its records in a member of its own, first.
+        level.leading.clear();
+        if (classic) level.leading.push_back({kNumberMember, std::to_string(current.Size() + 1)});
 
-        rapidjson::StringBuffer buffer;
-        JsonWriter w(buffer);
-        w.StartObject();
-        if (classic) {
-            w.Key(kNumberMember);
-            w.Int(count + 1);
-        }
-        w.Key("contents");
-        w.StartArray();
-        for (const SavedCell& saved : cells) {
-            if (saved.isText)
-                w.String(saved.text.data(), static_cast<rapidjson::SizeType>(saved.text.size()));
-            else
-                w.Int(saved.value);
-        }
-        w.EndArray();
-        w.Key("initialSelected");
-        w.StartObject();
-        w.Key("x");
-        w.Int(start.column);
-        w.Key("y");
-        w.Int64(static_cast<int64_t>(n) - 1 - start.row);  // a far-off start must not overflow
-        w.EndObject();
-        w.EndObject();
-
-        const std::string record(buffer.GetString(), buffer.GetSize());
+        const std::string record = puzzle::record::write(level);
         // Blank text reads as an empty list; a comma after it would not read at all.
         const std::string text = current.Empty() ? record : stored + "," + record;
         rapidjson::Document check;

@@ -16,6 +16,18 @@ namespace {
 
 constexpr int kLevelsPerPage = 16;
 
+// Keeps both what the check needs of each element and what the tiles do.
+struct CheckedCollector final : puzzle::record::ElementSink {
+    explicit CheckedCollector(BoardContents& into) : into(into) {}
+    void contents(const rapidjson::Value& array) override {
+        into = BoardContents::fromJson(array);
+        cells.reserve(array.Size());
+        for (const rapidjson::Value& element : array.GetArray()) cells.push_back(puzzle::record::readCell(element));
+    }
+    BoardContents& into;
+    std::vector<puzzle::record::Cell> cells;
+};
+
 }  // namespace
 
 LevelsDataModel::LevelsDataModel() = default;
@@ -68,18 +80,35 @@ const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
             // A file's problems are told in one line that names it.
             std::string error;
             engine::parseJson(fileDataResponse, document, &error, {.maxDepth = 0});
-            textProblem_ = checkCatalogue(error, document);
+            // Each record is read once, for the check and for the level.
+            std::vector<puzzle::record::Record> records;
+            std::vector<BoardContents> contents;
+            if (error.empty() && document.IsArray()) {
+                records.reserve(document.Size());
+                contents.resize(document.Size());
+                for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
+                    CheckedCollector collect(contents[i]);
+                    records.push_back(puzzle::record::read(document[i], &collect));
+                    records.back().contents = std::move(collect.cells);
+                }
+            }
+            textProblem_ = checkCatalogue(error, document, records);
             // Every record is a level, or none is played.
             rootIsArray_ = textProblem_.empty();
             if (!rootIsArray_) reportLoadProblem(textProblem_);
+            if (rootIsArray_) {
+                levels_.reserve(records.size());
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    levels_.push_back(LevelValues::fromRecord(records[i], std::move(contents[i])));
+            }
         } else if (parseJsonText(fileDataResponse, document)) {
             rootIsArray_ = document.IsArray();
             if (!rootIsArray_) engine::Log::writef("GetParseError %s\n", "The document root is not an array.");
-        }
-        if (rootIsArray_) {
-            levels_.reserve(document.Size());
-            for (const rapidjson::Value& level : document.GetArray())
-                levels_.push_back(LevelValues::fromJson(level));
+            if (rootIsArray_) {
+                levels_.reserve(document.Size());
+                for (const rapidjson::Value& level : document.GetArray())
+                    levels_.push_back(LevelValues::fromJson(level));
+            }
         }
     }
     return levels_;
@@ -106,17 +135,6 @@ const char* jsonKind(const rapidjson::Value& v) {
     return "something else";
 }
 
-// A value string as the tiles read it: a whole number, alone or behind "b"
-// (a dark tile) or "d" (a dead cell).
-bool isValueString(std::string_view s) {
-    if (!s.empty() && (s[0] == 'b' || s[0] == 'd')) s.remove_prefix(1);
-    if (!s.empty() && s[0] == '-') s.remove_prefix(1);
-    if (s.empty() || s.size() > 9) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 // "at offset N" of the parser's message: where the error is.
 std::size_t errorOffset(const std::string& error) {
     const std::size_t at = error.rfind(" at offset ");
@@ -127,27 +145,35 @@ std::size_t errorOffset(const std::string& error) {
 }  // namespace
 
 std::string LevelsDataModel::whyNotALevel(const rapidjson::Value& record, bool anyBoardSize) {
-    if (!record.IsObject()) return std::string("it is ") + jsonKind(record) + ", not an object";
-    const auto contents = record.FindMember("contents");
-    if (contents == record.MemberEnd()) return "it has no \"contents\"";
-    if (!contents->value.IsArray())
-        return std::string("its \"contents\" is ") + jsonKind(contents->value) + ", not a list";
-    const rapidjson::SizeType n = contents->value.Size();
-    if (!anyBoardSize && n != 9 && n != 16 && n != 25)
+    return whyNotALevel(record, puzzle::record::read(record), anyBoardSize);
+}
+
+std::string LevelsDataModel::whyNotALevel(const rapidjson::Value& raw, const puzzle::record::Record& record,
+                                          bool anyBoardSize) {
+    using puzzle::record::Form;
+    using puzzle::record::Odd;
+    if (record.has(Odd::NotAnObject)) return std::string("it is ") + jsonKind(raw) + ", not an object";
+    if (record.has(Odd::NoContents)) return "it has no \"contents\"";
+    if (record.has(Odd::ContentsNotArray))
+        return std::string("its \"contents\" is ") + jsonKind(raw.FindMember("contents")->value) + ", not a list";
+    const std::size_t n = record.contents.size();
+    if (!anyBoardSize && record.has(Odd::ContentsLength))
         return "its \"contents\" holds " + std::to_string(n) + " cells, not 9, 16 or 25";
-    for (rapidjson::SizeType i = 0; i < n; ++i) {
-        const rapidjson::Value& cell = contents->value[i];
-        if (cell.IsInt() && cell.GetInt() > -1000000000 && cell.GetInt() < 1000000000) continue;
-        if (cell.IsString() && isValueString(std::string_view(cell.GetString(), cell.GetStringLength())))
-            continue;
+    for (std::size_t i = 0; i < n; ++i) {
+        // A cell as the level files write it: a whole number of at most nine
+        // digits, alone or behind "b" (a dark tile) or "d" (a dead cell).
+        const puzzle::record::Cell& cell = record.contents[i];
+        if (cell.form == Form::Int && cell.value > -1000000000 && cell.value < 1000000000) continue;
+        if (cell.form == Form::Decimal || cell.form == Form::Prefixed) continue;
+        const rapidjson::Value& element = raw.FindMember("contents")->value[static_cast<rapidjson::SizeType>(i)];
         return "cell " + std::to_string(i + 1) + " of its \"contents\" is " +
-               (cell.IsString() || cell.IsNumber() ? std::string("no tile value") : jsonKind(cell));
+               (element.IsString() || element.IsNumber() ? std::string("no tile value") : jsonKind(element));
     }
     return "";
 }
 
-std::string LevelsDataModel::checkCatalogue(const std::string& parseError,
-                                            const rapidjson::Document& document) const {
+std::string LevelsDataModel::checkCatalogue(const std::string& parseError, const rapidjson::Document& document,
+                                            const std::vector<puzzle::record::Record>& records) const {
     if (!parseError.empty()) {
         // Where only whitespace follows the error, the text stopped early.
         const std::size_t at = errorOffset(parseError);
@@ -162,7 +188,7 @@ std::string LevelsDataModel::checkCatalogue(const std::string& parseError,
     std::string first;
     rapidjson::SizeType firstIndex = 0, bad = 0;
     for (rapidjson::SizeType i = 0; i < n; ++i) {
-        std::string why = whyNotALevel(document[i], anyBoardSize_);
+        std::string why = whyNotALevel(document[i], records[i], anyBoardSize_);
         if (why.empty()) continue;
         if (bad++ == 0) {
             first = std::move(why);

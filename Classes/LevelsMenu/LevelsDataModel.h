@@ -55,6 +55,9 @@ public:
     void setAcceptsAnyBoardSize(bool any) { anyBoardSize_ = any; }
     // Why the element cannot be played as a level, "" when it can.
     static std::string whyNotALevel(const rapidjson::Value& record, bool anyBoardSize);
+    // The same, for a record the codec has read from raw.
+    static std::string whyNotALevel(const rapidjson::Value& raw, const puzzle::record::Record& record,
+                                    bool anyBoardSize);
 
 protected:
     // The levels of the present text, decoded when the text was replaced
@@ -77,5 +80,7 @@ private:
     std::string textProblem_;  // what is wrong with the present text, for a file
 
     // Checks a file's parsed text as a catalogue; "" when every record is a level.
-    std::string checkCatalogue(const std::string& parseError, const rapidjson::Document& document) const;
+    // records: the document's elements as the codec read them.
+    std::string checkCatalogue(const std::string& parseError, const rapidjson::Document& document,
+                               const std::vector<puzzle::record::Record>& records) const;
 };

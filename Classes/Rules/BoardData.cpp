@@ -6,7 +6,6 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/TrelvoTile.h"
 #include "base/Log.h"
 
 BoardContents BoardContents::fromJson(const rapidjson::Value& contents) {
@@ -15,11 +14,11 @@ BoardContents BoardContents::fromJson(const rapidjson::Value& contents) {
         out.wasArray = false;
         return out;
     }
+    // The codec reads the values; only the text a tile shows is kept here.
     out.cells.reserve(contents.Size());
     for (const rapidjson::Value& element : contents.GetArray()) {
         if (element.IsString())
-            out.cells.emplace_back(std::in_place_type<std::string>, element.GetString(),
-                                   element.GetStringLength());
+            out.cells.emplace_back(std::in_place_type<std::string>, element.GetString(), element.GetStringLength());
         else if (element.IsInt())
             out.cells.emplace_back(element.GetInt());
         else
@@ -69,20 +68,27 @@ void BoardData::setFixedDimensions(int fixedRows, int fixedColumns) {
     fixedDimensions = true;
 }
 
-std::string BoardData::getTileValueForAt(tilePosition position) const {
-    const int64_t r = getNumberOfRows();
-    const int64_t c = getNumberOfColumns();
-    int64_t index = (r - position.row - 1) * c + position.column;
+int64_t BoardData::elementAt(tilePosition position) const {
+    int64_t index =
+        puzzle::record::elementOfCell(position.row, position.column, getNumberOfRows(), getNumberOfColumns());
     if (index < 0) index = 0;
     if (index >= static_cast<int64_t>(contents.cells.size())) {
         reportBadContents("is too short for its board");
-        return "0";
+        return -1;
     }
+    if (std::holds_alternative<std::monostate>(contents.cells[static_cast<std::size_t>(index)])) {
+        reportBadContents("holds an element that is neither an integer nor a string");
+        return -1;
+    }
+    return index;
+}
+
+std::string BoardData::getTileValueForAt(tilePosition position) const {
+    const int64_t index = elementAt(position);
+    if (index < 0) return "0";
     const BoardCell& cell = contents.cells[static_cast<std::size_t>(index)];
     if (const auto* text = std::get_if<std::string>(&cell)) return *text;
-    if (const int* number = std::get_if<int>(&cell)) return IntToString(*number);
-    reportBadContents("holds an element that is neither an integer nor a string");
-    return "0";
+    return IntToString(std::get<int>(cell));
 }
 
 engine::Size BoardData::getParentSize() const { return parentSize; }
@@ -96,17 +102,17 @@ puzzle::Layout<int> BoardData::getStartLayout() const {
     const int side = getNumberOfRows();
     if (side != getNumberOfColumns() || side < 1 || side > puzzle::kMaxSide) return layout;
     layout.side = side;
+    // Each cell as the record codec reads its element.
     for (int r = 0; r < side; ++r)
         for (int c = 0; c < side; ++c) {
-            std::string text = getTileValueForAt(tilePosition(r, c));
-            puzzle::Kind kind = puzzle::Kind::Light;
-            if (!TrelvoTile::is_number(text)) {
-                if (text.find('b') != std::string::npos) kind = puzzle::Kind::Dark;
-                else if (text.find('d') != std::string::npos) kind = puzzle::Kind::Dead;
-                if (!text.empty()) text.erase(0, 1);
-            }
-            layout.value[r * side + c] = valueStringToInt(text);
-            layout.kind[r * side + c] = kind;
+            const int64_t index = elementAt(tilePosition(r, c));
+            if (index < 0) continue;
+            const BoardCell& element = contents.cells[static_cast<std::size_t>(index)];
+            const auto* text = std::get_if<std::string>(&element);
+            const puzzle::record::Cell cell = text ? puzzle::record::readValueString(*text)
+                                                   : puzzle::record::Cell{std::get<int>(element)};
+            layout.value[r * side + c] = cell.value;
+            layout.kind[r * side + c] = cell.kind;
         }
     const tilePosition s = initialPosition;
     if (s.row >= 0 && s.column >= 0 && s.row < side && s.column < side) layout.start = s.row * side + s.column;

@@ -1,5 +1,6 @@
 #pragma once
 // The board values of one level record: its "contents" as plain values.
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,13 +10,14 @@
 #include "Board/MRBoardData.h"
 #include "Rules/PuzzleTypes.h"
 #include "Rules/core/Position.h"
+#include "Rules/record/LevelRecord.h"
 #include "base/Geometry.h"
 
-// One element of "contents" as the level file gives it: an integer, a value
+// One element of "contents" as the tiles take it: an integer, a value
 // string, or neither (monostate), which reads "0".
 using BoardCell = std::variant<std::monostate, int, std::string>;
 
-// A level's "contents", decoded once; owns no JSON.
+// A level's "contents", decoded once by the record codec; owns no JSON.
 struct BoardContents {
     std::vector<BoardCell> cells;
     // False when "contents" was there but not an array (then cells is empty).
@@ -23,6 +25,13 @@ struct BoardContents {
 
     // Anything but an array reads as an empty array.
     static BoardContents fromJson(const rapidjson::Value& contents);
+    // Keeps the elements of the "contents" the record codec reads: integers
+    // as they are, strings as they were written.
+    struct Collector final : puzzle::record::ElementSink {
+        explicit Collector(BoardContents& into) : into(into) {}
+        void contents(const rapidjson::Value& array) override { into = fromJson(array); }
+        BoardContents& into;
+    };
     friend bool operator==(const BoardContents&, const BoardContents&) = default;
 };
 
@@ -58,6 +67,9 @@ public:
     bool fixedDimensions = false;
 
 private:
+    // The element of "contents" a cell reads; -1 (reported) past the end or
+    // for an element that is neither an integer nor a string.
+    int64_t elementAt(tilePosition position) const;
     void reportBadContents(const char* why) const;
     mutable bool reportedBadContents_ = false;
 };

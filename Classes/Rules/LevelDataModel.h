@@ -11,7 +11,7 @@
 #include "Rules/BoardData.h"
 #include "Rules/PuzzleTypes.h"
 
-// What a level file says of one level, decoded once.
+// What a level file says of one level, decoded once by the record codec.
 struct LevelValues {
     int number = 0;                         // "number", 0 when absent
     tilePosition firstActiveTilePos{0, 2};  // from "initialSelected"
@@ -22,6 +22,9 @@ struct LevelValues {
 
     // Members of the wrong type count as missing.
     static LevelValues fromJson(const rapidjson::Value& object);
+    // contents: what a BoardContents::Collector kept while the codec read
+    // the record.
+    static LevelValues fromRecord(const puzzle::record::Record& record, BoardContents contents);
     friend bool operator==(const LevelValues&, const LevelValues&) = default;
 };
 

@@ -14,6 +14,7 @@ file(CREATE_LINK "${QUENBO_RAPIDJSON_HOST}/rapidjson" "${QUENBO_WEB_INCLUDE}/rap
 
 include(cmake/GameTargets.cmake)
 target_include_directories(engine_core SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
+target_include_directories(puzzle_record SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS Engine/backends/web/*.cpp)
 add_library(engine_web STATIC ${ENGINE_WEB_SOURCES})

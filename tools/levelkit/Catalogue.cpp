@@ -89,8 +89,8 @@ bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& level
         if (!why.empty()) {
             // Name the record by its number when it has a readable one.
             std::string name = "record " + std::to_string(i);
-            if (doc[i].IsObject() && doc[i].HasMember("number") && doc[i]["number"].IsInt())
-                name += " (number " + std::to_string(doc[i]["number"].GetInt()) + ")";
+            if (const auto number = puzzle::record::read(doc[i]).number)
+                name += " (number " + std::to_string(*number) + ")";
             error = path + ": " + name + ": " + why;
             return false;
         }

@@ -36,23 +36,11 @@ bool Level::hasKind(Kind k) const {
 
 namespace {
 
-// A plain decimal: optional leading "-", then at least one digit. The game
-// accepts odder forms ("1-2" reads as 1); a level file should not hold them.
-bool parsePlainInt(const std::string& s, int& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && s[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == s.size() || s.size() - i > 4) return false;
-    int v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    out = negative ? -v : v;
-    return true;
+// The digits of a plain or prefixed decimal ("b-12" has 2).
+size_t digitsOf(const char* s, size_t length) {
+    size_t digits = 0;
+    for (size_t i = 0; i < length; ++i) digits += s[i] >= '0' && s[i] <= '9';
+    return digits;
 }
 
 // A string as a message shows it: short, and nothing in it a terminal
@@ -95,86 +83,63 @@ bool inRange(int v) { return v >= kMinValue && v <= kMaxValue; }
 }  // namespace
 
 std::string parseLevel(const rapidjson::Value& object, Mode mode, Level& out) {
+    using puzzle::record::Form;
+    using puzzle::record::Odd;
     out = Level{};
-    if (!object.IsObject()) return "is not a JSON object";
+    // The game's own reading; what follows refuses every place where the
+    // record is not plainly what the game reads, or cannot be played.
+    const puzzle::record::Record record = puzzle::record::read(object);
+    if (record.has(Odd::NotAnObject)) return "is not a JSON object";
+    if (record.has(Odd::NumberNotInteger)) return "\"number\" is not an integer";
+    out.number = record.number.value_or(0);
 
-    if (object.HasMember("number")) {
-        const auto& n = object["number"];
-        if (!n.IsInt()) return "\"number\" is not an integer";
-        out.number = n.GetInt();
-    }
-
-    if (!object.HasMember("contents")) return "has no \"contents\"";
-    const auto& contents = object["contents"];
-    if (!contents.IsArray()) return "\"contents\" is not an array";
-    const int length = static_cast<int>(contents.Size());
-    if (length != 9 && length != 16 && length != 25) {
+    if (record.has(Odd::NoContents)) return "has no \"contents\"";
+    if (record.has(Odd::ContentsNotArray)) return "\"contents\" is not an array";
+    const int length = static_cast<int>(record.contents.size());
+    if (record.has(Odd::ContentsLength)) {
         if (length < 9) return "\"contents\" has " + std::to_string(length) + " elements; a board needs 9, 16 or 25";
         return "\"contents\" has " + std::to_string(length) +
                " elements; the game would read a 3 x 3 board from the first 9";
     }
-    out.side = length == 25 ? 5 : length == 16 ? 4 : 3;
+    out.side = record.layout.side;
 
+    const rapidjson::Value& contents = object.FindMember("contents")->value;
     for (int e = 0; e < length; ++e) {
-        // Element 0 is the top-left cell.
-        const int cell = (out.side - 1 - e / out.side) * out.side + e % out.side;
-        const auto& v = contents[e];
-        int value = 0;
-        Kind kind = Kind::Light;
-        if (v.IsInt()) {
-            value = v.GetInt();
-        } else if (v.IsString()) {
-            const std::string s = v.GetString();
-            if (!parsePlainInt(s, value)) {
-                int rest = 0;
-                const bool prefixed = s.size() >= 2 && (s[0] == 'b' || s[0] == 'd') &&
-                                      parsePlainInt(s.substr(1), rest);
-                if (!prefixed)
-                    return "contents[" + std::to_string(e) + "] is " + elementText(v) +
-                           "; expected a number, \"b<number>\" or \"d<number>\"";
-                if (mode == Mode::Classic)
-                    return "contents[" + std::to_string(e) + "] is " + elementText(v) +
-                           "; classic levels hold plain numbers";
-                value = rest;
-                kind = s[0] == 'b' ? Kind::Dark : Kind::Dead;
-            }
-        } else {
+        const puzzle::record::Cell& cell = record.contents[e];
+        const rapidjson::Value& v = contents[static_cast<rapidjson::SizeType>(e)];
+        if (cell.form == Form::None)
             return "contents[" + std::to_string(e) + "] is " + elementText(v) + ", not a number or a value string";
-        }
-        if (!inRange(value))
-            return "contents[" + std::to_string(e) + "] value " + std::to_string(value) + " is outside " +
+        // Values of more than four digits are no level's.
+        const bool plain = (cell.form == Form::Decimal || cell.form == Form::Prefixed) &&
+                           digitsOf(v.GetString(), v.GetStringLength()) <= 4;
+        if (cell.form != Form::Int && !plain)
+            return "contents[" + std::to_string(e) + "] is " + elementText(v) +
+                   "; expected a number, \"b<number>\" or \"d<number>\"";
+        if (cell.form == Form::Prefixed && mode == Mode::Classic)
+            return "contents[" + std::to_string(e) + "] is " + elementText(v) + "; classic levels hold plain numbers";
+        if (!inRange(cell.value))
+            return "contents[" + std::to_string(e) + "] value " + std::to_string(cell.value) + " is outside " +
                    std::to_string(kMinValue) + ".." + std::to_string(kMaxValue);
-        out.value[cell] = static_cast<int16_t>(value);
-        out.kind[cell] = kind;
+    }
+    for (int i = 0; i < out.cells(); ++i) {
+        out.value[i] = static_cast<int16_t>(record.layout.value[i]);
+        out.kind[i] = record.layout.kind[i];
     }
 
     // Without "initialSelected" the game starts at row 0, column 2.
-    int startRow = 0, startCol = 2;
-    if (object.HasMember("initialSelected")) {
-        const auto& sel = object["initialSelected"];
-        if (!sel.IsObject()) return "\"initialSelected\" is not an object";
-        if (!sel.HasMember("x") || !sel.HasMember("y")) return "\"initialSelected\" lacks \"x\" or \"y\"";
-        if (!sel["x"].IsInt() || !sel["y"].IsInt()) return "\"initialSelected\" \"x\" and \"y\" must be integers";
-        // Compared before any arithmetic: a y of INT_MIN would overflow side - 1 - y.
-        const int x = sel["x"].GetInt(), y = sel["y"].GetInt();
-        if (x < 0 || y < 0 || x >= out.side || y >= out.side) return "the start cell lies outside the board";
-        startCol = x;
-        startRow = out.side - 1 - y;
-    }
-    if (startRow < 0 || startCol < 0 || startRow >= out.side || startCol >= out.side)
-        return "the start cell lies outside the board";
-    out.start = startRow * out.side + startCol;
+    if (record.has(Odd::StartNotObject)) return "\"initialSelected\" is not an object";
+    if (record.has(Odd::StartLacksXY)) return "\"initialSelected\" lacks \"x\" or \"y\"";
+    if (record.has(Odd::StartNotIntegers)) return "\"initialSelected\" \"x\" and \"y\" must be integers";
+    if (record.has(Odd::StartOutside)) return "the start cell lies outside the board";
+    out.start = record.layout.start;
     if (out.kind[out.start] == Kind::Dead) return "the start cell is a dead cell";
 
-    if (object.HasMember("par")) {
-        const auto& p = object["par"];
-        if (!p.IsInt() || p.GetInt() < 0) return "\"par\" is not a non-negative integer";
-        out.par = p.GetInt();
-    }
-    if (object.HasMember("solution")) {
-        const auto& s = object["solution"];
-        if (!s.IsString()) return "\"solution\" is not a string";
-        out.solution = s.GetString();
+    if (record.has(Odd::ParNotInteger) || (record.par && *record.par < 0))
+        return "\"par\" is not a non-negative integer";
+    out.par = record.par.value_or(-1);
+    if (record.has(Odd::SolutionNotString)) return "\"solution\" is not a string";
+    if (record.solution) {
+        out.solution = *record.solution;
         for (char c : out.solution)
             if (dirFromLetter(c) == None) return "\"solution\" holds a letter other than R, L, U and D";
     }
@@ -182,23 +147,17 @@ std::string parseLevel(const rapidjson::Value& object, Mode mode, Level& out) {
 }
 
 std::string levelToJson(const Level& level) {
-    std::string s = "{\"number\":" + std::to_string(level.number) + ",\"contents\":[";
-    for (int e = 0; e < level.cells(); ++e) {
-        const int cell = (level.side - 1 - e / level.side) * level.side + e % level.side;
-        if (e) s += ',';
-        const std::string v = std::to_string(level.value[cell]);
-        switch (level.kind[cell]) {
-            case Kind::Light: s += v; break;
-            case Kind::Dark: s += "\"b" + v + "\""; break;
-            case Kind::Dead: s += "\"d" + v + "\""; break;
-        }
+    puzzle::record::Record record;
+    record.layout.side = level.side;
+    record.layout.start = level.start;
+    for (int i = 0; i < level.cells(); ++i) {
+        record.layout.value[i] = level.value[i];
+        record.layout.kind[i] = level.kind[i];
     }
-    s += "],\"initialSelected\":{\"x\":" + std::to_string(level.startX()) +
-         ",\"y\":" + std::to_string(level.startY()) + "}";
-    if (level.par >= 0) s += ",\"par\":" + std::to_string(level.par);
-    if (level.par >= 0 || !level.solution.empty()) s += ",\"solution\":\"" + level.solution + "\"";
-    s += "}";
-    return s;
+    record.number = level.number;
+    if (level.par >= 0) record.par = level.par;
+    if (level.par >= 0 || !level.solution.empty()) record.solution = level.solution;
+    return puzzle::record::write(record);
 }
 
 Level transformLevel(const Level& level, int symmetry) {

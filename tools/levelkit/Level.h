@@ -10,6 +10,7 @@
 
 #include "Rules/core/ClassicBoard.h"
 #include "Rules/core/GoldBoard.h"
+#include "Rules/record/LevelRecord.h"
 #include "Rules/solver/Solver.h"
 
 namespace levelkit {
@@ -49,7 +50,7 @@ struct Level : puzzle::Layout<int16_t> {
     bool hasKind(Kind k) const;
     // Start cell as "initialSelected" stores it: x column, y row from the top.
     int startX() const { return col(start); }
-    int startY() const { return side - 1 - row(start); }
+    int startY() const { return static_cast<int>(puzzle::record::yOfRow(row(start), side)); }
 };
 
 // Reads one level record the way the game's level record and board values
