@@ -8,7 +8,6 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/Board.h"
 #include "Composer/LevelComposeData.h"
 #include "FuzzSupport.h"
 #include "Rules/LevelDataModel.h"
@@ -25,7 +24,7 @@ const char* kKey = "composedLevels";
 struct SavedBoard {
     rapidjson::Document document;
     std::unique_ptr<LevelDataModel> record;
-    Board* board = nullptr;  // kept for the whole run
+    puzzle::Layout<int> layout;  // as the editor holds it
 };
 
 SavedBoard& savedBoard() {
@@ -33,10 +32,7 @@ SavedBoard& savedBoard() {
         auto* made = new SavedBoard;
         engine::parseJson(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})", made->document);
         made->record = std::make_unique<LevelDataModel>(made->document);
-        made->record->getBoardData()->halfHeightLimit = false;
-        made->record->getBoardData()->setParentSize({300, 300});
-        made->board = Board::createWithBoardData(made->record->getBoardData());
-        made->board->retain();
+        made->layout = made->record->getBoardData()->getStartLayout();
         return made;
     }();
     return *s;
@@ -86,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // saved onto it would be lost: the save is refused with a log line.
         check(afterDelete == text);
         engine::Log::clear();
-        LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithBoard(savedBoard().board);
+        LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithLayout(savedBoard().layout, savedBoard().record->getBoardData());
         check(settings->getStringForKey(kKey) == text);
         check(engine::Log::contains("Composed level not saved"));
         return 0;
@@ -102,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(left == (inList ? total - 1 : total));
     }
 
-    LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithBoard(savedBoard().board);
+    LevelComposeData(DATA_SOURCE_SETTINGS, kKey).saveLevelWithLayout(savedBoard().layout, savedBoard().record->getBoardData());
     const std::string afterSave = settings->getStringForKey(kKey);
     check(afterSave.compare(0, afterDelete.size(), afterDelete) == 0);
     bool savedParses = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Rules/record/LevelRecord.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Random.h"
 
@@ -71,17 +72,7 @@ engine::Label* TrelvoTile::getValueLabel() {
     return tileValueLabel;
 }
 
-bool TrelvoTile::is_number(const std::string& text) {
-    int minus = 0;
-    for (char c : text) {
-        if (c == '-') {
-            if (++minus > 1) return false;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
+bool TrelvoTile::is_number(const std::string& text) { return puzzle::record::isNumberText(text); }
 
 std::string TrelvoTile::getValueFromCombinedString(const std::string& text) {
     if (!text.empty() && (contains(text, 'b') || contains(text, 'd'))) return text.substr(1);

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "Board/Board.h"
-#include "Board/TrelvoTile.h"
 #include "Rules/BoardData.h"
 #include "Rules/record/LevelRecord.h"
 #include "base/Log.h"
@@ -46,101 +44,34 @@ bool LevelComposeData::writeCompactJson(const rapidjson::Value& root, std::strin
     return puzzle::record::compactJson(root, out);
 }
 
-bool LevelComposeData::saveLevelWithBoard(Board* board) {
-    const bool classic = filePath == kClassicKey;
-    BoardData* values = board ? board->getBoardData() : nullptr;
-    auto cell = [&](tilePosition at, SavedCell& out) {
-        TrelvoTile* tile = board->getTileAt(at);
-        if (!tile) {
-            // A record with a hole would read back as a different level.
-            engine::Log::writef("Composed level not saved: no tile at row %i, column %i", at.row, at.column);
-            return false;
-        }
-        // A value still animating is saved as the value it lands on.
-        const bool settling = tile->hasValueChangeInFlight();
-        if (classic) {
-            out.value = tile->getSettledValueInt();
-        } else if (!settling && !is_number(tile->getValueString())) {
-            out.isText = true;
-            out.text = tile->getValueString();
-        } else {
-            // Reading a dark or dead tile's value drops its prefix from
-            // the value string; the flags still say what the tile is.
-            out.value = settling ? tile->getSettledValueInt() : tile->getValueInt();
-            if (tile->isDead() || tile->isBlack()) {
-                out.isText = true;
-                out.text = (tile->isDead() ? "d" : "b") + IntToString(out.value);
-            }
-        }
-        return true;
-    };
-    return saveRecord(values, cell, [&] {
-        if (TrelvoTile* active = board->getActiveTile()) return active->getTilePosition();
-        engine::Log::write("Composed level: no active tile, saving the board's start tile");
-        return values->initialPosition;
-    });
-}
-
 bool LevelComposeData::saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values) {
     const bool classic = filePath == kClassicKey;
     if (!classic && filePath != kGoldKey) return false;
-    const int side = layout.side;
-    if (values && (side != values->getNumberOfRows() || side != values->getNumberOfColumns())) {
-        engine::Log::write("Composed level not saved: the rules hold no board of its size");
-        return false;
-    }
-    auto cell = [&](tilePosition at, SavedCell& out) {
-        const int i = at.row * side + at.column;
-        out.value = layout.value[i];
-        if (!classic && layout.kind[i] != puzzle::Kind::Light) {
-            out.isText = true;
-            out.text = (layout.kind[i] == puzzle::Kind::Dead ? "d" : "b") + IntToString(out.value);
-        }
-        return true;
-    };
-    return saveRecord(values, cell, [&] {
-        if (layout.start >= 0) return tilePosition(layout.start / side, layout.start % side);
-        engine::Log::write("Composed level: no active tile, saving the board's start tile");
-        return values->initialPosition;
-    });
-}
-
-bool LevelComposeData::saveRecord(const BoardData* values, const CellSource& cell,
-                                  const std::function<tilePosition()>& markerCell) {
-    const bool classic = filePath == kClassicKey;
-    const bool gold = filePath == kGoldKey;
-    if (!classic && !gold) return false;
     if (!values) {
         engine::Log::write("Composed level not saved: the board has no board values");
         return false;
     }
-
     const int n = BoardData::getNumberOfRowsOrColumnsWithSize(values->getNumberOfTiles());
     if (values->getNumberOfRows() != n || values->getNumberOfColumns() != n) {
         engine::Log::write("Composed level not saved: the board is not a square of its cells");
         return false;
     }
-    puzzle::record::Record level;
-    level.layout.side = n;
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            const tilePosition at(r, c);
-            SavedCell saved;
-            if (!cell(at, saved)) return false;
-            const int i = at.row * n + at.column;
-            if (saved.isText) {
-                const puzzle::record::Cell read = puzzle::record::readValueString(saved.text);
-                level.layout.value[i] = read.value;
-                level.layout.kind[i] = read.kind;
-            } else {
-                level.layout.value[i] = saved.value;
-                level.layout.kind[i] = puzzle::Kind::Light;
-            }
-        }
+    if (layout.side != n) {
+        engine::Log::write("Composed level not saved: the rules hold no board of its size");
+        return false;
     }
-    // The classic record starts where the marker ended; written as the
-    // start tile itself, so one outside the board stays where it was.
-    const tilePosition start = classic ? markerCell() : values->initialPosition;
+    puzzle::record::Record level;
+    level.layout = layout;
+    // Classic levels hold plain numbers.
+    if (classic) level.layout.kind.fill(puzzle::Kind::Light);
+    // The classic record starts where the marker ended, the gold one where
+    // the board began; written as the start tile itself, so one outside the
+    // board stays where it was.
+    tilePosition start = values->initialPosition;
+    if (classic && layout.start >= 0)
+        start = tilePosition(layout.start / n, layout.start % n);
+    else if (classic)
+        engine::Log::write("Composed level: no active tile, saving the board's start tile");
     level.layout.start = -1;
     level.startRow = start.row;
     level.startColumn = start.column;

@@ -12,7 +12,6 @@
 #include "Rules/PuzzleTypes.h"
 #include "Rules/core/Position.h"
 
-class Board;
 class BoardData;
 
 class LevelComposeData : public LevelsDataModel {
@@ -29,12 +28,11 @@ public:
 
     std::string getAllLevelsString();
     int getTotalNumberOfLevels();
-    // The board as its tiles show it (a value still animating counts as the
-    // value it lands on). False when nothing was saved: the stored list
-    // does not read, or the store could not write (Settings::lastFailure).
-    bool saveLevelWithBoard(Board* board);
-    // The board as the rules hold it; values gives the grid and the start
-    // the board was built with.
+    // The board as the rules or the editor hold it; values gives the grid
+    // and the start the board was built with (a gold record starts there,
+    // a classic one where the layout's marker is). False when nothing was
+    // saved: the stored list does not read, or the store could not write
+    // (Settings::lastFailure).
     bool saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
     // True when record `index` was taken out of the list; false when the
     // list does not read, holds no such record, or could not be written.
@@ -55,18 +53,6 @@ public:
     static constexpr const char* kNumberMember = "number------------------";
 
 protected:
-    // One cell's JSON: a number, or a text when the flag is set.
-    struct SavedCell {
-        bool isText = false;
-        std::string text;
-        int value = 0;
-    };
-    // False (and logged) when the cell cannot be saved.
-    using CellSource = std::function<bool(tilePosition, SavedCell&)>;
-    // Appends the record; the classic record starts where markerCell says
-    // (the gold one where the board began).
-    bool saveRecord(const BoardData* values, const CellSource& cell, const std::function<tilePosition()>& markerCell);
-
     rapidjson::Document totalLevelsDocument;
 
 private:

@@ -1,8 +1,5 @@
 #include "Composer/LevelComposeMode2Page.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <cstdio>
 
 #include "Composer/LevelComposeMode2PlayPage.h"
@@ -138,33 +135,9 @@ void LevelComposeMode2Page::onTouchDown(Vec2 location) {
 
 void LevelComposeMode2Page::goNext() {
     if (!isTopScreen() || !gameBoard) return;
-    BoardData* values = gameBoard->getBoardData();
-    const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
-    const int v = commonValue;
-    rapidjson::Document doc;
-    doc.SetObject();
-    auto& a = doc.GetAllocator();
-    rapidjson::Value contents(rapidjson::kArrayType);
-    for (int r = 0; r < values->getNumberOfRows(); ++r) {
-        for (int c = 0; c < values->getNumberOfColumns(); ++c) {
-            const int cell = (n - 1 - r) * layout.side + c;
-            const puzzle::Kind kind = cell < layout.cells() ? layout.kind[cell] : puzzle::Kind::Light;
-            if (kind != puzzle::Kind::Light) {
-                const std::string text = (kind == puzzle::Kind::Dead ? "d" : "b") + IntToString(v);
-                contents.PushBack(rapidjson::Value(text.c_str(), a), a);
-            } else {
-                contents.PushBack(v, a);
-            }
-        }
-    }
-    doc.AddMember("contents", contents, a);
-    writeInitialSelected(doc);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    doc.Accept(w);
-    Log::writef("save %s", buffer.GetString());
+    // Every live tile holds the common value; the kinds are the designer's.
     puzzle::Layout<int> played = layout;
-    for (int i = 0; i < played.cells(); ++i) played.value[i] = v;
-    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(doc), played))
+    for (int i = 0; i < played.cells(); ++i) played.value[i] = commonValue;
+    if (Scene* scene = LevelComposeMode2PlayPage::LevelSceneWithData(makeRecord(played), played))
         Director::getInstance()->pushScene(scene);
 }

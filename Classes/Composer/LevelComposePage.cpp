@@ -7,7 +7,10 @@
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelsComposedPage.h"
 #include "LevelsMenu/LevelsDataModel.h"
+#include "Rules/record/LevelRecord.h"
 #include "Services/MRSpaceDirector.h"
+#include "base/Json.h"
+#include "base/Log.h"
 #include "scene/Director.h"
 
 using namespace engine;
@@ -286,18 +289,19 @@ void LevelComposePage::onTouchDown(Vec2 location) {
         tile->setAsClassicDead(true);  // a look only: "next" ignores it
 }
 
-void LevelComposePage::writeInitialSelected(rapidjson::Document& doc) {
-    const int n = BoardData::getNumberOfRowsOrColumnsWithSize(gameBoard->getNumberOfTiles());
-    tilePosition at = gameBoard->getBoardData()->initialPosition;
-    if (layout.start >= 0) at = tilePosition(layout.start / layout.side, layout.start % layout.side);
-    rapidjson::Value selected(rapidjson::kObjectType);
-    selected.AddMember("x", at.column, doc.GetAllocator());
-    selected.AddMember("y", n - 1 - at.row, doc.GetAllocator());
-    doc.AddMember("initialSelected", selected, doc.GetAllocator());
-}
-
-std::unique_ptr<LevelDataModel> LevelComposePage::makeRecord(const rapidjson::Value& object) {
-    auto record = std::make_unique<LevelDataModel>(object);
+std::unique_ptr<LevelDataModel> LevelComposePage::makeRecord(const puzzle::Layout<int>& board) {
+    puzzle::record::Record level;
+    level.layout = board;
+    if (board.start < 0) {
+        const tilePosition at = gameBoard->getBoardData()->initialPosition;
+        level.startRow = at.row;
+        level.startColumn = at.column;
+    }
+    const std::string text = puzzle::record::write(level);
+    Log::writef("save %s", text.c_str());
+    rapidjson::Document doc;
+    parseJson(text, doc);
+    auto record = std::make_unique<LevelDataModel>(doc);
     record->setLevelsCount(1);
     record->setLevelIndex(0);
     return record;
@@ -306,14 +310,12 @@ std::unique_ptr<LevelDataModel> LevelComposePage::makeRecord(const rapidjson::Va
 void LevelComposePage::goNext() {
     // A second tap before the test play entered must not push another.
     if (!isTopScreen() || !gameBoard) return;
-    const int count = gameBoard->getNumberOfTiles();
-    const int v = commonValue;
-    rapidjson::Document doc;
-    doc.SetObject();
-    rapidjson::Value contents(rapidjson::kArrayType);
-    for (int i = 0; i < count; ++i) contents.PushBack(v, doc.GetAllocator());
-    doc.AddMember("contents", contents, doc.GetAllocator());
-    writeInitialSelected(doc);
-    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(doc), layout))
+    // Every tile holds the common value; the marker is where the designer put it.
+    puzzle::Layout<int> board = layout;
+    for (int i = 0; i < board.cells(); ++i) {
+        board.value[i] = commonValue;
+        board.kind[i] = puzzle::Kind::Light;
+    }
+    if (Scene* scene = LevelComposePlayPage::createSceneWithLevelData(makeRecord(board), layout))
         Director::getInstance()->pushScene(scene);
 }

@@ -71,10 +71,9 @@ protected:
         return page.release();
     }
     static engine::Scene* wrapInScene(Page* page);
-    // The test play's record, decoded from the object "next" built.
-    static std::unique_ptr<LevelDataModel> makeRecord(const rapidjson::Value& object);
-    // {"x": column, "y": row from the top} of the active tile.
-    void writeInitialSelected(rapidjson::Document& doc);
+    // The test play's level: the layout as a record (the board's start tile
+    // when the layout has no marker), read back as any level is.
+    std::unique_ptr<LevelDataModel> makeRecord(const puzzle::Layout<int>& board);
     // The header button style: picture, TTF label, added nowhere.
     static MRButton* makeButton(const char* picture, const char* text, float fontSize);
     // Keeps the hint inside the screen on frames where the font runs wide.

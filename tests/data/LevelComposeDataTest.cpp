@@ -8,7 +8,6 @@
 #include <rapidjson/document.h>
 
 #include "Board/Board.h"
-#include "Board/TrelvoTile.h"
 #include "Composer/LevelComposeData.h"
 #include "Rules/LevelDataModel.h"
 #include "base/Log.h"
@@ -29,15 +28,15 @@ struct BoardFromRecord {
         record->getBoardData()->halfHeightLimit = false;
         record->getBoardData()->setParentSize({540, 540});
         board = Board::createWithBoardData(record->getBoardData());
+        layout = record->getBoardData()->getStartLayout();
     }
-    TrelvoTile* tile(int row, int column) { return board->getTileAt(tilePosition(row, column)); }
-    void moveMarkerTo(int row, int column) {
-        if (TrelvoTile* active = board->getActiveTile()) active->setActive(false);
-        tile(row, column)->setActive(true);
-    }
+    // The editor's layout, as the rules or the editor hold it.
+    void set(int row, int column, int value) { layout.value[row * layout.side + column] = value; }
+    void moveMarkerTo(int row, int column) { layout.start = row * layout.side + column; }
     rapidjson::Document document;
     std::unique_ptr<LevelDataModel> record;
     engine::RefPtr<Board> board;
+    puzzle::Layout<int> layout;
 };
 
 class ComposeTest : public ::testing::Test {
@@ -45,7 +44,7 @@ protected:
     engine::Settings* settings() { return engine::Settings::getInstance(); }
     std::string stored(const char* key = kClassic) { return settings()->getStringForKey(key); }
     void save(BoardFromRecord& b, const char* key = kClassic) {
-        LevelComposeData(DATA_SOURCE_SETTINGS, key).saveLevelWithBoard(b.board.get());
+        LevelComposeData(DATA_SOURCE_SETTINGS, key).saveLevelWithLayout(b.layout, b.record->getBoardData());
     }
     engine::testing::Harness harness;
 };
@@ -54,7 +53,7 @@ const char* kThree = R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1
 
 TEST_F(ComposeTest, FirstClassicSaveWritesOneNumberedRecord) {
     BoardFromRecord b(kThree);
-    b.tile(1, 1)->setIntValue(5);
+    b.set(1, 1, 5);
     b.moveMarkerTo(0, 2);
     save(b);
     EXPECT_EQ(stored(), R"({"number------------------":1,"contents":[1,2,1,0,5,0,1,2,1],)"
@@ -68,21 +67,21 @@ TEST_F(ComposeTest, SavedLevelsReadBackAsTheBoardsTheyCameFrom) {
     struct Case {
         const char* key;
         std::string record;
-        std::vector<std::pair<tilePosition, std::string>> edits;
+        std::vector<std::pair<tilePosition, int>> edits;
         tilePosition marker;
     };
     const std::vector<Case> cases = {
-        {kClassic, kThree, {{{0, 0}, "4"}, {{2, 2}, "0"}}, {1, 0}},
-        {kClassic, R"({"contents":[1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4]})", {{{3, 3}, "9"}}, {3, 0}},
-        {kClassic, R"({"contents":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,7]})", {{{2, 2}, "12"}}, {4, 4}},
+        {kClassic, kThree, {{{0, 0}, 4}, {{2, 2}, 0}}, {1, 0}},
+        {kClassic, R"({"contents":[1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4]})", {{{3, 3}, 9}}, {3, 0}},
+        {kClassic, R"({"contents":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,7]})", {{{2, 2}, 12}}, {4, 4}},
         {kGold, R"({"contents":["b3",3,"d0",1,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})",
-         {{{1, 1}, "6"}},
+         {{{1, 1}, 6}},
          {0, 0}},
     };
     for (const Case& c : cases) {
         settings()->setStringForKey(c.key, "");
         BoardFromRecord b(c.record);
-        for (const auto& [position, value] : c.edits) b.tile(position.row, position.column)->setValue(value);
+        for (const auto& [position, value] : c.edits) b.set(position.row, position.column, value);
         b.moveMarkerTo(c.marker.row, c.marker.column);
         save(b, c.key);
 
@@ -91,15 +90,12 @@ TEST_F(ComposeTest, SavedLevelsReadBackAsTheBoardsTheyCameFrom) {
         list.setFileDataResponse("[" + list.getFileDataResponse() + "]");
         ASSERT_EQ(list.getNumberOfLevels(), 1) << stored(c.key);
         std::unique_ptr<LevelDataModel> again(list.getLevelDataAtIndex(0));
-        BoardData* values = again->getBoardData();
         BoardData* original = b.record->getBoardData();
-        ASSERT_EQ(values->getNumberOfRows(), original->getNumberOfRows());
-        for (int row = 0; row < values->getNumberOfRows(); ++row) {
-            for (int column = 0; column < values->getNumberOfColumns(); ++column) {
-                EXPECT_EQ(values->getTileValueForAt(tilePosition(row, column)),
-                          b.tile(row, column)->getValueString())
-                    << c.record << " at " << row << "," << column;
-            }
+        const puzzle::Layout<int> read = again->getBoardData()->getStartLayout();
+        ASSERT_EQ(read.side, b.layout.side) << c.record;
+        for (int i = 0; i < read.cells(); ++i) {
+            EXPECT_EQ(read.value[i], b.layout.value[i]) << c.record << " cell " << i;
+            EXPECT_EQ(read.kind[i], b.layout.kind[i]) << c.record << " cell " << i;
         }
         // Classic starts where the marker ended, gold where the board began.
         const tilePosition expected = std::string(c.key) == kClassic ? c.marker : original->initialPosition;
@@ -115,7 +111,7 @@ TEST_F(ComposeTest, SaveAndDeleteBuildOnWhatAnotherGameSaved) {
     engine::Settings other(settings()->getFilePath());
     const std::string theirs = R"({"number------------------":1,"contents":[0,0,0,0,0,0,0,0,0],"initialSelected":{"x":0,"y":0}})";
     ASSERT_TRUE(other.setStringForKey(kClassic, theirs));
-    ASSERT_TRUE(mine.saveLevelWithBoard(b.board.get()));
+    ASSERT_TRUE(mine.saveLevelWithLayout(b.layout, b.record->getBoardData()));
     EXPECT_EQ(stored().rfind(theirs + R"(,{"number------------------":2,)", 0), 0u) << stored();
     ASSERT_TRUE(other.setStringForKey(kClassic, other.getStringForKey(kClassic) + "," + theirs));
     ASSERT_TRUE(mine.deleteLevelAtindex(1));
@@ -130,12 +126,8 @@ TEST_F(ComposeTest, ClassicTopLeftMarkerIsXZeroYZero) {
     EXPECT_NE(stored().find(R"("initialSelected":{"x":0,"y":0})"), std::string::npos) << stored();
 }
 
-TEST_F(ComposeTest, GoldKeepsPrefixesEvenAfterTheRulesReadTheValues) {
+TEST_F(ComposeTest, GoldKeepsPrefixesAndItsStartTile) {
     BoardFromRecord b(R"({"contents":["b3",3,"d0",1,2,1,1,1,1],"initialSelected":{"x":0,"y":2}})");
-    // The gold rules read every tile's value after each step, which drops
-    // the prefix from dark and dead tiles' value strings.
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) b.tile(row, column)->getValueInt();
     b.moveMarkerTo(1, 1);
     save(b, kGold);
     EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",1,2,1,1,1,1],"initialSelected":{"x":0,"y":2}})");
