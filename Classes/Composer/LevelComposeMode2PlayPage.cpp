@@ -57,7 +57,7 @@ void LevelComposeMode2PlayPage::restartAction() {
     LevelMode2Logic* logic = getGoldLogic();
     if (!logic->finishMove()) return;
     // Not the play screen's restart: that dims Undo, which is Save here.
-    getGameBoard()->setBoardData(levelData->getBoardData());
+    logic->reloadBoard(levelData->getBoardData());
     loadStart();
     logic->stepCount = 0;
     didStep(0, DIRECTION_NONE);

@@ -127,11 +127,8 @@ void LevelComposePlayPage::restartAction() {
     LevelLogic* logic = getGameLogic();
     // A move in flight lands first (the border must not run after the old tile).
     if (!logic->finishMove()) return;
-    getGameBoard()->setBoardData(levelData->getBoardData());
-    if (editorLayout)
-        logic->showLayout(*editorLayout);
-    else
-        logic->loadLayout(levelData->getBoardData()->getStartLayout());
+    logic->reloadBoard(levelData->getBoardData());
+    if (editorLayout) logic->showLayout(*editorLayout);
     logic->stepCount = 0;
     logic->excludeHighestTiles(true);
 }

@@ -53,6 +53,13 @@ void LevelLogic::loadLayout(const puzzle::Layout<int>& layout) {
     loadState(l);
 }
 
+void LevelLogic::reloadBoard(BoardData* data) {
+    tiles.fill(nullptr);
+    if (!board || !data) return;
+    board->setBoardData(data);
+    loadLayout(data->getStartLayout());
+}
+
 void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
     if (board) board->showLayout(layout);
     loadLayout(layout);

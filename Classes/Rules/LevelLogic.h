@@ -80,6 +80,9 @@ public:
     void loadLayout(const puzzle::Layout<int>& layout);
     // As loadLayout, and the tiles are set to show it (an editor's layout).
     void showLayout(const puzzle::Layout<int>& layout);
+    // Rebuilds the board from data (a restart) and starts the rules from its
+    // start layout, in one call: the rules never hold the old tiles.
+    void reloadBoard(BoardData* data);
 
 protected:
     // The mode's state as the level starts.

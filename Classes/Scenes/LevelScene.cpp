@@ -397,8 +397,7 @@ void LevelScene::restartAction() {
 
 void LevelScene::restartBoard(LevelLogic* logic) {
     clearHint();
-    getGameBoard()->setBoardData(levelData->getBoardData());
-    logic->loadLayout(levelData->getBoardData()->getStartLayout());
+    logic->reloadBoard(levelData->getBoardData());
     logic->stepCount = 0;
     // The history goes first, so the step handling shows Moves 0.
     getUndoLogic()->eraseAllSteps();
