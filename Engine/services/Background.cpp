@@ -112,15 +112,18 @@ struct Slot {
     std::atomic<bool> done{false};
 };
 
+// asked: the frame the request was made in (or the last one, between
+// frames). A request made from a frame's input is polled in that frame's
+// tasks, and a quick job may be done by then: it still waits a frame.
 void poll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
-          std::function<void()> deliver) {
+          unsigned long long asked, std::function<void()> deliver) {
     auto token = weak.lock();
     if (!token || token->generation != generation) return;  // gone or cancelled: dropped
-    if (!slot->done.load(std::memory_order_acquire)) {
-        Director::getInstance()->runOnMainThread(
-            [weak, generation, slot, deliver = std::move(deliver)]() mutable {
-                poll(weak, generation, slot, std::move(deliver));
-            });
+    Director* director = Director::getInstance();
+    if (!slot->done.load(std::memory_order_acquire) || director->getTotalFrames() == asked) {
+        director->runOnMainThread([weak, generation, slot, asked, deliver = std::move(deliver)]() mutable {
+            poll(weak, generation, slot, asked, std::move(deliver));
+        });
         return;
     }
     --token->waiting;
@@ -147,11 +150,12 @@ void BackgroundRequester::submit(std::function<void()> work, std::function<void(
         work();
         slot->done.store(true, std::memory_order_release);
     });
-    // The first look is in the next frame, so the answer never arrives inside run().
+    // Never inside run(), nor in the frame that asked.
     std::weak_ptr<BackgroundToken> weak = token_;
     const unsigned long long generation = token_->generation;
-    Director::getInstance()->runOnMainThread([weak, generation, slot, deliver = std::move(deliver)]() mutable {
-        poll(weak, generation, slot, std::move(deliver));
+    const unsigned long long asked = Director::getInstance()->getTotalFrames();
+    Director::getInstance()->runOnMainThread([weak, generation, slot, asked, deliver = std::move(deliver)]() mutable {
+        poll(weak, generation, slot, asked, std::move(deliver));
     });
 }
 

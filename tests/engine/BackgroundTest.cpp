@@ -54,6 +54,26 @@ TEST_P(BackgroundTest, TheAnswerComesOnTheMainThreadInALaterFrame) {
     EXPECT_FALSE(requester.waiting());
 }
 
+// Asked from a frame's input (a key, a tap) and finished before that frame
+// runs its tasks: the answer still waits for the next frame.
+TEST_P(BackgroundTest, AnAnswerAskedForInAFramesInputComesInTheNextFrame) {
+    Scene* scene = Scene::create();
+    harness->runScene(scene);
+    int answer = 0;
+    BackgroundRequester requester;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event*) {
+        requester.run<int>([] { return 42; }, [&answer](int v) { answer = v; });
+        settle();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    harness->keyPress(KeyCode::H);
+    EXPECT_EQ(answer, 0) << "delivered in the frame that asked";
+    EXPECT_TRUE(requester.waiting());
+    harness->frame();
+    EXPECT_EQ(answer, 42);
+}
+
 TEST_P(BackgroundTest, AnswersComeInTheOrderAskedFor) {
     std::vector<int> got;
     BackgroundRequester requester;
