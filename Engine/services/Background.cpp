@@ -112,6 +112,18 @@ struct Slot {
     std::atomic<bool> done{false};
 };
 
+void poll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
+          unsigned long long asked, std::function<void()> deliver);
+
+// The next look, in the next frame's tasks.
+void schedulePoll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
+                  unsigned long long asked, std::function<void()> deliver) {
+    Director::getInstance()->runOnMainThread(
+        [weak = std::move(weak), generation, slot = std::move(slot), asked, deliver = std::move(deliver)]() mutable {
+            poll(std::move(weak), generation, std::move(slot), asked, std::move(deliver));
+        });
+}
+
 // asked: the frame the request was made in (or the last one, between
 // frames). A request made from a frame's input is polled in that frame's
 // tasks, and a quick job may be done by then: it still waits a frame.
@@ -119,11 +131,8 @@ void poll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, st
           unsigned long long asked, std::function<void()> deliver) {
     auto token = weak.lock();
     if (!token || token->generation != generation) return;  // gone or cancelled: dropped
-    Director* director = Director::getInstance();
-    if (!slot->done.load(std::memory_order_acquire) || director->getTotalFrames() == asked) {
-        director->runOnMainThread([weak, generation, slot, asked, deliver = std::move(deliver)]() mutable {
-            poll(weak, generation, slot, asked, std::move(deliver));
-        });
+    if (!slot->done.load(std::memory_order_acquire) || Director::getInstance()->getTotalFrames() == asked) {
+        schedulePoll(std::move(weak), generation, std::move(slot), asked, std::move(deliver));
         return;
     }
     --token->waiting;
@@ -153,10 +162,8 @@ void BackgroundRequester::submit(std::function<void()> work, std::function<void(
     // Never inside run(), nor in the frame that asked.
     std::weak_ptr<BackgroundToken> weak = token_;
     const unsigned long long generation = token_->generation;
-    const unsigned long long asked = Director::getInstance()->getTotalFrames();
-    Director::getInstance()->runOnMainThread([weak, generation, slot, asked, deliver = std::move(deliver)]() mutable {
-        poll(weak, generation, slot, asked, std::move(deliver));
-    });
+    schedulePoll(std::move(weak), generation, std::move(slot), Director::getInstance()->getTotalFrames(),
+                 std::move(deliver));
 }
 
 }  // namespace engine
