@@ -74,14 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         engine::RefPtr<Board> board(Board::createWithBoardData(values));
         check(board.get() != nullptr);
+        const puzzle::Layout<int> layout = values->getStartLayout();
+        check(layout.side == rows);
         int active = 0;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 TrelvoTile* tile = board->getTileAt(tilePosition(r, c));
                 check(tile != nullptr);
-                // Each tile starts with its cell's value string; only the
+                // Each tile shows its cell as the codec reads it (an odd
+                // element such as "b;" shows as the codec's dark 0); only the
                 // start cell carries the marker.
-                check(tile->getValueString() == values->getTileValueForAt(tilePosition(r, c)));
+                const int cell = r * columns + c;
+                const puzzle::Kind kind = layout.kind[cell];
+                const std::string prefix = kind == puzzle::Kind::Dark ? "b" : kind == puzzle::Kind::Dead ? "d" : "";
+                check(tile->getValueString() == prefix + std::to_string(layout.value[cell]));
                 check(tile->isActive() == (start == tilePosition(r, c)));
                 if (tile->isActive()) ++active;
                 tile->getValueInt();
