@@ -2,6 +2,12 @@
 # the solvers and the game. The including file adds what its platform gives
 # them (RapidJSON's folder, threads) and its own backends and program.
 
+# JSON on RapidJSON: the one parse every reader shares (the engine's
+# settings store, the game, levelkit). Nothing of the engine, so levelkit links
+# it alone. RapidJSON's folder comes from the including file.
+add_library(json STATIC Libs/json/Json.cpp)
+target_include_directories(json PUBLIC Libs)
+
 # The engine core: everything under Engine/ but the backends and the test
 # harness. It gets no SDL, curl or JNI include folder, so a stray include of
 # one of their headers does not compile; the include_rules test catches the rest.
@@ -9,6 +15,7 @@ file(GLOB_RECURSE ENGINE_CORE_SOURCES CONFIGURE_DEPENDS Engine/*.cpp)
 list(FILTER ENGINE_CORE_SOURCES EXCLUDE REGEX "Engine/(testing|backends)/")
 add_library(engine_core STATIC ${ENGINE_CORE_SOURCES})
 target_include_directories(engine_core PUBLIC Engine)
+target_link_libraries(engine_core PUBLIC json)
 
 # The puzzle's rules on plain values: the standard library only, shared by
 # the game and levelkit.

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "LevelsMenu/UserScoreModel.h"
-#include "base/Json.h"
 #include "base/Log.h"
+#include "json/Json.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool LevelsDataModel::parseJsonText(const std::string& text, rapidjson::Document
     // Level data is only ever walked with explicit stacks, so any depth a
     // stored text holds stays readable.
     std::string error;
-    if (!engine::parseJson(text, into, &error, {.maxDepth = 0})) {
+    if (!json::parse(text, into, &error, {.maxDepth = 0})) {
         engine::Log::writef("GetParseError %s\n", error.c_str());
         into.SetArray();
         return false;
@@ -79,7 +79,7 @@ const std::vector<LevelValues>& LevelsDataModel::currentLevels() {
         if (fromFile) {
             // A file's problems are told in one line that names it.
             std::string error;
-            engine::parseJson(fileDataResponse, document, &error, {.maxDepth = 0});
+            json::parse(fileDataResponse, document, &error, {.maxDepth = 0});
             // Each record is read once, for the check and for the level.
             std::vector<puzzle::record::Record> records;
             std::vector<BoardContents> contents;

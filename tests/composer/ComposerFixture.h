@@ -19,7 +19,7 @@
 #include "Composer/LevelsComposedPage.h"
 #include "LevelsMenu/LevelsTile.h"
 #include "LevelsMenu/MainMenuPage.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace composer_test {
 
@@ -86,7 +86,7 @@ protected:
     // The stored list of a key read back as a JSON array (null when it does not parse).
     rapidjson::Document storedList(const char* key) {
         rapidjson::Document doc;
-        engine::parseJson("[" + settings()->getStringForKey(key) + "]", doc);
+        json::parse("[" + settings()->getStringForKey(key) + "]", doc);
         return doc;
     }
     // "x,y" of a record's "initialSelected".

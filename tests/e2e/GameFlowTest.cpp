@@ -17,7 +17,7 @@
 #include "Scenes/LevelMode2Scene.h"
 #include "Scenes/LevelScene.h"
 #include "backends/sdl/SdlBackend.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -42,7 +42,7 @@ void writeSettings(const fs::path& file, const std::string& json) { std::ofstrea
 // The settings file as JSON; a null document when it does not parse.
 rapidjson::Document readSettings(const fs::path& file) {
     rapidjson::Document doc;
-    engine::parseJson(slurp(file), doc);
+    json::parse(slurp(file), doc);
     return doc;
 }
 bool boolKey(const rapidjson::Document& d, const char* key) {

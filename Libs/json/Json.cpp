@@ -1,4 +1,4 @@
-#include "base/Json.h"
+#include "json/Json.h"
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
@@ -10,14 +10,14 @@
 #include <unordered_set>
 #include <vector>
 
-namespace engine {
+namespace json {
 
 namespace {
 
 // Forwards the reader's events to the document, counting depth and keys on the way.
 class Builder {
 public:
-    Builder(rapidjson::Document& doc, const JsonRules& rules) : doc_(doc), rules_(rules) {}
+    Builder(rapidjson::Document& doc, const ParseRules& rules) : doc_(doc), rules_(rules) {}
 
     bool Null() { return doc_.Null(); }
     bool Bool(bool b) { return doc_.Bool(b); }
@@ -72,7 +72,7 @@ private:
     }
 
     rapidjson::Document& doc_;
-    const JsonRules& rules_;
+    const ParseRules& rules_;
     unsigned depth_ = 0;
     uint64_t objectsSeen_ = 0;
     std::vector<uint64_t> openObjects_;
@@ -123,7 +123,7 @@ void keepLastOfDuplicates(rapidjson::Value& root) {
 }
 
 template <unsigned flags>
-bool parseWith(std::string_view text, rapidjson::Document& into, std::string* error, const JsonRules& rules) {
+bool parseWith(std::string_view text, rapidjson::Document& into, std::string* error, const ParseRules& rules) {
     // Explicit length: the stream ends at text.size(), and a NUL before that
     // is where the reader stops, which is checked below.
     rapidjson::MemoryStream bytes(text.data(), text.size());
@@ -168,15 +168,15 @@ bool parseWith(std::string_view text, rapidjson::Document& into, std::string* er
 
 }  // namespace
 
-bool parseJson(std::string_view text, rapidjson::Document& into, std::string* error) {
-    return parseJson(text, into, error, JsonRules{});
+bool parse(std::string_view text, rapidjson::Document& into, std::string* error) {
+    return parse(text, into, error, ParseRules{});
 }
 
-bool parseJson(std::string_view text, rapidjson::Document& into, std::string* error, const JsonRules& rules) {
+bool parse(std::string_view text, rapidjson::Document& into, std::string* error, const ParseRules& rules) {
     constexpr unsigned kBase = rapidjson::kParseIterativeFlag;
     if (rules.refuseInvalidUtf8)
         return parseWith<kBase | rapidjson::kParseValidateEncodingFlag>(text, into, error, rules);
     return parseWith<kBase>(text, into, error, rules);
 }
 
-}  // namespace engine
+}  // namespace json
