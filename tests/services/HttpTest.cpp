@@ -376,7 +376,6 @@ TEST(HttpThroughTheBackground, ShutdownWithRequestsInFlightStopsAndJoinsEveryWor
         work.run<int>([] { return 1; }, [captured](int) { ADD_FAILURE() << "delivered"; });
         ASSERT_TRUE(GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
         EXPECT_GT(threadCount(), before);
-        harness.frame();
     }
     EXPECT_EQ(state->aborted, static_cast<int>(engine::Background::kNetworkThreads));
     EXPECT_EQ(state->entered, state->aborted) << "a queued request was started during shutdown";
