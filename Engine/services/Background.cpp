@@ -18,9 +18,9 @@ namespace {
 struct LaneQueue {
     std::size_t maxThreads = 1;
     std::deque<std::function<void()>> jobs;
-    std::size_t busy = 0;     // queued plus in hand
-    std::size_t threads = 0;  // started
-    std::size_t waiting = 0;  // threads with nothing in hand
+    std::size_t busy = 0;          // queued plus in hand
+    std::size_t threads = 0;       // started
+    std::size_t waiting = 0;       // threads with nothing in hand
     std::condition_variable wake;  // a job came, or stop
 };
 

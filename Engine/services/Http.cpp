@@ -44,8 +44,8 @@ void HttpRequester::get(const std::string& url, Callback callback) {
     }
     // The pool outlives its jobs, and turns this true when it shuts down.
     const std::atomic<bool>* abort = &Background::getInstance()->stopping();
-    requester_.run<HttpResponse>([url, transport, abort] { return transport->get(url, *abort); }, std::move(done),
-                                 Lane::Network);
+    requester_.run<HttpResponse>([url, transport, abort] { return transport->get(url, *abort); },
+                                 std::move(done), Lane::Network);
 }
 
 void HttpRequester::clearCookies() {

@@ -1,8 +1,8 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <dirent.h>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -321,15 +321,18 @@ TEST(HttpThroughTheBackground, AnswersAskedForInAFramesInputComeInTheNextFrameIn
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [&](engine::KeyCode, engine::Event*) {
         http.get("http://example.invalid/first", [&got](const HttpResponse& r) { got.push_back(r.body); });
-        work.run<std::string>([] { return std::string("hint"); }, [&got](std::string v) { got.push_back(v); });
+        work.run<std::string>([] { return std::string("hint"); },
+                              [&got](std::string v) { got.push_back(v); });
         http.get("http://example.invalid/last", [&got](const HttpResponse& r) { got.push_back(r.body); });
         engine::Background::getInstance()->waitUntilIdle();
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                                  scene);
     harness.keyPress(engine::KeyCode::H);
     EXPECT_TRUE(got.empty()) << "delivered in the frame that asked";
     harness.frame();
-    EXPECT_EQ(got, (std::vector<std::string>{"http://example.invalid/first", "hint", "http://example.invalid/last"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"http://example.invalid/first", "hint",
+                                             "http://example.invalid/last"}));
 }
 
 // Every network thread stuck on a slow server: a hint still runs and comes.
@@ -340,7 +343,8 @@ TEST(HttpThroughTheBackground, AHintIsNotHeldUpBySlowRequests) {
     const int requests = static_cast<int>(engine::Background::kNetworkThreads) + 2;
     int answered = 0;
     HttpRequester http;
-    for (int i = 0; i < requests; ++i) http.get("http://example.invalid/slow", [&](const HttpResponse&) { ++answered; });
+    for (int i = 0; i < requests; ++i)
+        http.get("http://example.invalid/slow", [&](const HttpResponse&) { ++answered; });
     ASSERT_TRUE(GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
 
     int hint = 0;
@@ -371,10 +375,12 @@ TEST(HttpThroughTheBackground, ShutdownWithRequestsInFlightStopsAndJoinsEveryWor
         HttpRequester http;
         const int requests = static_cast<int>(engine::Background::kNetworkThreads) + 2;
         for (int i = 0; i < requests; ++i)
-            http.get("http://example.invalid/slow", [captured](const HttpResponse&) { ADD_FAILURE() << "delivered"; });
+            http.get("http://example.invalid/slow",
+                     [captured](const HttpResponse&) { ADD_FAILURE() << "delivered"; });
         engine::BackgroundRequester work;
         work.run<int>([] { return 1; }, [captured](int) { ADD_FAILURE() << "delivered"; });
-        ASSERT_TRUE(GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
+        ASSERT_TRUE(
+            GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
         EXPECT_GT(threadCount(), before);
     }
     EXPECT_EQ(state->aborted, static_cast<int>(engine::Background::kNetworkThreads));
