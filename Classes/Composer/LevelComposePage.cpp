@@ -6,11 +6,11 @@
 
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelsComposedPage.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Rules/record/LevelRecord.h"
+#include "Data/LevelsDataModel.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "record/LevelRecord.h"
 #include "scene/Director.h"
 
 using namespace engine;

@@ -2,9 +2,9 @@
 // root, the sound rule of the first launches, background and foreground.
 #include <string>
 
+#include "App/GameApplication.h"
+#include "Menus/MainMenuPage.h"
 #include "ScreensFixture.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Services/GameApplication.h"
 #include "Services/NativeHelper.h"
 #include "testing/TempDir.h"
 
@@ -104,6 +104,7 @@ TEST_P(ConfigFile, SettingsOrDefaults) {
     harness.reset();
     screens_test::resetGameSingletons();
     harness = std::make_unique<engine::testing::Harness>(engine::testing::HarnessConfig{.resources = dir.path()});
+    installScreens();
     EXPECT_EQ(GameConfig::load(), c.loaded);
     const GameConfig& g = GameConfig::get();
     EXPECT_EQ(g.storeAppIdentifier, c.store);
