@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "../tests/common/GamePoints.h"
+#include "App/GameApplication.h"
+#include "Data/LevelsDataModel.h"
 #include "Engine.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Scenes/LevelScene.h"
-#include "Services/GameApplication.h"
+#include "Play/LevelScene.h"
 #include "backends/null/NullRenderer.h"
 #include "json/Json.h"
 #include "testing/Harness.h"

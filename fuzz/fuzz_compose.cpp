@@ -8,9 +8,9 @@
 
 #include <rapidjson/document.h>
 
-#include "Composer/LevelComposeData.h"
+#include "Data/LevelComposeData.h"
+#include "Data/LevelDataModel.h"
 #include "FuzzSupport.h"
-#include "Rules/LevelDataModel.h"
 #include "base/Ref.h"
 #include "json/Json.h"
 #include "services/Settings.h"

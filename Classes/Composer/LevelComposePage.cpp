@@ -6,10 +6,10 @@
 
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelsComposedPage.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Rules/record/LevelRecord.h"
+#include "Data/LevelsDataModel.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Log.h"
+#include "record/LevelRecord.h"
 #include "json/Json.h"
 #include "scene/Director.h"
 

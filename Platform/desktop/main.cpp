@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "App/GameApplication.h"
 #include "Script.h"
-#include "Services/GameApplication.h"
 #include "Services/GameConfig.h"
 #include "backends/curl/CurlHttp.h"
 #include "backends/sdl/SdlDesktopHost.h"

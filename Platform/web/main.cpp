@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Services/GameApplication.h"
+#include "App/GameApplication.h"
 #include "Services/GameConfig.h"
 #include "backends/web/WebHost.h"
 #include "base/Context.h"

@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "../screens/PlayFixture.h"
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposeMode2PlayPage.h"
 #include "Composer/LevelComposePage.h"
@@ -17,8 +16,9 @@
 #include "Composer/LevelComposedModeSelect.h"
 #include "Composer/LevelsComposedMode2Page.h"
 #include "Composer/LevelsComposedPage.h"
-#include "LevelsMenu/LevelsTile.h"
-#include "LevelsMenu/MainMenuPage.h"
+#include "Data/LevelComposeData.h"
+#include "Menus/LevelsTile.h"
+#include "Menus/MainMenuPage.h"
 #include "json/Json.h"
 
 namespace composer_test {

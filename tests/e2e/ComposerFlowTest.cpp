@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "../common/GamePoints.h"
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelComposedModeSelect.h"
 #include "Composer/LevelsComposedMode2Page.h"
 #include "Composer/LevelsComposedPage.h"
+#include "Data/LevelComposeData.h"
 #include "E2eSupport.h"
 #include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"

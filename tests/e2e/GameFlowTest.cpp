@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "E2eSupport.h"
-#include "ShotProbes.h"
 #include "../common/GamePoints.h"
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Scenes/LevelMode2Scene.h"
-#include "Scenes/LevelScene.h"
+#include "E2eSupport.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/LevelScene.h"
+#include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
 #include "json/Json.h"
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "PlayFixture.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
 #include "json/Json.h"
 #include "services/Audio.h"
 #include "testing/TempDir.h"
@@ -198,6 +198,7 @@ TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
         resetGameSingletons();
         harness = std::make_unique<engine::testing::Harness>(
             engine::testing::HarnessConfig{.resources = resources.path()});
+        installScreens();
         engine::Files::getInstance()->setSearchPaths(
             MRSpaceDirector::getInstance()->getResourceSearchPaths());
         harness->runScene(Page::createScene());
