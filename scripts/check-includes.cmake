@@ -10,14 +10,16 @@ if(NOT DEFINED ROOT)
 endif()
 
 # Words that stand for several folders in the table.
-set(GROUP_engine "Engine Engine/base Engine/actions Engine/input Engine/render Engine/scene Engine/services")
+# The engine core and the JSON library beneath it, which it hands on.
+set(GROUP_engine "Engine Engine/base Engine/actions Engine/input Engine/render Engine/scene Engine/services Libs/json")
 set(GROUP_game "Classes/Puzzle Classes/Data Classes/Services Classes/Widgets Classes/Play Classes/Menus Classes/Composer Classes/App")
 
 # Folder (or file)         May include, besides its own folder
 set(TABLE [[
+Libs/json                  rapidjson
 Engine/base                rapidjson
 Engine/base/Context.cpp    @engine
-Engine/services            Engine/base Engine/scene rapidjson
+Engine/services            Engine/base Engine/scene Libs/json rapidjson
 Engine/render              Engine/base Engine/services Engine/scene
 Engine/actions             Engine/base Engine/scene
 Engine/input               Engine/base Engine/scene
@@ -37,12 +39,10 @@ Classes/Play               Classes/Widgets Classes/Services Classes/Data Classes
 Classes/Menus              Classes/Play Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine
 Classes/Composer           Classes/Menus Classes/Play Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine rapidjson
 Classes/App                @game @engine
-tools/levelkit             Classes/Puzzle rapidjson Engine/base
+tools/levelkit             Classes/Puzzle Libs/json rapidjson
 Platform/desktop           @game @engine Engine/backends/sdl Engine/backends/curl
 Platform/web               @game @engine Engine/backends/web emscripten
 ]])
-# tools/levelkit's Engine/base: its JSON reader, until levelkit has a JSON
-# library of its own.
 
 # Headers of these are a backend's, whoever includes them.
 set(BACKEND_UNITS SDL X11 curl jni emscripten)
@@ -111,6 +111,8 @@ function(unit_of file header out)
     set(unit Engine/${CMAKE_MATCH_1})
   elseif(header STREQUAL "Engine.h")
     set(unit Engine)
+  elseif(header MATCHES "^json/")
+    set(unit Libs/json)
   elseif(header MATCHES "^(core|solver|record|Puzzle)/")
     set(unit Classes/Puzzle)
   elseif(header MATCHES "^(Data|Services|Widgets|Play|Menus|Composer|App)/")
@@ -120,7 +122,7 @@ function(unit_of file header out)
 endfunction()
 
 set(patterns "")
-foreach(top Engine Classes tools/levelkit Platform)
+foreach(top Libs Engine Classes tools/levelkit Platform)
   foreach(ext h hpp cpp cc c inl mm)
     list(APPEND patterns "${ROOT}/${top}/*.${ext}")
   endforeach()

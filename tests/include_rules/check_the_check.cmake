@@ -27,7 +27,8 @@ file(WRITE "${CLEAN}/Engine/scene/Node.cpp" "#include \"actions/Action.h\"\n#inc
 file(WRITE "${CLEAN}/Engine/backends/sdl/Fine.cpp" "#include <SDL.h>\n#include \"scene/Director.h\"\n")
 file(WRITE "${CLEAN}/Engine/testing/Fine.cpp" "#include \"backends/sdl/SdlBackend.h\"\n")
 file(WRITE "${CLEAN}/Platform/desktop/Fine.cpp" "#include \"backends/sdl/SdlHost.h\"\n#include \"App/GameApplication.h\"\n")
-file(WRITE "${CLEAN}/tools/levelkit/Level.h" "#include \"solver/Solver.h\"\n#include \"Grader.h\"\n")
+file(WRITE "${CLEAN}/Libs/json/Json.h" "#pragma once\n#include <rapidjson/document.h>\n")
+file(WRITE "${CLEAN}/tools/levelkit/Level.h" "#include \"solver/Solver.h\"\n#include \"json/Json.h\"\n#include \"Grader.h\"\n")
 
 run_check("${CLEAN}" status out)
 if(NOT status EQUAL 0)
@@ -68,6 +69,7 @@ file(WRITE "${BROKEN}/Classes/Play/Wrong.cpp" "#include \"Menus/LevelsPage.h\"\n
 file(WRITE "${BROKEN}/Classes/Menus/Wrong.cpp" "#include \"Composer/LevelComposedModeSelect.h\"\n")
 file(WRITE "${BROKEN}/Classes/Services/Wrong.cpp" "#include \"App/GameApplication.h\"\n")
 file(WRITE "${BROKEN}/tools/levelkit/Wrong.cpp" "#include \"Data/BoardData.h\"\n#include \"scene/Director.h\"\n")
+file(WRITE "${BROKEN}/Libs/json/Wrong.cpp" "#include \"base/Log.h\"\n")
 file(WRITE "${BROKEN}/Classes/Newcomer/Thing.h" "#pragma once\n")
 
 run_check("${BROKEN}" status out)
@@ -88,6 +90,7 @@ set(wanted
   "Classes/Services/Wrong.cpp: includes App/GameApplication.h, of Classes/App, which Classes/Services may not include"
   "Classes/Widgets/Wrong.h: includes Play/Board.h, of Classes/Play, which Classes/Widgets may not include"
   "Classes/Widgets/Wrong.h: includes backends/curl/CurlHttp.h, a backend's header"
+  "Libs/json/Wrong.cpp: includes base/Log.h, of Engine/base, which Libs/json may not include"
   "Engine/base/Wrong.h: includes scene/Node.h, of Engine/scene, which Engine/base may not include"
   "Engine/scene/Wrong.cpp: includes ../backends/null/NullRenderer.h, a backend's header"
   "Engine/scene/Wrong.cpp: includes Play/LevelScene.h, of Classes/Play, which Engine/scene may not include"
