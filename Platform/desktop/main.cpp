@@ -151,7 +151,7 @@ std::vector<fs::path> resourceCandidates() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         folders.push_back(exe.parent_path() / "Resources");
-        folders.push_back(exe.parent_path().parent_path() / "share" / "quenbo");
+        folders.push_back((exe.parent_path() / QUENBO_INSTALLED_RESOURCES).lexically_normal());
     }
     // Only the binary in its own build folder reads the checkout: an
     // installed or copied one must not quietly depend on it.

@@ -16,12 +16,11 @@ include(cmake/GameTargets.cmake)
 target_include_directories(json SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 target_include_directories(puzzle_record SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 
-file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS Engine/backends/web/*.cpp)
-add_library(engine_web STATIC ${ENGINE_WEB_SOURCES})
+add_library(engine_web STATIC ${QUENBO_SOURCES_engine_web})
 target_link_libraries(engine_web PUBLIC engine_core)
 
 set(QUENBO_WEB_JS "${CMAKE_SOURCE_DIR}/Engine/backends/web/quenbo_web.js")
-add_executable(quenbo Platform/web/main.cpp)
+add_executable(quenbo ${QUENBO_SOURCES_quenbo_web})
 target_link_libraries(quenbo PRIVATE game engine_web)
 target_link_options(quenbo PRIVATE
   "SHELL:--pre-js ${QUENBO_WEB_JS}"

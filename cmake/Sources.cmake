@@ -1,0 +1,155 @@
+# Every program and library of the tree and the files it is compiled from,
+# one entry each. A new .cpp goes into its target's entry here; the
+# sources_listed test fails while one is in no entry.
+
+# --- Libraries ----------------------------------------------------------------
+
+# JSON on RapidJSON: the one parse every reader shares.
+quenbo_sources(json Libs/json
+  Json.cpp)
+
+# The engine core: no SDL, curl, JNI or browser.
+quenbo_sources(engine_core Engine
+  actions/Action.cpp actions/ActionManager.cpp actions/Scheduler.cpp
+  base/Context.cpp base/Geometry.cpp base/Log.cpp base/Random.cpp base/Ref.cpp
+  input/Input.cpp
+  render/FrameRecord.cpp render/Texture.cpp
+  scene/Director.cpp scene/Label.cpp scene/Layer.cpp scene/Menu.cpp scene/Node.cpp scene/Scene.cpp
+  scene/Sprite.cpp
+  services/Audio.cpp services/Background.cpp services/Files.cpp services/Http.cpp
+  services/Platform.cpp services/Settings.cpp)
+
+# One library per backend; a host links the ones it installs.
+quenbo_sources(engine_sdl Engine/backends/sdl
+  SdlAudio.cpp SdlDesktopHost.cpp SdlHost.cpp SdlPaths.cpp SdlRenderer.cpp SdlWindowManager.cpp
+  TtfFontMetrics.cpp)
+quenbo_sources(engine_curl Engine/backends/curl
+  CurlHttp.cpp)
+quenbo_sources(engine_null Engine/backends/null
+  NullRenderer.cpp)
+quenbo_sources(engine_jni Engine/backends/jni
+  JniHostBackend.cpp)
+quenbo_sources(engine_web Engine/backends/web
+  WebHost.cpp WebRenderer.cpp WebServices.cpp)
+
+# The headless harness for tests, tools and benchmarks.
+quenbo_sources(engine_testing Engine/testing
+  Harness.cpp LocalHttpServer.cpp TestPictures.cpp)
+
+# The rules on plain values, the codec and the solvers (Classes/Puzzle/).
+quenbo_sources(puzzle Classes/Puzzle/core
+  ClassicBoard.cpp GoldBoard.cpp Position.cpp)
+quenbo_sources(puzzle_record Classes/Puzzle/record
+  LevelRecord.cpp)
+quenbo_sources(puzzle_solver Classes/Puzzle/solver
+  Hint.cpp Solver.cpp)
+
+# The game, by layer, lowest first (Classes/).
+quenbo_sources(game Classes
+  Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
+  Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
+  Data/MRLevelData.cpp Data/UserScoreModel.cpp
+  Services/AudioManager.cpp Services/GameConfig.cpp Services/LevelToRootHelper.cpp
+  Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
+  Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
+  Widgets/AletView.cpp Widgets/CenterView.cpp Widgets/CenterViewBoard.cpp
+  Widgets/CenterViewTop.cpp Widgets/Footer.cpp Widgets/Header.cpp Widgets/LabelFit.cpp
+  Widgets/LevelsMenuHeader.cpp Widgets/MRButton.cpp Widgets/MRButtonToggle.cpp
+  Widgets/MRGesture.cpp Widgets/MRItemsMenu.cpp Widgets/MRItemsMenuContainer.cpp
+  Widgets/MRLayer.cpp Widgets/MRMenuLayer.cpp Widgets/Page.cpp Widgets/PlainRect.cpp
+  Play/Board.cpp Play/LevelCenterView.cpp Play/LevelCenterViewTop.cpp Play/LevelHeader.cpp
+  Play/LevelLogic.cpp Play/LevelMode2Logic.cpp Play/LevelMode2Scene.cpp Play/LevelScene.cpp
+  Play/MRBoard.cpp Play/MRBoardTile.cpp Play/TrelvoTile.cpp Play/TutorialMode2Page.cpp
+  Play/TutorialPage.cpp Play/UndoLogic.cpp
+  Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
+  Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
+  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
+  Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
+  Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp
+  Composer/LevelsComposedPage.cpp
+  App/GameApplication.cpp App/Screens.cpp)
+
+# levelkit: generator, grader and verifier, on the libraries above.
+quenbo_sources(levelkit_core tools/levelkit
+  Catalogue.cpp Cli.cpp Generator.cpp Grader.cpp Import.cpp Level.cpp Output.cpp Replay.cpp)
+
+# --- Programs -----------------------------------------------------------------
+
+quenbo_sources(quenbo_desktop Platform/desktop
+  main.cpp Script.cpp)
+quenbo_sources(quenbo_web Platform/web
+  main.cpp)
+quenbo_sources(levelkit tools/levelkit
+  main.cpp)
+
+# --- Test suites --------------------------------------------------------------
+# Each links the game and the Harness; LINKS are the backends it reaches
+# itself, USES the programs it runs.
+
+quenbo_suite(board SOURCES
+  BoardGridTest.cpp EffectsTest.cpp GestureTest.cpp RenderStatesTest.cpp TileTest.cpp)
+quenbo_suite(composer SOURCES
+  EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
+quenbo_suite(data SOURCES
+  DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
+  UserScoreModelTest.cpp)
+quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
+  ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
+  StoreFlowTest.cpp)
+quenbo_suite(engine LINKS engine_null SOURCES
+  ActionTest.cpp AssetTest.cpp BackgroundTest.cpp BaseTest.cpp ContextTest.cpp DirectorTest.cpp
+  DrawOnChangeTest.cpp InputTest.cpp NodeTest.cpp)
+quenbo_suite(gameservices SOURCES
+  AudioManagerTest.cpp MRSpaceDirectorTest.cpp)
+quenbo_suite(rules SOURCES
+  ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
+quenbo_suite(screens LINKS engine_sdl SOURCES
+  FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
+  MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
+  TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
+quenbo_suite(sdl LINKS engine_sdl SOURCES
+  FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
+quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
+  AudioTest.cpp FilesTest.cpp HostileStartTest.cpp HttpTest.cpp JsonTest.cpp PlatformTest.cpp
+  SettingsTest.cpp)
+quenbo_suite(widgets LINKS engine_sdl SOURCES
+  AlertTest.cpp ButtonTest.cpp ChromeTest.cpp FrameTest.cpp GridTest.cpp PagerTest.cpp RenderTest.cpp
+  ServicesTest.cpp ToggleTest.cpp)
+
+# Suites with rules of their own (tests/<suite>/CMakeLists.txt).
+quenbo_sources(test_assets tests/assets
+  AssetFiles.cpp AssetsTest.cpp)
+quenbo_sources(test_install tests/install
+  DamagedTreeTest.cpp)
+quenbo_sources(test_jni tests/jni
+  JniBridgeTest.cpp)
+quenbo_sources(test_levelkit tests/levelkit
+  CliTest.cpp GameRulesTest.cpp HintTest.cpp ImportTest.cpp LevelTest.cpp ModelTest.cpp OutputTest.cpp
+  ShippedLevelsTest.cpp SolverTest.cpp)
+set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
+
+# --- Benchmarks ---------------------------------------------------------------
+# What each links besides Google Benchmark. bench_render and bench_idle compare
+# with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
+# levelkit alone, without the engine.
+
+quenbo_bench(bench_data LINKS game)
+quenbo_bench(bench_frame LINKS game engine_testing engine_null)
+quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
+quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)
+quenbo_bench(bench_levelkit LINKS levelkit_core)
+quenbo_bench(bench_render LINKS game engine_testing engine_sdl PkgConfig::SDL2)
+quenbo_bench(bench_rules LINKS game engine_testing)
+# It measures the binary itself.
+quenbo_bench(bench_screens LINKS game engine_testing engine_null USES quenbo)
+
+# --- Fuzz targets (the asan preset) -------------------------------------------
+
+quenbo_fuzz(fuzz_catalogue LINKS game engine_testing)
+quenbo_fuzz(fuzz_record LINKS game engine_testing)
+quenbo_fuzz(fuzz_progress LINKS game engine_testing)
+quenbo_fuzz(fuzz_compose LINKS game engine_testing)
+quenbo_fuzz(fuzz_settings LINKS game engine_testing)
+# levelkit's reading, without the engine, as levelkit runs it.
+quenbo_fuzz(fuzz_import LINKS levelkit_core)
