@@ -330,8 +330,8 @@ TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
 }
 
 // Every row of the key table reaches the game as the row says: SDL knows
-// its name, and the key arrives as a press, the back key, or the host's
-// full-screen switch.
+// its name, and the key arrives as a press, the back key (pressed and
+// released), or the host's full-screen switch.
 TEST_F(HostInput, EveryKeyOfTheTableArrivesAsItsRowSays) {
     for (const KeyBinding& k : keyBindings()) {
         seen_.pressed.clear();
@@ -340,7 +340,8 @@ TEST_F(HostInput, EveryKeyOfTheTableArrivesAsItsRowSays) {
         host_->injectKey(k, true, k.withCtrl());
         host_->injectKey(k, false, k.withCtrl());
         step();
-        EXPECT_EQ(seen_.pressed, k.isGameKey() ? std::vector<KeyCode>{k.code} : std::vector<KeyCode>{}) << k.name;
+        const bool pressed = k.isGameKey() || k.isBack();
+        EXPECT_EQ(seen_.pressed, pressed ? std::vector<KeyCode>{k.code} : std::vector<KeyCode>{}) << k.name;
         EXPECT_EQ(seen_.released, k.isBack() ? std::vector<KeyCode>{KeyCode::BACK} : std::vector<KeyCode>{})
             << k.name;
         EXPECT_EQ(host_->isFullscreen() != before, k.isFullscreen()) << k.name;
