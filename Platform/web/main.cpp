@@ -37,7 +37,9 @@ struct WebStartup : StartupHost {
     void registerHostMethods(engine::HostRegistry& registry, const std::string& classPath) override {
         engine::web::registerWebHostMethods(registry, classPath);
     }
-    void whenAssetsReady(std::function<void()> ready) override { host->prepareAssets(kResourceRoot, std::move(ready)); }
+    void whenAssetsReady(std::function<void()> ready) override {
+        host->prepareAssets(kResourceRoot, std::move(ready));
+    }
     void run() override { host->run(); }
     void fail(const std::string& problem) override {
         if (!opened) return;

@@ -251,7 +251,8 @@ TEST(KeyTable, RowsOfOneHostKeyAgreeAndScriptNamesAreUnique) {
         for (std::size_t j = i + 1; j < rows.size(); ++j) {
             const KeyBinding &a = rows[i], &b = rows[j];
             EXPECT_NE(std::string(a.name), b.name);
-            const bool sameKey = std::string(a.sdlName) == b.sdlName || (*a.pageKey && std::string(a.pageKey) == b.pageKey);
+            const bool sameKey =
+                std::string(a.sdlName) == b.sdlName || (*a.pageKey && std::string(a.pageKey) == b.pageKey);
             if (!sameKey) continue;
             EXPECT_EQ(a.code, b.code) << a.name << " / " << b.name;
             EXPECT_EQ(a.isFullscreen(), b.isFullscreen()) << a.name << " / " << b.name;

@@ -124,7 +124,8 @@ TEST_F(HostInput, FingerBecomesTheSameSingleTouch) {
 }
 
 TEST_F(HostInput, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
-    for (const KeyBinding* k : {&keyNamed("escape"), &keyNamed("backspace"), &keyNamed("ac_back"), &keyNamed("space")}) {
+    for (const KeyBinding* k :
+         {&keyNamed("escape"), &keyNamed("backspace"), &keyNamed("ac_back"), &keyNamed("space")}) {
         host_->injectKey(*k, true);
         host_->injectKey(*k, false);
         step();
@@ -297,13 +298,20 @@ TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
         const KeyBinding* key;
         bool ctrl;
         KeyCode code;
-    } cases[] = {{&keyNamed("left"), false, KeyCode::LEFT_ARROW}, {&keyNamed("right"), false, KeyCode::RIGHT_ARROW},
-                 {&keyNamed("up"), false, KeyCode::UP_ARROW},     {&keyNamed("down"), false, KeyCode::DOWN_ARROW},
-                 {&keyNamed("w"), false, KeyCode::W},             {&keyNamed("a"), false, KeyCode::A},
-                 {&keyNamed("s"), false, KeyCode::S},             {&keyNamed("d"), false, KeyCode::D},
-                 {&keyNamed("z"), true, KeyCode::Z},              {&keyNamed("u"), false, KeyCode::U},
-                 {&keyNamed("r"), false, KeyCode::R},             {&keyNamed("return"), false, KeyCode::ENTER},
-                 {&keyNamed("space"), false, KeyCode::SPACE},     {&keyNamed("h"), false, KeyCode::H}};
+    } cases[] = {{&keyNamed("left"), false, KeyCode::LEFT_ARROW},
+                 {&keyNamed("right"), false, KeyCode::RIGHT_ARROW},
+                 {&keyNamed("up"), false, KeyCode::UP_ARROW},
+                 {&keyNamed("down"), false, KeyCode::DOWN_ARROW},
+                 {&keyNamed("w"), false, KeyCode::W},
+                 {&keyNamed("a"), false, KeyCode::A},
+                 {&keyNamed("s"), false, KeyCode::S},
+                 {&keyNamed("d"), false, KeyCode::D},
+                 {&keyNamed("z"), true, KeyCode::Z},
+                 {&keyNamed("u"), false, KeyCode::U},
+                 {&keyNamed("r"), false, KeyCode::R},
+                 {&keyNamed("return"), false, KeyCode::ENTER},
+                 {&keyNamed("space"), false, KeyCode::SPACE},
+                 {&keyNamed("h"), false, KeyCode::H}};
     for (const auto& c : cases) {
         seen_.pressed.clear();
         mods.clear();
@@ -311,12 +319,14 @@ TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
         host_->injectKey(*c.key, false, c.ctrl);
         step();
         EXPECT_EQ(seen_.pressed, std::vector<KeyCode>{c.code}) << static_cast<int>(c.code);
-        EXPECT_EQ(mods, std::vector<unsigned>{c.ctrl ? KEYMOD_CTRL : KEYMOD_NONE}) << static_cast<int>(c.code);
+        EXPECT_EQ(mods, std::vector<unsigned>{c.ctrl ? KEYMOD_CTRL : KEYMOD_NONE})
+            << static_cast<int>(c.code);
     }
     EXPECT_TRUE(seen_.released.empty()) << "only the back key reports its release";
 
-    for (auto [key, code, perFrame] : {std::tuple{&keyNamed("left"), KeyCode::LEFT_ARROW, 1u},
-                                       std::tuple{&keyNamed("r"), KeyCode::R, 0u}, std::tuple{&keyNamed("return"), KeyCode::ENTER, 0u}}) {
+    for (auto [key, code, perFrame] :
+         {std::tuple{&keyNamed("left"), KeyCode::LEFT_ARROW, 1u}, std::tuple{&keyNamed("r"), KeyCode::R, 0u},
+          std::tuple{&keyNamed("return"), KeyCode::ENTER, 0u}}) {
         seen_.pressed.clear();
         host_->injectKey(*key, true);
         for (int i = 0; i < 5; ++i) host_->injectKey(*key, true, false, true);
