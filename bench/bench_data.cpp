@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "LevelsMenu/LevelsDataModel.h"
-#include "LevelsMenu/UserScoreModel.h"
-#include "Rules/BoardData.h"
+#include "Data/BoardData.h"
+#include "Data/LevelsDataModel.h"
+#include "Data/UserScoreModel.h"
 #include "base/Log.h"
 
 namespace {

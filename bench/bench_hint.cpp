@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Catalogue.h"
-#include "Rules/solver/Hint.h"
 #include "base/Random.h"
 #include "services/Background.h"
+#include "solver/Hint.h"
 #include "testing/Harness.h"
 
 using namespace levelkit;

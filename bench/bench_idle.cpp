@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Scenes/LevelScene.h"
-#include "Scenes/TutorialPage.h"
+#include "Data/LevelsDataModel.h"
+#include "Play/LevelScene.h"
+#include "Play/TutorialPage.h"
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"

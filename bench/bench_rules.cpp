@@ -8,14 +8,14 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/Board.h"
+#include "Data/LevelDataModel.h"
 #include "Engine.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/LevelLogic.h"
-#include "Rules/LevelMode2Logic.h"
-#include "Rules/core/ClassicBoard.h"
-#include "Rules/core/GoldBoard.h"
+#include "Play/Board.h"
+#include "Play/LevelLogic.h"
+#include "Play/LevelMode2Logic.h"
 #include "Services/AudioManager.h"
+#include "core/ClassicBoard.h"
+#include "core/GoldBoard.h"
 #include "testing/Harness.h"
 
 namespace {

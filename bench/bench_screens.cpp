@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../tests/common/GamePoints.h"
+#include "App/GameApplication.h"
+#include "Data/LevelsDataModel.h"
 #include "Engine.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Scenes/LevelScene.h"
-#include "Services/GameApplication.h"
+#include "Play/LevelScene.h"
 #include "backends/null/NullRenderer.h"
-#include "base/Json.h"
+#include "json/Json.h"
 #include "testing/Harness.h"
 
 extern char** environ;
@@ -137,7 +137,7 @@ void BM_PeakMemoryPlayingFiveByFive(benchmark::State& state) {
     rapidjson::Document after;
     std::ifstream in(dir / "settings.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool won = engine::parseJson(text, after) && after.IsObject() && after.HasMember("numOfPassedLevelsKey") &&
+    const bool won = json::parse(text, after) && after.IsObject() && after.HasMember("numOfPassedLevelsKey") &&
                      after["numOfPassedLevelsKey"].IsInt() && after["numOfPassedLevelsKey"].GetInt() == 1;
     if (status != 0 || !won) state.SkipWithError("the scripted run did not win its level");
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;

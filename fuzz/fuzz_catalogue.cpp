@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Data/LevelsDataModel.h"
 #include "FuzzSupport.h"
-#include "LevelsMenu/LevelsDataModel.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;

@@ -8,11 +8,11 @@
 
 #include <rapidjson/document.h>
 
-#include "Composer/LevelComposeData.h"
+#include "Data/LevelComposeData.h"
+#include "Data/LevelDataModel.h"
 #include "FuzzSupport.h"
-#include "Rules/LevelDataModel.h"
-#include "base/Json.h"
 #include "base/Ref.h"
+#include "json/Json.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
@@ -30,7 +30,7 @@ struct SavedBoard {
 SavedBoard& savedBoard() {
     static SavedBoard* s = [] {
         auto* made = new SavedBoard;
-        engine::parseJson(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})", made->document);
+        json::parse(R"({"contents":[1,2,1,0,1,0,1,2,1],"initialSelected":{"x":1,"y":0}})", made->document);
         made->record = std::make_unique<LevelDataModel>(made->document);
         made->layout = made->record->getBoardData()->getStartLayout();
         return made;

@@ -10,7 +10,7 @@
 #include "Catalogue.h"
 #include "Import.h"
 #include "Replay.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // What would be written reads back, strictly, as the same levels.
         rapidjson::Document doc;
-        check(engine::parseJson(levelkit::catalogueText(result.levels), doc, nullptr,
+        check(json::parse(levelkit::catalogueText(result.levels), doc, nullptr,
                                 {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true}));
         check(doc.IsArray() && static_cast<int>(doc.Size()) == imported);
         for (int i = 0; i < imported; ++i) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Data/UserScoreModel.h"
 #include "FuzzSupport.h"
-#include "LevelsMenu/UserScoreModel.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;

@@ -9,13 +9,13 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/Board.h"
-#include "Board/TrelvoTile.h"
+#include "Data/LevelDataModel.h"
+#include "Data/LevelsDataModel.h"
 #include "FuzzSupport.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/record/LevelRecord.h"
+#include "Play/Board.h"
+#include "Play/TrelvoTile.h"
 #include "base/Ref.h"
+#include "record/LevelRecord.h"
 
 using fuzzsupport::check;
 

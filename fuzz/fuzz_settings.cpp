@@ -15,7 +15,7 @@
 #include <rapidjson/document.h>
 
 #include "FuzzSupport.h"
-#include "base/Json.h"
+#include "json/Json.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(path, std::ios::binary) << bytes;
 
     rapidjson::Document before;
-    const bool store = engine::parseJson(bytes, before) && before.IsObject();
+    const bool store = json::parse(bytes, before) && before.IsObject();
     {
         engine::Settings s(path);
         if (!store) {
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every key of the file is written back with its value (the last of duplicates).
     rapidjson::Document after;
-    check(engine::parseJson(slurp(path), after) && after.IsObject());
+    check(json::parse(slurp(path), after) && after.IsObject());
     for (auto m = before.MemberBegin(); m != before.MemberEnd(); ++m) {
         if (m->name == "fuzz-added-key") continue;
         check(after.HasMember(m->name) && same(m->value, after[m->name]));

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Composer/LevelComposeMode2PlayPage.h"
-#include "LevelsMenu/LevelsDataModel.h"
+#include "Data/LevelsDataModel.h"
 #include "base/Log.h"
 #include "scene/Director.h"
 

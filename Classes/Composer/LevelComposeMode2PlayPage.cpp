@@ -1,7 +1,7 @@
 #include "Composer/LevelComposeMode2PlayPage.h"
 
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelComposePlayPage.h"
+#include "Data/LevelComposeData.h"
 #include "scene/Director.h"
 
 using namespace engine;

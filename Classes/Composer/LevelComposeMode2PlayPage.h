@@ -4,7 +4,7 @@
 // no win; Save appends the board with the editor's start tile.
 #include <optional>
 
-#include "Scenes/LevelMode2Scene.h"
+#include "Play/LevelMode2Scene.h"
 
 class LevelComposeMode2PlayPage : public LevelMode2Scene {
 public:

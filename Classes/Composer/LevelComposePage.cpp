@@ -6,11 +6,11 @@
 
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelsComposedPage.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Rules/record/LevelRecord.h"
+#include "Data/LevelsDataModel.h"
 #include "Services/MRSpaceDirector.h"
-#include "base/Json.h"
 #include "base/Log.h"
+#include "record/LevelRecord.h"
+#include "json/Json.h"
 #include "scene/Director.h"
 
 using namespace engine;
@@ -300,7 +300,7 @@ std::unique_ptr<LevelDataModel> LevelComposePage::makeRecord(const puzzle::Layou
     const std::string text = puzzle::record::write(level);
     Log::writef("save %s", text.c_str());
     rapidjson::Document doc;
-    parseJson(text, doc);
+    json::parse(text, doc);
     auto record = std::make_unique<LevelDataModel>(doc);
     record->setLevelsCount(1);
     record->setLevelIndex(0);

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "Board/Board.h"
-#include "Board/MRGesture.h"
-#include "Board/TrelvoTile.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/LevelLogic.h"
-#include "Scenes/LevelCenterView.h"
-#include "Scenes/LevelHeader.h"
+#include "Data/LevelDataModel.h"
+#include "Play/Board.h"
+#include "Play/LevelCenterView.h"
+#include "Play/LevelHeader.h"
+#include "Play/LevelLogic.h"
+#include "Play/TrelvoTile.h"
 #include "Widgets/MRButton.h"
+#include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
 

@@ -2,8 +2,8 @@
 
 #include "Widgets/LabelFit.h"
 
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelsComposedPage.h"
+#include "Data/LevelComposeData.h"
 #include "Services/SaveNotice.h"
 #include "actions/Action.h"
 #include "scene/Director.h"

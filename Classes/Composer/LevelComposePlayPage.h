@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "Board/Board.h"
-#include "Board/MRGesture.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/LevelLogic.h"
-#include "Scenes/LevelCenterView.h"
-#include "Scenes/LevelHeader.h"
+#include "Data/LevelDataModel.h"
+#include "Play/Board.h"
+#include "Play/LevelCenterView.h"
+#include "Play/LevelHeader.h"
+#include "Play/LevelLogic.h"
+#include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 
 class LevelComposePlayPage : public Page {

@@ -1,6 +1,6 @@
 #pragma once
 // The composer's first screen: which mode's composed levels to open.
-#include "LevelsMenu/LevelsPage.h"
+#include "Menus/LevelsPage.h"
 
 class LevelComposedModeSelect : public LevelsPage {
 public:

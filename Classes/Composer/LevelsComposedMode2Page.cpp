@@ -1,7 +1,7 @@
 #include "Composer/LevelsComposedMode2Page.h"
 
 #include "Composer/LevelComposeMode2Page.h"
-#include "Scenes/LevelMode2Scene.h"
+#include "Play/LevelMode2Scene.h"
 #include "scene/Director.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include "Composer/LevelsComposedPage.h"
 
 #include "Composer/LevelComposePage.h"
-#include "Scenes/LevelScene.h"
+#include "Play/LevelScene.h"
 #include "Services/GameConfig.h"
 #include "Services/SaveNotice.h"
 #include "Widgets/LabelFit.h"

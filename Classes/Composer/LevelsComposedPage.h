@@ -4,8 +4,8 @@
 // start a new level in the editor.
 #include <memory>
 
-#include "Composer/LevelComposeData.h"
-#include "LevelsMenu/LevelsPage.h"
+#include "Data/LevelComposeData.h"
+#include "Menus/LevelsPage.h"
 #include "Widgets/MRButton.h"
 
 class LevelsComposedPage : public LevelsPage {

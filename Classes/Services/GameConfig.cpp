@@ -2,8 +2,8 @@
 
 #include <rapidjson/document.h>
 
-#include "base/Json.h"
 #include "base/Log.h"
+#include "json/Json.h"
 #include "services/Files.h"
 
 namespace {
@@ -32,7 +32,7 @@ bool GameConfig::load(const std::string& resourceName) {
         problem = "not found";
     } else if (engine::readRegularFile(path, text, &problem) != engine::FileRead::ok) {
         problem = "cannot be read (" + problem + ")";
-    } else if (!engine::parseJson(text, doc, &problem)) {
+    } else if (!json::parse(text, doc, &problem)) {
         problem = "does not parse (" + problem + ")";
     } else if (!doc.IsObject()) {
         problem = "is not a JSON object";

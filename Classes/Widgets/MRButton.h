@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Board/MRGesture.h"
+#include "Widgets/MRGesture.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 

@@ -3,7 +3,7 @@
 // of the game uses it.
 #include <memory>
 
-#include "Board/MRGesture.h"
+#include "Widgets/MRGesture.h"
 #include "Widgets/MRItemsMenuContainer.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"

@@ -1,6 +1,6 @@
 #include "Widgets/Page.h"
 
-#include "Scenes/AletView.h"
+#include "Widgets/AletView.h"
 #include "Widgets/PlainRect.h"
 #include "scene/Director.h"
 

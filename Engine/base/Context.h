@@ -9,7 +9,8 @@
 // The header only names the services, so every layer can reach the context
 // without including the layers above it; Context.cpp owns them all because
 // it decides the order they are torn down in:
-//   0. the background worker (it waits for the job in hand);
+//   0. the worker pool (it tells HTTP transfers in hand to stop and waits
+//      for every job in hand);
 //   1. the game's objects (shared<T>), newest first;
 //   2. the Director: scenes, actions, timers, listeners, the renderer; then
 //      the autorelease pool is drained;

@@ -1,11 +1,11 @@
 #include "services/Background.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/Context.h"
 #include "base/Log.h"
@@ -13,29 +13,63 @@
 
 namespace engine {
 
+namespace {
+
+struct LaneQueue {
+    std::size_t maxThreads = 1;
+    std::deque<std::function<void()>> jobs;
+    std::size_t busy = 0;          // queued plus in hand
+    std::size_t threads = 0;       // started
+    std::size_t waiting = 0;       // threads with nothing in hand
+    std::condition_variable wake;  // a job came, or stop
+};
+
+constexpr std::size_t kLanes = 2;
+
+std::size_t index(Lane lane) { return lane == Lane::Network ? 1 : 0; }
+
+}  // namespace
+
 struct BackgroundQueue {
     mutable std::mutex mutex;
-    std::condition_variable wake;  // a job came, or stop
     std::condition_variable idle;  // a job finished
-    std::deque<std::function<void()>> jobs;
-    std::size_t busy = 0;  // queued plus the one in hand
-    bool stopping = false;
+    LaneQueue lanes[kLanes];
+    std::atomic<bool> stopping{false};
     bool runInline = false;
-    std::thread worker;
+    std::vector<std::thread> workers;
 
-    void loop() {
+    BackgroundQueue() { lanes[index(Lane::Network)].maxThreads = Background::kNetworkThreads; }
+
+    void loop(LaneQueue& lane) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            ++lane.waiting;
+            lane.wake.wait(lock, [&] { return stopping.load() || !lane.jobs.empty(); });
+            --lane.waiting;
             if (stopping) return;
-            std::function<void()> job = std::move(jobs.front());
-            jobs.pop_front();
+            std::function<void()> job = std::move(lane.jobs.front());
+            lane.jobs.pop_front();
             lock.unlock();
             job();
             job = nullptr;  // what it captured goes before the count drops
             lock.lock();
-            --busy;
+            --lane.busy;
             idle.notify_all();
+        }
+    }
+
+    // Under the lock. A lane's first thread, or another while every one it
+    // has is taken and it may grow.
+    void staffLocked(LaneQueue& lane) {
+        if (lane.threads > 0 && (lane.waiting > lane.jobs.size() || lane.threads >= lane.maxThreads)) return;
+        try {
+            workers.emplace_back([this, &lane] { loop(lane); });
+            ++lane.threads;
+        } catch (const std::exception& e) {
+            if (lane.threads > 0) return;  // the ones it has take the job
+            // A platform without threads: every job runs at once from now on.
+            Log::writef("Background: no worker thread (%s); jobs run inline", e.what());
+            runInline = true;
         }
     }
 };
@@ -43,26 +77,48 @@ struct BackgroundQueue {
 Background::Background() : queue_(std::make_unique<BackgroundQueue>()) {}
 
 Background::~Background() {
+    std::vector<std::function<void()>> dropped;
     {
         std::lock_guard<std::mutex> lock(queue_->mutex);
         queue_->stopping = true;
-        queue_->busy -= queue_->jobs.size();
-        queue_->jobs.clear();
+        for (LaneQueue& lane : queue_->lanes) {
+            lane.busy -= lane.jobs.size();
+            for (auto& job : lane.jobs) dropped.push_back(std::move(job));
+            lane.jobs.clear();
+        }
     }
-    queue_->wake.notify_all();
-    if (queue_->worker.joinable()) queue_->worker.join();
+    for (LaneQueue& lane : queue_->lanes) lane.wake.notify_all();
+    queue_->idle.notify_all();
+    for (std::thread& t : queue_->workers) t.join();
 }
 
 Background* Background::getInstance() { return &Context::require("Background").background(); }
 
 std::size_t Background::busyCount() const {
     std::lock_guard<std::mutex> lock(queue_->mutex);
-    return queue_->busy;
+    std::size_t busy = 0;
+    for (const LaneQueue& lane : queue_->lanes) busy += lane.busy;
+    return busy;
+}
+
+std::size_t Background::busyCount(Lane lane) const {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    return queue_->lanes[index(lane)].busy;
 }
 
 void Background::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(queue_->mutex);
-    queue_->idle.wait(lock, [this] { return queue_->busy == 0; });
+    queue_->idle.wait(lock, [this] {
+        for (const LaneQueue& lane : queue_->lanes)
+            if (lane.busy > 0) return false;
+        return true;
+    });
+}
+
+void Background::waitUntilIdle(Lane lane) {
+    std::unique_lock<std::mutex> lock(queue_->mutex);
+    const LaneQueue& q = queue_->lanes[index(lane)];
+    queue_->idle.wait(lock, [&q] { return q.busy == 0; });
 }
 
 void Background::setInline(bool runInline) {
@@ -75,23 +131,20 @@ bool Background::isInline() const {
     return queue_->runInline;
 }
 
-bool Background::submit(std::function<void()> job) {
+const std::atomic<bool>& Background::stopping() const { return queue_->stopping; }
+
+bool Background::submit(std::function<void()> job) { return submit(Lane::Work, std::move(job)); }
+
+bool Background::submit(Lane lane, std::function<void()> job) {
     if (!job) return false;
     {
         std::lock_guard<std::mutex> lock(queue_->mutex);
-        if (!queue_->runInline && !queue_->stopping && !queue_->worker.joinable()) {
-            try {
-                queue_->worker = std::thread([q = queue_.get()] { q->loop(); });
-            } catch (const std::exception& e) {
-                // A platform without threads: every job runs at once from now on.
-                Log::writef("Background: no worker thread (%s); jobs run inline", e.what());
-                queue_->runInline = true;
-            }
-        }
+        LaneQueue& q = queue_->lanes[index(lane)];
+        if (!queue_->runInline && !queue_->stopping) queue_->staffLocked(q);
         if (!queue_->runInline) {
-            queue_->jobs.push_back(std::move(job));
-            ++queue_->busy;
-            queue_->wake.notify_one();
+            q.jobs.push_back(std::move(job));
+            ++q.busy;
+            q.wake.notify_one();
             return true;
         }
     }
@@ -106,40 +159,71 @@ struct BackgroundToken {
     int waiting = 0;  // answers of this generation still to come
 };
 
-namespace {
-
-struct Slot {
-    std::atomic<bool> done{false};
+// An answer on its way to a requester. Main thread only.
+struct BackgroundDelivery {
+    std::weak_ptr<BackgroundToken> token;
+    unsigned long long generation = 0;
+    // The frame it was asked in (or the last one, between frames): an answer
+    // asked for in a frame's input and ready by that frame's tasks still
+    // waits a frame.
+    unsigned long long asked = 0;
+    std::shared_ptr<std::atomic<bool>> ran;
+    std::function<void()> deliver;
 };
 
-void poll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
-          unsigned long long asked, std::function<void()> deliver);
+// The answers on their way, in the order asked. It lives in the Director's
+// task queue, so a Director torn down with answers on their way drops them.
+// Main thread only.
+struct BackgroundOutbox {
+    std::deque<BackgroundDelivery> due;
+    bool closed = false;  // its last look is done; new answers need a new one
+};
 
-// The next look, in the next frame's tasks.
-void schedulePoll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
-                  unsigned long long asked, std::function<void()> deliver) {
-    Director::getInstance()->runOnMainThread(
-        [weak = std::move(weak), generation, slot = std::move(slot), asked, deliver = std::move(deliver)]() mutable {
-            poll(std::move(weak), generation, std::move(slot), asked, std::move(deliver));
-        });
-}
+namespace {
 
-// asked: the frame the request was made in (or the last one, between
-// frames). A request made from a frame's input is polled in that frame's
-// tasks, and a quick job may be done by then: it still waits a frame.
-void poll(std::weak_ptr<BackgroundToken> weak, unsigned long long generation, std::shared_ptr<Slot> slot,
-          unsigned long long asked, std::function<void()> deliver) {
-    auto token = weak.lock();
-    if (!token || token->generation != generation) return;  // gone or cancelled: dropped
-    if (!slot->done.load(std::memory_order_acquire) || Director::getInstance()->getTotalFrames() == asked) {
-        schedulePoll(std::move(weak), generation, std::move(slot), asked, std::move(deliver));
+// Once a frame while any answer is on its way: hands over each one whose
+// job has run, in the order asked; a slow one holds up nobody behind it.
+void deliverDue(const std::shared_ptr<BackgroundOutbox>& box) {
+    const unsigned long long frame = Director::getInstance()->getTotalFrames();
+    std::deque<BackgroundDelivery> now;
+    now.swap(box->due);
+    std::deque<BackgroundDelivery> later;
+    for (BackgroundDelivery& d : now) {
+        std::shared_ptr<BackgroundToken> token = d.token.lock();
+        if (!token || token->generation != d.generation) {
+            d.deliver = nullptr;  // gone or cancelled: dropped, here on the main thread
+            continue;
+        }
+        if (!d.ran->load(std::memory_order_acquire) || d.asked == frame) {
+            later.push_back(std::move(d));
+            continue;
+        }
+        --token->waiting;
+        std::function<void()> deliver = std::move(d.deliver);
+        deliver();  // may ask again (queued behind) or destroy its requester
+    }
+    // Answers asked for during the callbacks come after the ones still due.
+    for (BackgroundDelivery& d : box->due) later.push_back(std::move(d));
+    box->due.swap(later);
+    if (box->due.empty()) {
+        box->closed = true;
         return;
     }
-    --token->waiting;
-    deliver();
+    Director::getInstance()->runOnMainThread([box] { deliverDue(box); });
 }
 
 }  // namespace
+
+void Background::expect(BackgroundDelivery delivery) {
+    std::shared_ptr<BackgroundOutbox> box = outbox_.lock();
+    if (!box || box->closed) {
+        box = std::make_shared<BackgroundOutbox>();
+        outbox_ = box;
+        // The first look is in the next frame's tasks, never inside the ask.
+        Director::getInstance()->runOnMainThread([box] { deliverDue(box); });
+    }
+    box->due.push_back(std::move(delivery));
+}
 
 BackgroundRequester::BackgroundRequester() : token_(std::make_shared<BackgroundToken>()) {}
 
@@ -152,18 +236,18 @@ void BackgroundRequester::cancel() {
 
 bool BackgroundRequester::waiting() const { return token_->waiting > 0; }
 
-void BackgroundRequester::submit(std::function<void()> work, std::function<void()> deliver) {
-    auto slot = std::make_shared<Slot>();
+void BackgroundRequester::submit(Lane lane, std::function<void()> work, std::function<void()> deliver) {
+    auto ran = std::make_shared<std::atomic<bool>>(!work);
     ++token_->waiting;
-    Background::getInstance()->submit([work = std::move(work), slot] {
-        work();
-        slot->done.store(true, std::memory_order_release);
-    });
-    // Never inside run(), nor in the frame that asked.
-    std::weak_ptr<BackgroundToken> weak = token_;
-    const unsigned long long generation = token_->generation;
-    schedulePoll(std::move(weak), generation, std::move(slot), Director::getInstance()->getTotalFrames(),
-                 std::move(deliver));
+    Background* background = Background::getInstance();
+    if (work) {
+        background->submit(lane, [work = std::move(work), ran] {
+            work();
+            ran->store(true, std::memory_order_release);
+        });
+    }
+    background->expect({token_, token_->generation, Director::getInstance()->getTotalFrames(), std::move(ran),
+                        std::move(deliver)});
 }
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // arrives is safe: the answer is dropped. Where the platform has no threads
 // the job runs at once on the caller's thread; the answer still comes in a
 // later frame, so callers see one behaviour.
+//
+// This is the engine's one way of working off the main thread: HTTP
+// requests (services/Http.h) are jobs of the same pool and their answers
+// come back through the same delivery.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,11 +18,20 @@
 
 namespace engine {
 
-// The context's queue of jobs. One worker takes them in order.
+// Which of the pool's threads take a job. Work (hints) has one thread, so
+// jobs run in the order asked; Network has threads of its own, so a slow
+// transfer never holds up a hint.
+enum class Lane { Work, Network };
+
+// The context's pool of worker threads.
 class Background {
 public:
+    // Threads the Network lane grows to while requests wait.
+    static constexpr std::size_t kNetworkThreads = 4;
+
     Background();
-    // Waits for the job in hand; jobs not started are dropped.
+    // Tells the jobs in hand to stop (stopping() turns true) and waits for
+    // them; jobs not started are dropped.
     ~Background();
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
@@ -26,18 +40,28 @@ public:
 
     // Jobs handed over and not yet run to their end.
     std::size_t busyCount() const;
+    std::size_t busyCount(Lane lane) const;
     // Blocks until every job handed over so far has run; the answers are
     // still delivered in the next frame. For tests, tools and benchmarks.
     void waitUntilIdle();
+    void waitUntilIdle(Lane lane);
     // Runs each job at once on the caller's thread from now on.
     void setInline(bool runInline);
     bool isInline() const;
+    // True once the pool is shutting down; a long job watches it to stop early.
+    const std::atomic<bool>& stopping() const;
 
     // Queues a job; false when it was run at once instead.
     bool submit(std::function<void()> job);
+    bool submit(Lane lane, std::function<void()> job);
 
 private:
+    friend class BackgroundRequester;
+    // Hands an answer over in a later frame, once its job has run.
+    void expect(struct BackgroundDelivery delivery);
+
     std::unique_ptr<struct BackgroundQueue> queue_;
+    std::weak_ptr<struct BackgroundOutbox> outbox_;
 };
 
 class BackgroundRequester {
@@ -50,12 +74,20 @@ public:
     // work runs off the main thread and must touch nothing but what it
     // captured; done gets its result on the main thread in a later frame.
     template <class R>
-    void run(std::function<R()> work, std::function<void(R)> done) {
+    void run(std::function<R()> work, std::function<void(R)> done, Lane lane = Lane::Work) {
         auto result = std::make_shared<std::optional<R>>();
-        submit([work = std::move(work), result] { result->emplace(work()); },
-               [done = std::move(done), result] {
-                   if (done && *result) done(std::move(**result));
-               });
+        submit(
+            lane, [work = std::move(work), result] { result->emplace(work()); },
+            [done = std::move(done), result] {
+                if (done && *result) done(std::move(**result));
+            });
+    }
+    // Delivers an answer already in hand the same way: in a later frame.
+    template <class R>
+    void reply(R value, std::function<void(R)> done) {
+        submit(Lane::Work, nullptr, [done = std::move(done), value = std::move(value)]() mutable {
+            if (done) done(std::move(value));
+        });
     }
     // Drops every answer not yet delivered.
     void cancel();
@@ -63,7 +95,8 @@ public:
     bool waiting() const;
 
 private:
-    void submit(std::function<void()> work, std::function<void()> deliver);
+    // A null work is an answer already in hand.
+    void submit(Lane lane, std::function<void()> work, std::function<void()> deliver);
     std::shared_ptr<struct BackgroundToken> token_;
 };
 

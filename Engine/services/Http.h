@@ -1,6 +1,7 @@
 #pragma once
-// HTTP GET with cookies on, on a worker thread. The answer is delivered on
-// the main thread in a later frame (through the Director's task queue).
+// HTTP GET with cookies on, on a worker thread. A request is a job of the
+// background pool's Network lane and its answer comes back through the same
+// delivery as every background answer: on the main thread in a later frame.
 // Destroying the requester before the answer arrives is safe: the answer is
 // dropped. The transport is the host's (libcurl on desktop); with none
 // installed every request fails, delivered the same way.
@@ -8,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "services/Background.h"
 
 namespace engine {
 
@@ -18,7 +21,8 @@ struct HttpResponse {
     std::string error;
 };
 
-// Moves the bytes. get() runs on a worker thread, several at once.
+// Moves the bytes. get() runs on a worker thread, several at once; `abort`
+// turns true when the pool shuts down.
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
@@ -44,11 +48,12 @@ public:
     void get(const std::string& url, Callback callback);
     // Cookies are shared by every requester of the process (one jar).
     static void clearCookies();
-    // Waits for worker threads; for shutdown and tests.
+    // Waits until every request handed over so far has run (its answer is
+    // still delivered in a later frame); for tests.
     static void joinAll();
 
 private:
-    std::shared_ptr<struct HttpLiveToken> token_;
+    BackgroundRequester requester_;
 };
 
 }  // namespace engine

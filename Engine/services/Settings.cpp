@@ -20,8 +20,8 @@
 #include <filesystem>
 
 #include "base/Context.h"
-#include "base/Json.h"
 #include "base/Log.h"
+#include "json/Json.h"
 #include "services/Files.h"
 
 // The store is a JSON object: booleans, 32-bit integers and strings, one
@@ -268,7 +268,7 @@ void Settings::load(const std::string& file) const {
     rapidjson::Document doc;
     if (!problem.empty()) {
         // Keep whatever is there out of harm's way: the next set would replace it.
-    } else if (!parseJson(text, doc, &problem)) {
+    } else if (!json::parse(text, doc, &problem)) {
     } else if (!doc.IsObject()) {
         problem = "the top level is not an object";
     } else {

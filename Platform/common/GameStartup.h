@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Services/GameApplication.h"
+#include "App/GameApplication.h"
 
 namespace engine {
 class FontMetrics;

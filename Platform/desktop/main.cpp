@@ -15,8 +15,6 @@
 
 #include "Script.h"
 #include "common/GameStartup.h"
-#include "Services/GameApplication.h"
-#include "Services/GameConfig.h"
 #include "backends/curl/CurlHttp.h"
 #include "backends/sdl/SdlDesktopHost.h"
 #include "backends/sdl/SdlHost.h"

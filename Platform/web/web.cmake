@@ -13,7 +13,7 @@ file(MAKE_DIRECTORY "${QUENBO_WEB_INCLUDE}")
 file(CREATE_LINK "${QUENBO_RAPIDJSON_HOST}/rapidjson" "${QUENBO_WEB_INCLUDE}/rapidjson" SYMBOLIC)
 
 include(cmake/GameTargets.cmake)
-target_include_directories(engine_core SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
+target_include_directories(json SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 target_include_directories(puzzle_record SYSTEM PUBLIC "${QUENBO_WEB_INCLUDE}")
 
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS Engine/backends/web/*.cpp)

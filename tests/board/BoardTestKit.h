@@ -14,15 +14,15 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
-#include "Board/Board.h"
-#include "Board/MRGesture.h"
-#include "Board/TrelvoTile.h"
+#include "Data/LevelDataModel.h"
 #include "Engine.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/LevelLogic.h"
-#include "Rules/LevelMode2Logic.h"
+#include "Play/Board.h"
+#include "Play/LevelLogic.h"
+#include "Play/LevelMode2Logic.h"
+#include "Play/TrelvoTile.h"
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
+#include "Widgets/MRGesture.h"
 #include "testing/Harness.h"
 
 namespace boardtest {

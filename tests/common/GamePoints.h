@@ -7,15 +7,15 @@
 #include <string>
 
 #include "Engine.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/LevelsTile.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Scenes/AletView.h"
-#include "Scenes/LevelScene.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/LevelsTile.h"
+#include "Menus/MainMenuPage.h"
+#include "Play/LevelScene.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/MRSpaceDirector.h"
 #include "Services/SharedData.h"
+#include "Widgets/AletView.h"
 #include "testing/Harness.h"
 
 namespace gamepoints {

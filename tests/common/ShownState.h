@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Board/Board.h"
-#include "Rules/core/ClassicBoard.h"
-#include "Rules/core/GoldBoard.h"
+#include "Play/Board.h"
+#include "core/ClassicBoard.h"
+#include "core/GoldBoard.h"
 
 namespace shown_state {
 

@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "../screens/PlayFixture.h"
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposeMode2PlayPage.h"
 #include "Composer/LevelComposePage.h"
@@ -17,9 +16,10 @@
 #include "Composer/LevelComposedModeSelect.h"
 #include "Composer/LevelsComposedMode2Page.h"
 #include "Composer/LevelsComposedPage.h"
-#include "LevelsMenu/LevelsTile.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "base/Json.h"
+#include "Data/LevelComposeData.h"
+#include "Menus/LevelsTile.h"
+#include "Menus/MainMenuPage.h"
+#include "json/Json.h"
 
 namespace composer_test {
 
@@ -86,7 +86,7 @@ protected:
     // The stored list of a key read back as a JSON array (null when it does not parse).
     rapidjson::Document storedList(const char* key) {
         rapidjson::Document doc;
-        engine::parseJson("[" + settings()->getStringForKey(key) + "]", doc);
+        json::parse("[" + settings()->getStringForKey(key) + "]", doc);
         return doc;
     }
     // "x,y" of a record's "initialSelected".

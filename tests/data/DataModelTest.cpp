@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Data/MRDataModel.h"
+#include "Data/MRGameData.h"
+#include "Data/MRLevelData.h"
 #include "DataTestSupport.h"
-#include "LevelsMenu/MRDataModel.h"
-#include "LevelsMenu/MRGameData.h"
-#include "LevelsMenu/MRLevelData.h"
 #include "base/Log.h"
 #include "services/Files.h"
 #include "services/Http.h"

@@ -7,9 +7,9 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/Board.h"
-#include "Composer/LevelComposeData.h"
-#include "Rules/LevelDataModel.h"
+#include "Data/LevelComposeData.h"
+#include "Data/LevelDataModel.h"
+#include "Play/Board.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "services/Settings.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "Composer/LevelComposeData.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/record/LevelRecord.h"
+#include "Data/LevelComposeData.h"
+#include "Data/LevelDataModel.h"
 #include "base/Log.h"
+#include "record/LevelRecord.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
 

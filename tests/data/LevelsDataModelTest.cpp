@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Data/BoardData.h"
+#include "Data/LevelsDataModel.h"
+#include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
-#include "LevelsMenu/LevelsDataModel.h"
-#include "LevelsMenu/UserScoreModel.h"
-#include "Rules/BoardData.h"
 #include "base/Log.h"
 #include "services/Files.h"
 #include "services/Settings.h"

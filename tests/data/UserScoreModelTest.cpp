@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
-#include "LevelsMenu/UserScoreModel.h"
 #include "base/Log.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"

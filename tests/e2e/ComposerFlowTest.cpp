@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "../common/GamePoints.h"
-#include "Composer/LevelComposeData.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"
 #include "Composer/LevelComposePlayPage.h"
 #include "Composer/LevelComposedModeSelect.h"
 #include "Composer/LevelsComposedMode2Page.h"
 #include "Composer/LevelsComposedPage.h"
+#include "Data/LevelComposeData.h"
 #include "E2eSupport.h"
 #include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -116,7 +116,7 @@ std::vector<std::string> composer(const fs::path& dir, const fs::path& settings,
 
 rapidjson::Document readJson(const std::string& text) {
     rapidjson::Document doc;
-    engine::parseJson(text, doc);
+    json::parse(text, doc);
     return doc;
 }
 std::string stringKey(const fs::path& settings, const char* key) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../common/SpawnLogged.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ inline RunResult runQuenbo(const std::vector<std::string>& args, const fs::path&
 // The stored solution of level `index` in a shipped level file.
 inline std::string solutionOf(const char* file, int index) {
     rapidjson::Document doc;
-    engine::parseJson(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
+    json::parse(slurp(fs::path(QUENBO_RESOURCES_DIR) / file), doc);
     return doc[index]["solution"].GetString();
 }
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "E2eSupport.h"
-#include "ShotProbes.h"
 #include "../common/GamePoints.h"
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Scenes/LevelMode2Scene.h"
-#include "Scenes/LevelScene.h"
+#include "E2eSupport.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/LevelScene.h"
+#include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -42,7 +42,7 @@ void writeSettings(const fs::path& file, const std::string& json) { std::ofstrea
 // The settings file as JSON; a null document when it does not parse.
 rapidjson::Document readSettings(const fs::path& file) {
     rapidjson::Document doc;
-    engine::parseJson(slurp(file), doc);
+    json::parse(slurp(file), doc);
     return doc;
 }
 bool boolKey(const rapidjson::Document& d, const char* key) {

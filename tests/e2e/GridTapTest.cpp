@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../common/GamePoints.h"
+#include "Data/LevelsDataModel.h"
 #include "E2eSupport.h"
-#include "LevelsMenu/LevelsDataModel.h"
 #include "ShotProbes.h"
 
 using namespace e2e;

@@ -10,7 +10,7 @@
 #include "../common/GamePoints.h"
 #include "E2eSupport.h"
 #include "ShotProbes.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 using namespace e2e;
 
@@ -20,7 +20,7 @@ constexpr float kW = 540, kH = 960;
 
 std::string stringKey(const fs::path& file, const char* key) {
     rapidjson::Document d;
-    engine::parseJson(slurp(file), d);
+    json::parse(slurp(file), d);
     return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<absent>";
 }
 

@@ -7,7 +7,7 @@
 
 #include "../common/GamePoints.h"
 #include "E2eSupport.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 using namespace e2e;
 

@@ -16,7 +16,7 @@
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
 #include "../e2e/E2eSupport.h"
-#include "LevelsMenu/LevelsCenterView.h"
+#include "Menus/LevelsCenterView.h"
 #include "Services/ShippedAssets.h"
 
 namespace {

@@ -10,15 +10,15 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/Board.h"
 #include "Catalogue.h"
+#include "Data/LevelDataModel.h"
 #include "Engine.h"
 #include "LevelkitTestSupport.h"
+#include "Play/Board.h"
+#include "Play/LevelLogic.h"
+#include "Play/LevelMode2Logic.h"
+#include "Play/UndoLogic.h"
 #include "Replay.h"
-#include "Rules/LevelDataModel.h"
-#include "Rules/LevelLogic.h"
-#include "Rules/LevelMode2Logic.h"
-#include "Rules/UndoLogic.h"
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
 #include "testing/Harness.h"

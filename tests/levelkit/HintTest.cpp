@@ -8,8 +8,8 @@
 
 #include "Catalogue.h"
 #include "LevelkitTestSupport.h"
-#include "Rules/solver/Hint.h"
 #include "base/Random.h"
+#include "solver/Hint.h"
 
 using namespace levelkit;
 

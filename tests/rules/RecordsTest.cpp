@@ -7,9 +7,9 @@
 
 #include <rapidjson/document.h>
 
-#include "Board/TrelvoTile.h"
-#include "Rules/BoardData.h"
-#include "Rules/LevelDataModel.h"
+#include "Data/BoardData.h"
+#include "Data/LevelDataModel.h"
+#include "Play/TrelvoTile.h"
 #include "base/Log.h"
 #include "testing/Harness.h"
 

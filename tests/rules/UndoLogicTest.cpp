@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Rules/UndoLogic.h"
+#include "Play/UndoLogic.h"
 
 namespace {
 

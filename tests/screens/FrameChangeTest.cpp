@@ -2,10 +2,10 @@
 // nothing are made again for the new frame, a level in play is kept as it is
 // and drawn whole inside the frame, and what it shows later fits it.
 #include "../common/NodeGeometry.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/MainMenuPage.h"
+#include "App/GameApplication.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
 #include "PlayFixture.h"
-#include "Services/GameApplication.h"
 
 using namespace engine;
 using screens_test::boardValues;

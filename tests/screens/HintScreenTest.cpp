@@ -2,9 +2,9 @@
 // modes, and where the counter and the hint button sit.
 #include <rapidjson/document.h>
 
-#include "LevelsMenu/LevelsMenuHeader.h"
+#include "Data/LevelDataModel.h"
 #include "PlayFixture.h"
-#include "Rules/LevelDataModel.h"
+#include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/MRButtonToggle.h"
 
 using namespace engine;

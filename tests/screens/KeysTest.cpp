@@ -1,7 +1,7 @@
 // The desktop's keys on the play screens and tutorials: each acts as the
 // touch it stands for, and nothing else.
+#include "Play/TutorialPage.h"
 #include "PlayFixture.h"
-#include "Scenes/TutorialPage.h"
 
 using namespace engine;
 using namespace screens_test;

@@ -2,13 +2,13 @@
 // restart and undo, "Next Level", test plays, and how they look.
 #include <map>
 
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/UserScoreModel.h"
-#include "PlayFixture.h"
 #include "../common/FileSizeLimit.h"
-#include "testing/TempDir.h"
-#include "Scenes/TutorialMode2Page.h"
+#include "Data/UserScoreModel.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Play/TutorialMode2Page.h"
+#include "PlayFixture.h"
 #include "base/Random.h"
+#include "testing/TempDir.h"
 
 using namespace engine;
 using namespace screens_test;

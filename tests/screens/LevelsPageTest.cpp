@@ -5,10 +5,10 @@
 #include <typeinfo>
 
 #include "MenusFixture.h"
-#include "Scenes/LevelMode2Scene.h"
-#include "Scenes/LevelScene.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/LevelScene.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "Services/NativeHelper.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "MenusFixture.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "Services/NativeHelper.h"
 
 using namespace engine;

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "../common/NodeGeometry.h"
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Scenes/AletView.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
 #include "ScreensFixture.h"
+#include "Widgets/AletView.h"
 #include "backends/sdl/SdlBackend.h"
 #include "testing/TempDir.h"
 
@@ -62,6 +62,7 @@ protected:
 
         harness = std::make_unique<engine::testing::Harness>(
             engine::testing::HarnessConfig{.frame = frame, .resources = resources->path()});
+        installScreens();
         applySizeClass();
     }
 

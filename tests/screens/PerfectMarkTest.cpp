@@ -8,7 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "MenusFixture.h"
-#include "Scenes/LevelScene.h"
+#include "Play/LevelScene.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -85,6 +85,7 @@ TEST_F(SettingsFromBefore, LoadUnchangedAndAPerfectWinOnlyAddsItsKey) {
     harness.reset();
     screens_test::resetGameSingletons();
     harness = std::make_unique<engine::testing::Harness>(engine::testing::HarnessConfig{.settingsFile = path});
+    installScreens();
     applySizeClass();
 
     LevelsPage* page = openLevels<LevelsPage>();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LevelsMenu/LevelsDataModel.h"
-#include "Scenes/AletView.h"
-#include "Scenes/LevelMode2Scene.h"
-#include "Scenes/LevelScene.h"
+#include "Data/LevelsDataModel.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/LevelScene.h"
 #include "ScreensFixture.h"
 #include "Services/NativeHelper.h"
+#include "Widgets/AletView.h"
 #include "Widgets/Page.h"
 #include "base/Random.h"
 #include "services/Platform.h"

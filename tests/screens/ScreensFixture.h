@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Screens.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
@@ -32,6 +33,8 @@ protected:
         resetGameSingletons();
         harness = std::make_unique<engine::testing::Harness>(
             engine::testing::HarnessConfig{.frame = frame, .seed = seed, .pixels = pixels});
+        // As the application does at launch: screens open here without it.
+        installScreens();
         auto space = MRSpaceDirector::getInstance();
         engine::Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
         engine::Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/LevelScene.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "ScreensFixture.h"
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Scenes/LevelMode2Scene.h"
-#include "Scenes/LevelScene.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
 #include "backends/sdl/SdlBackend.h"
 
 using namespace engine;

@@ -2,9 +2,9 @@
 // landed, shows what the rules core reaches when played on its own from the
 // level's data on the same input, and its rules object holds that state.
 #include "../common/ShownState.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "PlayFixture.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
 
 using namespace engine;
 using namespace screens_test;

@@ -2,10 +2,13 @@
 // root, the sound rule of the first launches, background and foreground.
 #include <string>
 
+#include "App/GameApplication.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Menus/MainMenuPage.h"
 #include "ScreensFixture.h"
-#include "LevelsMenu/MainMenuPage.h"
-#include "Services/GameApplication.h"
 #include "Services/NativeHelper.h"
+#include "Services/Navigation.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -38,6 +41,22 @@ TEST_F(StartupTest, EngineIsPreparedAndTheMainMenuIsTheRoot) {
     EXPECT_EQ(director()->getSceneCount(), 1u);
     EXPECT_NE(top<MainMenuPage>(), nullptr);
     EXPECT_TRUE(harness->logContains("main: "));
+}
+
+// The play screens reach the levels lists through the navigation the
+// application installs; without one, going on fails loudly, never silently.
+TEST_F(StartupTest, TheApplicationInstallsTheScreensAPlayScreenGoesOnTo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Navigation::install(nullptr);
+    EXPECT_DEATH(Navigation::get(), "Navigation: no screens installed");
+
+    auto app = launch();
+    director()->pushScene(Navigation::get().levelsPage());
+    harness->frame();
+    EXPECT_NE(top<LevelsPage>(), nullptr);
+    director()->pushScene(Navigation::get().levelsMode2Page());
+    harness->frame();
+    EXPECT_NE(top<LevelsMode2Page>(), nullptr);
 }
 
 // The sound switch at launch: "Sounds" as stored, then on and stored while

@@ -17,12 +17,12 @@
 
 #include "../common/NodeGeometry.h"
 #include "../composer/ComposerFixture.h"
-#include "Board/MRBoard.h"
-#include "Board/MRBoardTile.h"
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Play/MRBoard.h"
+#include "Play/MRBoardTile.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "scene/Menu.h"
 
 using namespace engine;

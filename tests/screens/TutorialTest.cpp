@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "LevelsMenu/LevelsMode2Page.h"
-#include "LevelsMenu/LevelsPage.h"
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "PlayFixture.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
-#include "base/Json.h"
+#include "json/Json.h"
 #include "services/Audio.h"
 #include "testing/TempDir.h"
 
@@ -187,7 +187,7 @@ TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
                 std::filesystem::create_symlink(
                     e.path(), std::filesystem::path(resources.path()) / e.path().filename());
         rapidjson::Document shipped;
-        ASSERT_TRUE(engine::parseJson(
+        ASSERT_TRUE(json::parse(
             engine::testing::readBytes(std::string(QUENBO_RESOURCES_DIR) + "/" + file), shipped));
         rapidjson::StringBuffer first;
         rapidjson::Writer<rapidjson::StringBuffer> writer(first);
@@ -198,6 +198,7 @@ TEST_F(TutorialTest, WithoutItsNextBoardContinueLeadsToTheLevels) {
         resetGameSingletons();
         harness = std::make_unique<engine::testing::Harness>(
             engine::testing::HarnessConfig{.resources = resources.path()});
+        installScreens();
         engine::Files::getInstance()->setSearchPaths(
             MRSpaceDirector::getInstance()->getResourceSearchPaths());
         harness->runScene(Page::createScene());

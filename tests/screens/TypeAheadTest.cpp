@@ -4,12 +4,12 @@
 // played on the same stream, says it must.
 #include <random>
 
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
 #include "PlayFixture.h"
-#include "Rules/core/ClassicBoard.h"
-#include "Rules/core/GoldBoard.h"
 #include "Services/AudioManager.h"
-#include "Scenes/TutorialMode2Page.h"
-#include "Scenes/TutorialPage.h"
+#include "core/ClassicBoard.h"
+#include "core/GoldBoard.h"
 
 using namespace engine;
 using namespace screens_test;

@@ -1,11 +1,18 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/Log.h"
+#include "input/Input.h"
 #include "scene/Director.h"
+#include "scene/Scene.h"
+#include "services/Background.h"
 #include "services/Http.h"
 #include "testing/Harness.h"
 #include "testing/LocalHttpServer.h"
@@ -246,6 +253,140 @@ TEST_F(HttpTest, ARequestKeepsItsTransportWhenTheHostReplacesIt) {
     EXPECT_TRUE(a.response.succeeded);
     EXPECT_EQ(a.response.body, "http://example.invalid/levels via fake");
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// Holds every request until opened, or until the pool shuts down.
+class GatedTransport : public engine::HttpTransport {
+public:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        bool open = false;
+        int aborted = 0;
+    };
+    explicit GatedTransport(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    HttpResponse get(const std::string& url, const std::atomic<bool>& abort) override {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        ++state_->entered;
+        state_->changed.notify_all();
+        while (!state_->open && !abort.load()) state_->changed.wait_for(lock, std::chrono::milliseconds(1));
+        if (!state_->open) {
+            ++state_->aborted;
+            return {false, 0, "", "aborted"};
+        }
+        return {true, 200, url, ""};
+    }
+    void clearCookies() override {}
+    // Waits until n requests are inside get().
+    static bool awaitEntered(State& s, int n) {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        return s.changed.wait_for(lock, std::chrono::seconds(10), [&] { return s.entered >= n; });
+    }
+    static void open(State& s) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.open = true;
+        s.changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Threads of this process, from /proc.
+int threadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// An HTTP answer and a background answer travel the same way: asked for in
+// one frame's input, both ready before that frame's tasks, they come
+// together in the next frame, in the order asked.
+TEST(HttpThroughTheBackground, AnswersAskedForInAFramesInputComeInTheNextFrameInOrder) {
+    engine::testing::Harness harness;
+    auto state = std::make_shared<GatedTransport::State>();
+    GatedTransport::open(*state);
+    Http::setTransport(std::make_unique<GatedTransport>(state));
+    engine::Scene* scene = engine::Scene::create();
+    harness.runScene(scene);
+
+    std::vector<std::string> got;
+    HttpRequester http;
+    engine::BackgroundRequester work;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](engine::KeyCode, engine::Event*) {
+        http.get("http://example.invalid/first", [&got](const HttpResponse& r) { got.push_back(r.body); });
+        work.run<std::string>([] { return std::string("hint"); },
+                              [&got](std::string v) { got.push_back(v); });
+        http.get("http://example.invalid/last", [&got](const HttpResponse& r) { got.push_back(r.body); });
+        engine::Background::getInstance()->waitUntilIdle();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                                  scene);
+    harness.keyPress(engine::KeyCode::H);
+    EXPECT_TRUE(got.empty()) << "delivered in the frame that asked";
+    harness.frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"http://example.invalid/first", "hint",
+                                             "http://example.invalid/last"}));
+}
+
+// Every network thread stuck on a slow server: a hint still runs and comes.
+TEST(HttpThroughTheBackground, AHintIsNotHeldUpBySlowRequests) {
+    engine::testing::Harness harness;
+    auto state = std::make_shared<GatedTransport::State>();
+    Http::setTransport(std::make_unique<GatedTransport>(state));
+    const int requests = static_cast<int>(engine::Background::kNetworkThreads) + 2;
+    int answered = 0;
+    HttpRequester http;
+    for (int i = 0; i < requests; ++i)
+        http.get("http://example.invalid/slow", [&](const HttpResponse&) { ++answered; });
+    ASSERT_TRUE(GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
+
+    int hint = 0;
+    engine::BackgroundRequester work;
+    work.run<int>([] { return 7; }, [&hint](int v) { hint = v; });
+    engine::Background::getInstance()->waitUntilIdle(engine::Lane::Work);
+    harness.frame();
+    EXPECT_EQ(hint, 7);
+    EXPECT_EQ(answered, 0);
+
+    // The queued requests are served once the threads free up.
+    GatedTransport::open(*state);
+    HttpRequester::joinAll();
+    harness.frame();
+    EXPECT_EQ(answered, requests);
+    EXPECT_EQ(state->entered, requests);
+}
+
+// The context goes with transfers in hand and more queued: the transfers are
+// told to stop, nothing is delivered, and no worker thread is left.
+TEST(HttpThroughTheBackground, ShutdownWithRequestsInFlightStopsAndJoinsEveryWorker) {
+    const int before = threadCount();
+    auto state = std::make_shared<GatedTransport::State>();
+    auto captured = std::make_shared<int>(0);
+    {
+        engine::testing::Harness harness;
+        Http::setTransport(std::make_unique<GatedTransport>(state));
+        HttpRequester http;
+        const int requests = static_cast<int>(engine::Background::kNetworkThreads) + 2;
+        for (int i = 0; i < requests; ++i)
+            http.get("http://example.invalid/slow",
+                     [captured](const HttpResponse&) { ADD_FAILURE() << "delivered"; });
+        engine::BackgroundRequester work;
+        work.run<int>([] { return 1; }, [captured](int) { ADD_FAILURE() << "delivered"; });
+        ASSERT_TRUE(
+            GatedTransport::awaitEntered(*state, static_cast<int>(engine::Background::kNetworkThreads)));
+        EXPECT_GT(threadCount(), before);
+    }
+    EXPECT_EQ(state->aborted, static_cast<int>(engine::Background::kNetworkThreads));
+    EXPECT_EQ(state->entered, state->aborted) << "a queued request was started during shutdown";
+    EXPECT_EQ(captured.use_count(), 1) << "a callback outlived the context";
+    EXPECT_EQ(threadCount(), before);
 }
 
 }  // namespace

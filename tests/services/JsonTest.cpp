@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(Json, HostileTextIsReadOrRefusedWithItsReason) {
         {"empty", "", false, false, "The document is empty. at offset 0"},
         {"cut short", R"({"a":[1,)", false, false, "Invalid value. at offset 8"},
         {"two roots", "{} {}", false, false, "The document root must not be followed by other values. at offset 3"},
-        {"deepest allowed", nested(engine::kMaxJsonDepth), true, true, ""},
-        {"one too deep", nested(engine::kMaxJsonDepth + 1), false, false,
+        {"deepest allowed", nested(json::kMaxDepth), true, true, ""},
+        {"one too deep", nested(json::kMaxDepth + 1), false, false,
          "Nested deeper than 256 levels. at offset 256"},
         {"a million open", std::string(1000000, '['), false, false, "Nested deeper than 256 levels. at offset 256"},
         {"deep objects", deepObjects(300), false, false, "Nested deeper than 256 levels. at offset 1280"},
@@ -57,38 +57,38 @@ TEST(Json, HostileTextIsReadOrRefusedWithItsReason) {
         rapidjson::Document doc;
         doc.SetObject();
         std::string error = "stale";
-        EXPECT_EQ(engine::parseJson(c.text, doc, &error), c.lenientOk);
+        EXPECT_EQ(json::parse(c.text, doc, &error), c.lenientOk);
         EXPECT_EQ(error, c.error);
         if (!c.lenientOk) {
             EXPECT_TRUE(doc.IsNull());
         }
         rapidjson::Document strict;
         std::string strictError;
-        EXPECT_EQ(engine::parseJson(c.text, strict, &strictError, {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true}),
+        EXPECT_EQ(json::parse(c.text, strict, &strictError, {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true}),
                   c.strictOk)
             << strictError;
         EXPECT_EQ(strictError.empty(), c.strictOk);
-        EXPECT_TRUE(engine::parseJson(c.text, doc) == c.lenientOk);  // the error is optional
+        EXPECT_TRUE(json::parse(c.text, doc) == c.lenientOk);  // the error is optional
     }
 }
 
 TEST(Json, StrictReadsNameWhatTheyRefuse) {
     rapidjson::Document doc;
     std::string error;
-    const engine::JsonRules strict{.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true};
-    EXPECT_FALSE(engine::parseJson(R"([{"x":1},{"x":1,"x":2}])", doc, &error, strict));
+    const json::ParseRules strict{.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true};
+    EXPECT_FALSE(json::parse(R"([{"x":1},{"x":1,"x":2}])", doc, &error, strict));
     EXPECT_EQ(error, "Duplicate key \"x\". at offset 19");
-    EXPECT_FALSE(engine::parseJson("[\"ok\", \"\xff\"]", doc, &error, strict));
+    EXPECT_FALSE(json::parse("[\"ok\", \"\xff\"]", doc, &error, strict));
     EXPECT_EQ(error, "Invalid encoding in string. at offset 8");
     // The same key in sibling objects is no duplicate.
-    EXPECT_TRUE(engine::parseJson(R"([{"x":1},{"x":2,"y":{"x":3}}])", doc, &error, strict)) << error;
+    EXPECT_TRUE(json::parse(R"([{"x":1},{"x":2,"y":{"x":3}}])", doc, &error, strict)) << error;
 }
 
 // Of duplicate keys the last one is kept, where it stands, at every depth,
 // so a reader that looks a key up and one that walks the members agree.
 TEST(Json, DuplicateKeysKeepTheLastValue) {
     rapidjson::Document doc;
-    ASSERT_TRUE(engine::parseJson(R"({"a":1,"b":2,"a":3,"c":[{"k":"x","k":"y","k":"z"}],"b":4})", doc));
+    ASSERT_TRUE(json::parse(R"({"a":1,"b":2,"a":3,"c":[{"k":"x","k":"y","k":"z"}],"b":4})", doc));
     std::string order;
     for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) order += m->name.GetString();
     EXPECT_EQ(order, "acb");
@@ -103,38 +103,38 @@ TEST(Json, TheDepthLimitIsARule) {
     rapidjson::Document doc;
     std::string error;
     const std::string million = nested(1000000);
-    EXPECT_FALSE(engine::parseJson(million, doc, &error));
-    EXPECT_TRUE(engine::parseJson(million, doc, &error, {.maxDepth = 0})) << error;
+    EXPECT_FALSE(json::parse(million, doc, &error));
+    EXPECT_TRUE(json::parse(million, doc, &error, {.maxDepth = 0})) << error;
     EXPECT_TRUE(doc.IsArray());
-    EXPECT_FALSE(engine::parseJson("[[[1]]]", doc, &error, {.maxDepth = 2}));
+    EXPECT_FALSE(json::parse("[[[1]]]", doc, &error, {.maxDepth = 2}));
     EXPECT_EQ(error, "Nested deeper than 2 levels. at offset 2");
 }
 
 TEST(Json, ASuccessReplacesWhatTheDocumentHeld) {
     rapidjson::Document doc;
     doc.Parse("[1,");  // a stale error of RapidJSON's own parse
-    ASSERT_TRUE(engine::parseJson(R"({"k":"v"})", doc));
+    ASSERT_TRUE(json::parse(R"({"k":"v"})", doc));
     EXPECT_FALSE(doc.HasParseError());
     EXPECT_STREQ(doc["k"].GetString(), "v");
     // Only the given bytes are read: the view need not end in a NUL.
     const std::string longer = "[1,2]garbage";
-    ASSERT_TRUE(engine::parseJson(std::string_view(longer).substr(0, 5), doc));
+    ASSERT_TRUE(json::parse(std::string_view(longer).substr(0, 5), doc));
     EXPECT_EQ(doc.Size(), 2u);
 }
 
 // Every JSON read of the game, the engine, the tools and the fuzz targets
-// goes through engine::parseJson: a direct RapidJSON parse elsewhere would
+// goes through json::parse: a direct RapidJSON parse elsewhere would
 // bring back the recursive parse and the early end at a NUL.
 TEST(Json, NoCodeParsesJsonAroundTheHelper) {
     namespace fs = std::filesystem;
     const fs::path root = QUENBO_SOURCE_DIR;
     const std::regex direct(R"(\.Parse\s*[<(]|ParseStream|ParseInsitu|GenericReader|rapidjson::Reader\b|\bReader\s+\w+\s*;)");
     std::vector<std::string> offenders;
-    for (const char* folder : {"Engine", "Classes", "Platform", "tools", "fuzz"}) {
+    for (const char* folder : {"Libs", "Engine", "Classes", "Platform", "tools", "fuzz"}) {
         for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
             const auto ext = e.path().extension();
             if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-            if (e.path() == root / "Engine/base/Json.cpp") continue;
+            if (e.path() == root / "Libs/json/Json.cpp") continue;
             std::ifstream in(e.path());
             std::string line;
             for (int n = 1; std::getline(in, line); ++n) {

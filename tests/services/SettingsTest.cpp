@@ -25,9 +25,9 @@
 #include "base/Context.h"
 #include "testing/TempDir.h"
 #include "backends/sdl/SdlPaths.h"
-#include "base/Json.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "json/Json.h"
 #include "services/Settings.h"
 
 using engine::testing::readBytes;
@@ -295,7 +295,7 @@ TEST_F(SettingsTest, OddButWellFormedStoresKeepEveryKey) {
         const std::string p = d.write("settings.json", c.bytes);
         Log::clear();
         rapidjson::Document before;
-        ASSERT_TRUE(engine::parseJson(c.bytes, before));
+        ASSERT_TRUE(json::parse(c.bytes, before));
         {
             Settings s(p);
             EXPECT_TRUE(s.getMovedAsidePath().empty());
@@ -305,7 +305,7 @@ TEST_F(SettingsTest, OddButWellFormedStoresKeepEveryKey) {
         }
         // Every key of the file is still there, with the value it had.
         rapidjson::Document after;
-        ASSERT_TRUE(engine::parseJson(readBytes(p), after));
+        ASSERT_TRUE(json::parse(readBytes(p), after));
         for (auto m = before.MemberBegin(); m != before.MemberEnd(); ++m) {
             SCOPED_TRACE(m->name.GetString());
             ASSERT_TRUE(after.HasMember(m->name));
@@ -509,7 +509,7 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
 
         std::string text = readBytes(path());
         rapidjson::Document doc;
-        ASSERT_TRUE(engine::parseJson(text, doc)) << "the store does not parse after the kill";
+        ASSERT_TRUE(json::parse(text, doc)) << "the store does not parse after the kill";
         ASSERT_TRUE(doc.IsObject());
 
         Settings s(path());

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Widgets/AletView.h"
 #include "WidgetsFixture.h"
-#include "Scenes/AletView.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

@@ -1,9 +1,9 @@
 // The play screens' header and the Restart/Undo strip.
 #include <cmath>
 
+#include "Play/LevelCenterView.h"
+#include "Play/LevelHeader.h"
 #include "WidgetsFixture.h"
-#include "Scenes/LevelCenterView.h"
-#include "Scenes/LevelHeader.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

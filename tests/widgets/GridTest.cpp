@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "Menus/LevelsBoard.h"
 #include "WidgetsFixture.h"
-#include "LevelsMenu/LevelsBoard.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "Menus/LevelsCenterViewTop.h"
+#include "Widgets/LevelsMenuHeader.h"
 #include "WidgetsFixture.h"
-#include "LevelsMenu/LevelsCenterViewTop.h"
-#include "LevelsMenu/LevelsMenuHeader.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <string>
 
-#include "WidgetsFixture.h"
 #include "../common/PixelProbes.h"
-#include "Board/Board.h"
-#include "LevelsMenu/LevelsBoard.h"
-#include "LevelsMenu/LevelsCenterViewTop.h"
-#include "LevelsMenu/LevelsMenuHeader.h"
-#include "Rules/BoardData.h"
-#include "Scenes/AletView.h"
-#include "Scenes/LevelCenterView.h"
-#include "Scenes/LevelHeader.h"
+#include "Data/BoardData.h"
+#include "Menus/LevelsBoard.h"
+#include "Menus/LevelsCenterViewTop.h"
+#include "Play/Board.h"
+#include "Play/LevelCenterView.h"
+#include "Play/LevelHeader.h"
+#include "Widgets/AletView.h"
+#include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/Page.h"
+#include "WidgetsFixture.h"
 #include "backends/sdl/SdlBackend.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace levelkit {
 
@@ -75,7 +75,7 @@ bool loadCatalogue(const std::string& path, Mode mode, std::vector<Level>& level
     // A designer's file: odd bytes and repeated keys are faults to mend, not to guess at.
     rapidjson::Document doc;
     std::string why;
-    if (!engine::parseJson(text, doc, &why, {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true})) {
+    if (!json::parse(text, doc, &why, {.refuseInvalidUtf8 = true, .refuseDuplicateKeys = true})) {
         error = path + ": not valid JSON: " + why;
         return false;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Catalogue.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace levelkit {
 
@@ -25,7 +25,7 @@ bool importComposedText(const std::string& text, const std::string& name, Mode m
     // levels the designer saw.
     rapidjson::Document settings;
     std::string why;
-    if (!engine::parseJson(text, settings, &why)) {
+    if (!json::parse(text, settings, &why)) {
         error = name + ": not a settings file: it does not parse as JSON (" + why + ")";
         return false;
     }
@@ -49,7 +49,7 @@ bool importComposedText(const std::string& text, const std::string& name, Mode m
     wrapped.append(it->value.GetString(), it->value.GetStringLength());
     wrapped += "]";
     settings = rapidjson::Document();  // the list is all that is needed from here on
-    if (!engine::parseJson(wrapped, list, &why)) {
+    if (!json::parse(wrapped, list, &why)) {
         error = name + ": the composed levels under \"" + key + "\" do not parse (" + why + ")";
         return false;
     }

@@ -8,10 +8,10 @@
 
 #include <rapidjson/document.h>
 
-#include "Rules/core/ClassicBoard.h"
-#include "Rules/core/GoldBoard.h"
-#include "Rules/record/LevelRecord.h"
-#include "Rules/solver/Solver.h"
+#include "core/ClassicBoard.h"
+#include "core/GoldBoard.h"
+#include "record/LevelRecord.h"
+#include "solver/Solver.h"
 
 namespace levelkit {
 

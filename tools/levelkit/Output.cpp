@@ -12,7 +12,7 @@
 
 #include "Catalogue.h"
 #include "Level.h"
-#include "base/Json.h"
+#include "json/Json.h"
 
 namespace levelkit {
 
@@ -70,7 +70,7 @@ bool randomTempName(const std::string& file, std::string& name) {
 std::string whyNotACatalogue(const std::string& text) {
     rapidjson::Document doc;
     std::string why;
-    if (!engine::parseJson(text, doc, &why)) return "it is not JSON: " + why;
+    if (!json::parse(text, doc, &why)) return "it is not JSON: " + why;
     if (!doc.IsArray()) return "its top level is not an array";
     for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
         Level level;

@@ -1,8 +1,8 @@
 #pragma once
-// levelkit solves with the game's own solver library (Rules/solver), so the
+// levelkit solves with the game's own solver library (Classes/Puzzle/solver), so the
 // par it proves is the par the game's hints are measured against.
 #include "Level.h"
-#include "Rules/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace levelkit {
 

@@ -1,5 +1,0 @@
-#include "LevelsMenu/MRLevelData.h"
-
-MRLevelData::MRLevelData(const rapidjson::Value& v, int index) : value(&v), levelIndex(index) {}
-
-MRLevelData::~MRLevelData() = default;

@@ -1,0 +1,89 @@
+#include "Menus/MainMenuPage.h"
+
+#include "Menus/LevelsMode2Page.h"
+#include "Menus/LevelsPage.h"
+#include "Play/TutorialMode2Page.h"
+#include "Play/TutorialPage.h"
+#include "Services/GameConfig.h"
+#include "Services/NativeHelper.h"
+#include "Services/Navigation.h"
+#include "scene/Director.h"
+#include "services/Platform.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+MainMenuPage* MainMenuPage::create() { return createAutoreleased<MainMenuPage>(); }
+
+Scene* MainMenuPage::createScene() { return rebuildableScene<MainMenuPage>(); }
+
+bool MainMenuPage::init() {
+    if (!Page::init()) return false;
+    getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
+    if (GameConfig::get().composerEnabled)
+        getHeader()->getComposerButton()->setTouchDownCallback(
+            [this](Ref* sender) { composerAction(sender); });
+    return true;
+}
+
+void MainMenuPage::composerAction(Ref*) {
+    if (!isTopScreen()) return;
+    if (Scene* scene = Navigation::get().composedModeSelect()) Director::getInstance()->pushScene(scene);
+}
+
+MainMenuHeader* MainMenuPage::getHeader() {
+    if (!header) {
+        header = MainMenuHeader::create();
+        header->setPosition(getHeaderPoint());
+    }
+    return header;
+}
+
+MainMenuCenterView* MainMenuPage::getCenterView() {
+    if (!centerView) {
+        Rect rect = getCenterViewRect();
+        centerView = MainMenuCenterView::createWithRect(rect);
+        centerView->setAnchorPoint(Vec2(0, 0));
+        centerView->setPosition(getCenterViewPoint());
+    }
+    return centerView;
+}
+
+void MainMenuPage::didSelectMenuItemWithTag(int tag) {
+    Settings* settings = Settings::getInstance();
+    auto push = [](Scene* scene) {
+        if (scene) Director::getInstance()->pushScene(scene);
+    };
+    switch (tag) {
+        case MainMenuCenterView::kClassicTag:
+            // A second tap before the pushed screen entered must not push again.
+            if (!isTopScreen()) return;
+            // A tutorial whose file is broken is no screen: the levels are
+            // played without it, and it is offered again once mended.
+            if (Scene* tutorial =
+                    settings->getBoolForKey("tutorial") ? nullptr : TutorialPage::createTutorial(0))
+                push(tutorial);
+            else
+                push(LevelsPage::createScene());
+            break;
+        case MainMenuCenterView::kGoldTag:
+            if (!isTopScreen()) return;
+            if (Scene* tutorial =
+                    settings->getBoolForKey("tutorialMode2") ? nullptr : TutorialMode2Page::createTutorial(0))
+                push(tutorial);
+            else
+                push(LevelsMode2Page::createScene());
+            break;
+        case MainMenuCenterView::kRateTag:
+            // Set first: the play screens stop offering to rate even when the
+            // store cannot be opened.
+            settings->setBoolForKey("offerRateGame", true);
+            Platform::openURL(GameConfig::get().storeLink());
+            break;
+        case MainMenuCenterView::kShareTag:
+            NativeHelper::shareUniversal(GameConfig::get().shareText());
+            break;
+        default:
+            break;
+    }
+}

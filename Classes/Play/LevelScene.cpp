@@ -1,0 +1,595 @@
+#include "Play/LevelScene.h"
+
+#include <cstdio>
+
+#include "Data/LevelsDataModel.h"
+#include "Data/UserScoreModel.h"
+#include "Play/LevelMode2Scene.h"
+#include "Play/TutorialMode2Page.h"
+#include "Services/AudioManager.h"
+#include "Services/GameConfig.h"
+#include "Services/LevelToRootHelper.h"
+#include "Services/Navigation.h"
+#include "Services/SaveNotice.h"
+#include "Services/SharedData.h"
+#include "Widgets/AletView.h"
+#include "Widgets/LabelFit.h"
+#include "actions/Action.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "scene/Director.h"
+#include "services/Platform.h"
+#include "services/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+std::string withNumber(const char* format, int a, int b = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+direction swipeDirectionForKey(KeyCode key, unsigned modifiers) {
+    if (modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) return DIRECTION_NONE;
+    switch (key) {
+        case KeyCode::LEFT_ARROW:
+        case KeyCode::A: return DIRECTION_LEFT;
+        case KeyCode::RIGHT_ARROW:
+        case KeyCode::D: return DIRECTION_RIGHT;
+        case KeyCode::UP_ARROW:
+        case KeyCode::W: return DIRECTION_UP;
+        case KeyCode::DOWN_ARROW:
+        case KeyCode::S: return DIRECTION_DOWN;
+        default: return DIRECTION_NONE;
+    }
+}
+
+bool isUndoKey(KeyCode key, unsigned modifiers) {
+    if (modifiers & KEYMOD_ALT) return false;
+    return (key == KeyCode::Z && (modifiers & KEYMOD_CTRL)) || (key == KeyCode::U && !(modifiers & KEYMOD_CTRL));
+}
+
+bool isRestartKey(KeyCode key, unsigned modifiers) {
+    return key == KeyCode::R && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
+}
+
+bool isHintKey(KeyCode key, unsigned modifiers) {
+    return key == KeyCode::H && !(modifiers & (KEYMOD_CTRL | KEYMOD_ALT));
+}
+
+MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned modifiers) {
+    if (!strip) return nullptr;
+    if (isUndoKey(key, modifiers)) return strip->getUndoButton();
+    if (isRestartKey(key, modifiers)) return strip->getRestartButton();
+    return nullptr;
+}
+
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
+    return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
+}
+
+LevelScene::LevelScene() {
+    gesture = std::make_unique<MRGesture>(this);
+    gesture->setSwipeCallBack([this](direction d) { swipe(d); });
+}
+
+LevelScene::~LevelScene() = default;
+
+LevelScene* LevelScene::createWithLevelData(std::unique_ptr<LevelDataModel> level) {
+    return createScreen<LevelScene>(std::move(level), false);
+}
+
+Scene* LevelScene::wrapInScene(LevelScene* screen) {
+    Scene* scene = Scene::create();
+    if (scene && screen) scene->addChild(screen);
+    return scene;
+}
+
+Scene* LevelScene::LevelSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createWithLevelData(std::move(level)));
+}
+
+Scene* LevelScene::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> level) {
+    return wrapInScene(createScreen<LevelScene>(std::move(level), true));
+}
+
+bool LevelScene::init() {
+    if (!levelData || !Page::init()) return false;
+    if (!getGameBoard()) return false;
+    setUpCommon();
+    getGameLogic()->excludeHighestTiles(true);
+    getHeader()->getSoundsToggle()->setVisible(true);
+    if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
+    loadIntertitialBanner();
+    return true;
+}
+
+void LevelScene::setUpCommon() {
+    getPageBackButton()->setVisible(true);
+    setUndoEnabled(false);
+    getHeader()->getLeftTitleLabel()->setString(
+        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
+    getCenterView()->addChild(getGameBoard());
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
+    strip->getUndoButton()->setTouchDownCallback([this](Ref*) { doUndo(); });
+    setUpScore();
+}
+
+void LevelScene::setUpScore() {
+    scoreShown = true;
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    strip->addChild(getMovesLabel());
+    getMovesLabel()->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+    // The header's top row, between the back button and the sound switch:
+    // the board, the strip and the footer (the banner's) stay as they were.
+    addChild(getHintButton());
+    addChild(getHintLine());
+    MRButton* back = getPageBackButton();
+    const Rect backBox = back->getBoundingBox();
+    const Vec2 at(getContentSize().width / 2, backBox.getMidY());
+    getHintButton()->setPosition(at);
+    getHintLine()->setPosition(at);
+    // An undo's end frees the button again.
+    getGameLogic()->idleCallback = [this] { refreshHintButton(); };
+    refreshMoves();
+    refreshHintButton();
+}
+
+int LevelScene::getMovesMade() { return static_cast<int>(getUndoLogic()->getNumberOfSteps()); }
+
+int LevelScene::getPar() const {
+    return levelData && levelData->getPar() && *levelData->getPar() > 0 ? *levelData->getPar() : -1;
+}
+
+Label* LevelScene::getMovesLabel() {
+    if (!movesLabel) {
+        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf", 26);
+        movesLabel->setColor(Color3B(120, 116, 112));
+        movesLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    }
+    return movesLabel;
+}
+
+MRButton* LevelScene::getHintButton() {
+    if (!hintButton) {
+        hintButton = MRButton::createWithImage("MainMenuButton.png");
+        hintButton->setLabelSize(25);
+        hintButton->setLabelString("Hint");
+        hintButton->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+        hintButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hintButton->setTouchDownCallback([this](Ref*) { hintAction(); });
+    }
+    return hintButton;
+}
+
+Label* LevelScene::getHintLine() {
+    if (!hintLine) {
+        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf", 26);
+        hintLine->setColor(Color3B(120, 116, 112));
+        hintLine->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hintLine->setVisible(false);
+    }
+    return hintLine;
+}
+
+void LevelScene::refreshMoves() {
+    if (!scoreShown) return;
+    Label* label = getMovesLabel();
+    label->setString(movesText(levelWon ? winMoves : getMovesMade()));
+    // Between Restart and Undo, whatever their pictures' width.
+    LevelCenterViewTop* strip = getCenterView()->getTopView();
+    const float restartRight = strip->getRestartButton()->getBoundingBox().getMaxX();
+    const float undoLeft = strip->getUndoButton()->getBoundingBox().getMinX();
+    fitLabel(label, 1, std::max(0.0f, (undoLeft - restartRight) * 0.9f));
+}
+
+void LevelScene::refreshHintButton() {
+    if (!scoreShown) return;
+    MRButton* button = getHintButton();
+    const bool usable = canAskForHint();
+    button->setVisible(!levelWon && !getHintLine()->isVisible());
+    button->setActive(usable);
+    button->getContentSprite()->setOpacity(usable ? kUndoFullOpacity : kHintDimmedOpacity);
+}
+
+void LevelScene::clearHint() {
+    hintRequester.cancel();
+    if (hintArrow) {
+        hintArrow->stopAllActions();
+        hintArrow->setVisible(false);
+        hintArrow.reset();
+    }
+    if (scoreShown && hintLine && hintLine->isVisible()) {
+        hintLine->setVisible(false);
+        stopUndoNod();
+    }
+}
+
+MRButton* LevelScene::stopUndoNod() {
+    MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+    undo->stopActionByTag(kUndoPointTag);
+    undo->setScale(1);
+    return undo;
+}
+
+std::function<puzzle::Hint()> LevelScene::hintJob() {
+    const puzzle::ClassicState state = puzzle::toClassicState(getGameLogic()->getPosition());
+    return [state] { return puzzle::classicHint(state); };
+}
+
+bool LevelScene::canAskForHint() {
+    // A move in flight is finished first (hintAction), so it does not dim the button.
+    return scoreShown && !levelWon && !hintRequester.waiting();
+}
+
+void LevelScene::hintAction() {
+    if (!canAskForHint()) return;
+    // The hint is for the board after the moves typed before it.
+    if (!getGameLogic()->finishMove() || levelWon) return;
+    clearHint();
+    hintUsed = true;
+    hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
+    refreshHintButton();
+}
+
+void LevelScene::showHint(const puzzle::Hint& hint) {
+    refreshHintButton();
+    LevelLogic* logic = getGameLogic();
+    if (levelWon || logic->isBusy()) return;
+    switch (hint.kind) {
+        case puzzle::Hint::Kind::Move: {
+            const int cell = logic->getPosition().pos;
+            std::vector<TrelvoTile*> tiles = getGameBoard()->getTilesInCellOrder();
+            if (cell < 0 || cell >= static_cast<int>(tiles.size())) return;
+            TrelvoTile* tile = tiles[static_cast<size_t>(cell)];
+            tile->showTutorialArrow(static_cast<direction>(hint.dir));
+            hintArrow = tile->getTutorialArrow();
+            if (auto* label = dynamic_cast<Label*>(hintArrow->getChildByTag(TrelvoTile::kHintLabelTag)))
+                label->setString(hintStepText(hint.dir));
+            break;
+        }
+        case puzzle::Hint::Kind::NoWay:
+        case puzzle::Hint::Kind::NotFound: {
+            Label* line = getHintLine();
+            line->setString(hint.kind == puzzle::Hint::Kind::NoWay ? "No way to win from here: Undo"
+                                                                   : "No hint found from here: Undo");
+            fitLabel(line, 1, getContentSize().width * 0.62f);
+            line->setVisible(true);
+            refreshHintButton();
+            // Undo nods, so the eye finds it.
+            MRButton* undo = stopUndoNod();
+            Action* nod = Repeat::create(
+                Sequence::create(ScaleTo::create(0.2f, 1.12f), ScaleTo::create(0.2f, 1.0f)), 3);
+            nod->setTag(kUndoPointTag);
+            undo->runAction(nod);
+            break;
+        }
+        case puzzle::Hint::Kind::Won: break;
+    }
+}
+
+std::string LevelScene::hintStepText(int) { return "+1"; }
+
+std::string LevelScene::movesText(int moves) const {
+    const int par = getPar();
+    return par > 0 ? withNumber("Moves %i / Best %i", moves, par) : withNumber("Moves %i", moves);
+}
+
+std::string LevelScene::winLine() const {
+    return wonPerfectly ? withNumber("Perfect! %i moves", winMoves) : movesText(winMoves);
+}
+
+void LevelScene::noteWin() {
+    winMoves = getMovesMade() + 1;  // the winning move is recorded after this
+    levelWon = true;
+    clearHint();
+    const int par = getPar();
+    wonPerfectly = par > 0 && winMoves == par && !hintUsed;
+    notSavedLine.clear();
+    refreshMoves();
+    refreshHintButton();
+}
+
+LevelHeader* LevelScene::getHeader() {
+    if (!header) Page::header = header = LevelHeader::createAt(getHeaderPoint());
+    return header;
+}
+
+LevelCenterView* LevelScene::getCenterView() {
+    if (!centerView)
+        Page::centerView = centerView =
+            LevelCenterView::createForPage(getCenterViewRect(), getCenterViewPoint());
+    return centerView;
+}
+
+Board* LevelScene::getGameBoard() {
+    if (!gameBoard && levelData) {
+        BoardData* data = levelData->getBoardData();
+        if (!data) return nullptr;
+        gameBoard = getCenterView()->createPlayBoard(data);
+    }
+    return gameBoard;
+}
+
+LevelLogic* LevelScene::getGameLogic() {
+    if (!gameLogic)
+        gameLogic =
+            std::make_unique<LevelLogic>(getGameBoard(), [this](int n, direction d) { didStep(n, d); });
+    return gameLogic.get();
+}
+
+UndoLogic* LevelScene::getUndoLogic() {
+    if (!undoLogic) undoLogic = std::make_unique<UndoLogic>();
+    return undoLogic.get();
+}
+
+void LevelScene::swipe(direction dir) {
+    LevelLogic* logic = getGameLogic();
+    const int before = logic->stepCount;
+    const bool wasMoving = logic->hasMoveInProgress();
+    logic->swipe(dir);
+    // A new move started when one is in flight that was not, or the one in
+    // flight was finished to make room for it.
+    const bool started = logic->hasMoveInProgress() && (!wasMoving || logic->stepCount != before);
+    if (!started || levelWon) return;
+    clearHint();
+    // The step goes into the history when it lands: an Undo typed before
+    // then takes it back.
+    setUndoEnabled(true);
+    refreshHintButton();
+}
+
+void LevelScene::didStep(int, direction dir) {
+    LevelLogic* logic = getGameLogic();
+    if (logic->didwin()) {
+        AudioManager::getInstance()->playSound(Audio::finalSound);
+        noteWin();
+        if (!isComposePlay) saveWin("lpass", "lpar", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
+        LevelCenterViewTop* strip = getCenterView()->getTopView();
+        strip->getRestartButton()->setVisible(false);
+        strip->getUndoButton()->setVisible(false);
+        logic->doWinActionForAllTiles();
+        showDidWihAlert();
+    }
+    logic->excludeHighestTiles(true);
+    recordStep(dir);
+    refreshMoves();
+    refreshHintButton();
+}
+
+void LevelScene::saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
+    // The pass first, the perfect mark only beside a saved pass. A save the
+    // store refused stays unsaved (rolled back there); the alert says so.
+    const int index = levelData->getLevelIndex();
+    if (!UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).saveLevelWithId(index) ||
+        (wonPerfectly && !UserScoreModel(DATA_SOURCE_SETTINGS, perfectKey).saveLevelWithId(index)))
+        notSavedLine = SaveNotice::notSavedLine();
+    loadBanner();
+    if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
+        showIntertitialBanner();
+}
+
+void LevelScene::recordStep(direction dir) {
+    if (dir == DIRECTION_NONE) return;
+    getUndoLogic()->didStepWithDirection(dir);
+    setUndoEnabled(true);
+}
+
+void LevelScene::setUndoEnabled(bool enabled) {
+    MRButton* undo = getCenterView()->getTopView()->getUndoButton();
+    undo->getContentSprite()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedOpacity);
+    undo->setActive(enabled);
+}
+
+void LevelScene::restartAction() {
+    LevelLogic* logic = getGameLogic();
+    // A move still animating lands first, so the restart comes after it, as
+    // typed (and the border does not run after the old tile).
+    if (!logic->finishMove()) return;
+    restartBoard(logic);
+    logic->excludeHighestTiles(true);
+}
+
+void LevelScene::restartBoard(LevelLogic* logic) {
+    clearHint();
+    logic->reloadBoard(levelData->getBoardData());
+    logic->stepCount = 0;
+    // The history goes first, so the step handling shows Moves 0.
+    getUndoLogic()->eraseAllSteps();
+    setUndoEnabled(false);
+    didStep(0, DIRECTION_NONE);
+}
+
+void LevelScene::doUndo() { undoWith(getGameLogic()); }
+
+void LevelScene::undoWith(LevelLogic* logic) {
+    // A move still animating lands (and enters the history) first, so the
+    // undo takes back the move typed before it.
+    if (!logic->finishMove()) return;
+    if (getUndoLogic()->canDoUndo()) clearHint();
+    logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
+    if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
+    refreshMoves();
+    refreshHintButton();
+}
+
+void LevelScene::showDidWihAlert() {
+    auto show = [this] {
+        bool gold = false, rate = false;
+        // A win the store refused counts toward no offer, so the stored
+        // counters keep matching the stored passes.
+        if (notSavedLine.empty()) offerBookkeeping(gold, rate);
+        int type = ALERT_LEVEL_COMPLETED;
+        if (gold && gameMode == GAME_MODE_CLASSIC)
+            type = ALERT_GOLD_MODE_OFFER;
+        else if (rate && (gameMode == GAME_MODE_CLASSIC || gameMode == GAME_MODE_GOLD))
+            type = ALERT_RATE_OFFER;
+        AletView* alert = addAlert(type, kWinAlertTag, false);
+        if (!alert) return;
+        alert->setScoreLine(winLine());
+        if (!notSavedLine.empty()) alert->setNoticeLine(notSavedLine);
+        alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
+        MRButton* next = alert->getRightButton();
+        next->setTouchDownCallback([this](Ref*) { nextLevelAction(); });
+        if (type == ALERT_GOLD_MODE_OFFER)
+            alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { playHardModeAction(); });
+        else if (type == ALERT_RATE_OFFER)
+            alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { rateGameAction(); });
+        else if (isComposePlay) {
+            next->setVisible(false);
+            next->setOpacity(0);
+        }
+    };
+    runAction(Sequence::create(DelayTime::create(kWinAlertDelay), CallFunc::create(show)));
+}
+
+void LevelScene::offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue) {
+    Settings* s = Settings::getInstance();
+    goldOfferDue = rateOfferDue = false;
+    if (!s) return;
+    if (!s->getBoolForKey("hardModeDidPlayed")) {
+        int n = s->getIntegerForKey("numOfPassedLevelsKey") + 1;
+        if (!s->getBoolForKey("firstHardModeOffer")) {
+            if (n == kFirstGoldOffer) {
+                n = 0;
+                goldOfferDue = true;
+                s->setBoolForKey("firstHardModeOffer", true);
+            }
+        } else if (n == kLaterGoldOffers) {
+            n = 0;
+            goldOfferDue = true;
+        }
+        s->setIntegerForKey("numOfPassedLevelsKey", n);
+    }
+    if (!s->getBoolForKey("offerRateGame")) {
+        int m = s->getIntegerForKey("offerGameCounter") + 1;
+        if (m == kRateOffers) {
+            m = 0;
+            rateOfferDue = true;
+        }
+        s->setIntegerForKey("offerGameCounter", m);
+    }
+}
+
+AletView* LevelScene::addAlert(int type, int tag, bool dismissOnTap) {
+    Size size = getBoundingBox().size;
+    AletView* alert = AletView::createWitRectAndType(Rect(0, 0, size.width, size.height), type);
+    if (!alert) return nullptr;
+    alert->dismissOnTap = dismissOnTap;
+    addChild(alert, 0, tag);
+    alert->setPosition(size.width / 2, size.height / 2);
+    return alert;
+}
+
+AletView* LevelScene::getWinAlert() const { return dynamic_cast<AletView*>(getChildByTag(kWinAlertTag)); }
+
+AletView* LevelScene::getPauseAlert() const { return dynamic_cast<AletView*>(getChildByTag(kPauseAlertTag)); }
+
+void LevelScene::nextLevelAction() { goToNextLevel("levels.json", GAME_MODE_CLASSIC); }
+
+Scene* LevelScene::sceneForNextLevel(std::unique_ptr<LevelDataModel> level) {
+    return LevelSceneWithData(std::move(level));
+}
+
+void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
+    // A second tap before the new screen entered must not replace it again.
+    if (!isTopScreen()) return;
+    // Only needed to find the record, which holds its own values.
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, file);
+    catalogue.loadData();
+    if (catalogue.getNumberOfLevels() == 0) {
+        // It counts as all passed and would hand out an empty board: back to
+        // the list instead.
+        engine::Log::writef("Next Level: %s holds no levels", file.c_str());
+        goBackButtonAction();
+        return;
+    }
+    const int index = levelData->getLevelIndex();
+    std::unique_ptr<LevelDataModel> next;
+    if (catalogue.allLevelsPassed(mode)) {
+        next = catalogue.getPlayableLevelAtIndex(0);
+    } else if (catalogue.isLastLevelInAllChapters(index)) {
+        SharedData::getInstance()->showNewLevelsComing = true;
+        goBackButtonAction();
+        return;
+    } else {
+        next = catalogue.getNextLevelDataAfter(index, mode);
+    }
+    Director::getInstance()->replaceScene(sceneForNextLevel(std::move(next)));
+}
+
+void LevelScene::goMainMenuAction() { Director::getInstance()->popToSceneStackLevel(kMenuStackLevel); }
+
+void LevelScene::playHardModeAction() {
+    if (!isTopScreen()) return;
+    Director* director = Director::getInstance();
+    director->popToRootScene();
+    director->pushScene(Navigation::get().levelsMode2Page());
+    if (!Settings::getInstance()->getBoolForKey("tutorialMode2")) {
+        // A broken tutorial file makes no tutorial: the gold list is where the player stays.
+        if (Scene* tutorial = TutorialMode2Page::createTutorial(0)) director->pushScene(tutorial);
+        return;
+    }
+    LevelsDataModel catalogue(DATA_SOURCE_FILE, "levels_mode2.json");
+    catalogue.loadData();
+    // Without levels the gold list, already pushed, is where the player stays.
+    if (catalogue.getNumberOfLevels() == 0) return;
+    director->pushScene(LevelMode2Scene::LevelSceneWithData(catalogue.getPlayableLevelAtIndex(0)));
+}
+
+void LevelScene::rateGameAction() {
+    Settings::getInstance()->setBoolForKey("offerRateGame", true);
+    Platform::openURL(GameConfig::get().storeLink());
+}
+
+void LevelScene::topLeftButtonAction(Ref*) { Director::getInstance()->popScene(); }
+
+void LevelScene::onExit() {
+    Page::onExit();
+    hideBanner();
+}
+
+void LevelScene::onKeyReleased(KeyCode key, Event*) {
+    if (key != KeyCode::BACK) return;
+    if (getChildByTag(kWinAlertTag)) {
+        if (isTopScreen()) Director::getInstance()->popScene();
+        return;
+    }
+    if (AletView* pause = getPauseAlert()) {
+        pause->selfDestruct();
+        return;
+    }
+    AletView* alert = addAlert(ALERT_GAME_PAUSED, kPauseAlertTag, true);
+    if (!alert) return;
+    alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
+    // The button keeps itself alive through its own tap.
+    alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
+}
+
+void LevelScene::onKeyPressed(KeyCode key, Event* event) {
+    // A shown alert takes the keys, as it takes every touch.
+    if (alertKey(key)) return;
+    const unsigned modifiers = event ? event->getKeyModifiers() : 0;
+    if (isRepeatWhileMoving(modifiers, getGameLogic())) return;
+    if (direction d = swipeDirectionForKey(key, modifiers); d != DIRECTION_NONE) {
+        swipe(d);
+        return;
+    }
+    if (MRButton* button = stripButtonForKey(getCenterView()->getTopView(), key, modifiers)) {
+        pressButton(button);
+        return;
+    }
+    // The button keeps its own rules: hidden in a test play, off while a hint is worked out.
+    if (isHintKey(key, modifiers) && scoreShown) pressButton(getHintButton());
+}
+
+void LevelScene::loadIntertitialBanner() { LevelToRootHelper::loadIntertitialBanner(); }
+void LevelScene::showIntertitialBanner() { LevelToRootHelper::showIntertitial(); }
+void LevelScene::loadBanner() { LevelToRootHelper::showMopub(); }
+void LevelScene::hideBanner() { LevelToRootHelper::hideMopub(); }
+void LevelScene::logAnalytics(const std::string& name) { LevelToRootHelper::logScreen(name); }

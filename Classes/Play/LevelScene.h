@@ -1,0 +1,200 @@
+#pragma once
+// The classic play screen: one level from its first move to the win, then
+// the win alert with its offers. The gold screen derives from it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Data/LevelDataModel.h"
+#include "Data/PuzzleTypes.h"
+#include "Play/Board.h"
+#include "Play/LevelCenterView.h"
+#include "Play/LevelHeader.h"
+#include "Play/LevelLogic.h"
+#include "Play/UndoLogic.h"
+#include "Widgets/MRGesture.h"
+#include "Widgets/Page.h"
+#include "scene/Label.h"
+#include "services/Background.h"
+#include "solver/Hint.h"
+
+class AletView;
+
+// The swipe a desktop key stands for: the arrows and W A S D (Shift allowed,
+// never with Control or Alt); DIRECTION_NONE for any other key.
+direction swipeDirectionForKey(engine::KeyCode key, unsigned modifiers);
+// Undo on the desktop: Ctrl+Z, or U alone.
+bool isUndoKey(engine::KeyCode key, unsigned modifiers);
+// Restart: R alone.
+bool isRestartKey(engine::KeyCode key, unsigned modifiers);
+// Hint: H alone.
+bool isHintKey(engine::KeyCode key, unsigned modifiers);
+// The strip's button an Undo or Restart key presses, so the key does exactly
+// what a tap there would; null for any other key.
+MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsigned modifiers);
+// A held key waits for the move it started: its repeats are dropped while a
+// move or undo animates, so holding a key goes at the board's pace and stops
+// when it is let go. Presses are never dropped.
+bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
+
+class LevelScene : public Page {
+public:
+    // The screen takes the record over and deletes it with itself (also when
+    // the set-up fails).
+    static LevelScene* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+
+    LevelScene();
+    ~LevelScene() override;
+    bool init() override;
+    void onExit() override;
+    void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    // Keys act as the touches they stand for: a swipe, a tap on Undo or
+    // Restart, a tap on a shown alert's default button.
+    void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
+    void topLeftButtonAction(engine::Ref* sender) override;
+    LevelHeader* getHeader() override;
+    LevelCenterView* getCenterView() override;
+
+    virtual void restartAction();
+    virtual LevelLogic* getGameLogic();
+    virtual void didStep(int stepCount, direction dir);
+    virtual void doUndo();
+    virtual void nextLevelAction();
+    virtual void loadIntertitialBanner();
+    virtual void showIntertitialBanner();
+    virtual void loadBanner();
+    virtual void hideBanner();
+    virtual void logAnalytics(const std::string& name);
+
+    void swipe(direction dir);
+    // Asks the solver for the first move of an optimal solution from the
+    // position in play; the answer shows when it arrives.
+    virtual void hintAction();
+    void showDidWihAlert();
+    void goMainMenuAction();
+    void playHardModeAction();
+    void rateGameAction();
+
+    UndoLogic* getUndoLogic();
+    Board* getGameBoard();
+    LevelDataModel* getLevelData() const { return levelData.get(); }
+    GAME_MODE getGameMode() const { return gameMode; }
+    bool getIsComposePlay() const { return isComposePlay; }
+    // Moves since the start or the last restart; an undo takes one back.
+    int getMovesMade();
+    // The record's fewest moves, or -1 when it has none.
+    int getPar() const;
+    engine::Label* getMovesLabel();
+    MRButton* getHintButton();
+    // The line that says there is no way on.
+    engine::Label* getHintLine();
+    // The arrow the last hint showed, null before the first.
+    engine::Sprite* getHintArrow() const { return hintArrow.get(); }
+    bool getHintUsed() const { return hintUsed; }
+    bool isHintWaiting() const { return hintRequester.waiting(); }
+    // The last win was in par moves with no hint.
+    bool getWonPerfectly() const { return wonPerfectly; }
+    // The alerts on screen, null when none.
+    AletView* getWinAlert() const;
+    AletView* getPauseAlert() const;
+
+    static constexpr float kWinAlertDelay = 0.65f;
+    static constexpr int kWinAlertTag = 4;
+    static constexpr int kPauseAlertTag = 3;
+    static constexpr uint8_t kUndoDimmedOpacity = 125;
+    static constexpr uint8_t kUndoFullOpacity = 255;
+    static constexpr int kMenuStackLevel = 2;
+    static constexpr int kInterstitialDrawMax = 100;
+    static constexpr int kInterstitialShownAtMost = 50;
+    static constexpr int kInterstitialExemptLastIndex = 3;
+    static constexpr int kFirstGoldOffer = 10;
+    static constexpr int kLaterGoldOffers = 20;
+    static constexpr int kRateOffers = 20;
+    static constexpr uint8_t kHintDimmedOpacity = 125;
+    static constexpr int kUndoPointTag = 0x554e;
+
+protected:
+    // Constructs a screen of type T for the record, sets the test-play flag,
+    // then runs its set-up; null (and the record gone) when it fails.
+    template <class T>
+    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay) {
+        std::unique_ptr<T> screen(new T());
+        screen->levelData = std::move(level);
+        screen->isComposePlay = composePlay;
+        if (!screen->init()) return nullptr;
+        screen->autorelease();
+        return screen.release();
+    }
+    static engine::Scene* wrapInScene(LevelScene* screen);
+
+    // Steps of the set-up that both modes share: back button, Undo dimmed,
+    // title, board, Restart and Undo bound.
+    void setUpCommon();
+    // A saved win: progress (and the perfect mark), banner and the interstitial draw.
+    void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    // The end of a step that was not a win's only effect: the direction goes
+    // into the undo history.
+    void recordStep(direction dir);
+    // The shared first steps of a restart: fresh board, step count 0, empty
+    // history, the step handling on it.
+    void restartBoard(LevelLogic* logic);
+    // Takes one step back, after the move still animating (if any) has
+    // landed; dims Undo when the history runs empty.
+    void undoWith(LevelLogic* logic);
+    void setUndoEnabled(bool enabled);
+    // The replacement of this screen by the level after it in `file`'s
+    // catalogue, or the pop back with "New levels are coming soon".
+    void goToNextLevel(const std::string& file, GAME_MODE mode);
+    virtual engine::Scene* sceneForNextLevel(std::unique_ptr<LevelDataModel> level);
+    // The win's offer counters; which offers fell due.
+    void offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue);
+    AletView* addAlert(int type, int tag, bool dismissOnTap);
+    // The counter, the hint button and the line, placed where they overlap
+    // nothing; the footer stays free for the banner.
+    void setUpScore();
+    void refreshMoves();
+    // The hint button takes taps while the level is unwon and no hint is
+    // being worked out.
+    void refreshHintButton();
+    bool canAskForHint();
+    // Takes a shown or awaited hint away (the position it was for is gone).
+    void clearHint();
+    // The solver's question about the position in play, as a job that owns
+    // a copy of it.
+    virtual std::function<puzzle::Hint()> hintJob();
+    void showHint(const puzzle::Hint& hint);
+    // Undo back at rest after its nod at a dead end; returns the button.
+    MRButton* stopUndoNod();
+    // What the arrow's label says the move does to the tile it enters.
+    virtual std::string hintStepText(int dir);
+    // A win: whether it is perfect, and the counter's last state.
+    void noteWin();
+    // "Moves N / Best P", or "Moves N" for a record without a par.
+    std::string movesText(int moves) const;
+    // The win alert's line: the moves, and a perfect win named as such.
+    std::string winLine() const;
+
+    engine::BackgroundRequester hintRequester;
+    engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
+    engine::Label* movesLabel = nullptr;       // child of the strip
+    MRButton* hintButton = nullptr;            // child
+    engine::Label* hintLine = nullptr;         // child
+    bool scoreShown = false;  // a screen of its own set-up (the editor's test play) shows none
+    bool hintUsed = false;
+    bool wonPerfectly = false;
+    bool levelWon = false;
+    std::string notSavedLine;  // the win's save failed: shown on the win alert
+    int winMoves = 0;
+
+    std::unique_ptr<LevelLogic> gameLogic;
+    std::unique_ptr<UndoLogic> undoLogic;
+    bool isComposePlay = false;
+    std::unique_ptr<LevelDataModel> levelData;
+    Board* gameBoard = nullptr;  // child of the center view
+    std::unique_ptr<MRGesture> gesture;
+    LevelHeader* header = nullptr;            // child
+    LevelCenterView* centerView = nullptr;    // child
+    GAME_MODE gameMode = GAME_MODE_CLASSIC;
+};
