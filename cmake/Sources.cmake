@@ -76,6 +76,9 @@ quenbo_sources(levelkit_core tools/levelkit
 
 # --- Programs -----------------------------------------------------------------
 
+# The one start-up sequence both hosts run.
+quenbo_sources(quenbo_startup Platform/common
+  GameStartup.cpp)
 quenbo_sources(quenbo_desktop Platform/desktop
   main.cpp Script.cpp)
 quenbo_sources(quenbo_web Platform/web

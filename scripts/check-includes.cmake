@@ -40,8 +40,9 @@ Classes/Menus              Classes/Play Classes/Widgets Classes/Services Classes
 Classes/Composer           Classes/Menus Classes/Play Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine rapidjson
 Classes/App                @game @engine
 tools/levelkit             Classes/Puzzle Libs/json rapidjson
-Platform/desktop           @game @engine Engine/backends/sdl Engine/backends/curl
-Platform/web               @game @engine Engine/backends/web emscripten
+Platform/common            @game @engine
+Platform/desktop           Platform/common @game @engine Engine/backends/sdl Engine/backends/curl
+Platform/web               Platform/common @game @engine Engine/backends/web emscripten
 ]])
 
 # Headers of these are a backend's, whoever includes them.
@@ -115,6 +116,8 @@ function(unit_of file header out)
     set(unit Libs/json)
   elseif(header MATCHES "^(core|solver|record|Puzzle)/")
     set(unit Classes/Puzzle)
+  elseif(header MATCHES "^common/")
+    set(unit Platform/common)
   elseif(header MATCHES "^(Data|Services|Widgets|Play|Menus|Composer|App)/")
     set(unit Classes/${CMAKE_MATCH_1})
   endif()

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/Log.h"
+#include "input/KeyBindings.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -12,19 +13,9 @@
 namespace engine {
 
 bool KeyRepeatFilter::repeats(KeyCode key) {
-    switch (key) {
-        case KeyCode::LEFT_ARROW:
-        case KeyCode::RIGHT_ARROW:
-        case KeyCode::UP_ARROW:
-        case KeyCode::DOWN_ARROW:
-        case KeyCode::W:
-        case KeyCode::A:
-        case KeyCode::S:
-        case KeyCode::D:
-        case KeyCode::Z:
-        case KeyCode::U: return true;
-        default: return false;
-    }
+    for (const KeyBinding& k : keyBindings())
+        if (k.code == key && k.repeats()) return true;
+    return false;
 }
 
 bool KeyRepeatFilter::admitRepeat(KeyCode key) {

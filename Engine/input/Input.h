@@ -60,12 +60,14 @@ enum class KeyCode : int {
     ENTER = 13,
     ESCAPE = 27,
     SPACE = 32,
-    A = 'A', D = 'D', H = 'H', R = 'R', S = 'S', U = 'U', W = 'W', Z = 'Z',
+    // Every letter, so a new letter key needs only its row in KeyTable.def.
+    A = 'A', B = 'B', C = 'C', D = 'D', E = 'E', F = 'F', G = 'G', H = 'H', I = 'I', J = 'J', K = 'K', L = 'L', M = 'M',
+    N = 'N', O = 'O', P = 'P', Q = 'Q', R = 'R', S = 'S', T = 'T', U = 'U', V = 'V', W = 'W', X = 'X', Y = 'Y', Z = 'Z',
     LEFT_ARROW = 256, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
 };
 
-// What a host lets through of a held key: the movement and undo keys repeat,
-// the others act once per press; and each key repeats at most once a frame,
+// What a host lets through of a held key: the keys KeyTable.def marks repeat
+// (movement and undo), the others act once per press; and each key repeats at most once a frame,
 // so a stalled frame leaves no backlog of repeats to replay after a move.
 class KeyRepeatFilter {
 public:

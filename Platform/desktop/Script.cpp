@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "input/KeyBindings.h"
+
 namespace {
 
 bool toNumber(const std::string& token, double& out) {
@@ -39,13 +41,6 @@ bool validShotName(const std::string& name) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& scriptKeyNames() {
-    static const std::vector<std::string> names = {"left", "right", "up",     "down",      "w",      "a",
-                                                   "s",    "d",     "ctrl+z", "z",         "u",      "r",      "h",
-                                                   "return", "enter", "space", "escape", "backspace", "f11"};
-    return names;
-}
 
 namespace {
 
@@ -97,9 +92,7 @@ std::string parseLine(const std::vector<std::string>& t, ScriptCommand& c) {
         c.kind = ScriptCommand::Kind::Key;
         std::string name = args == 1 ? t[1] : "";
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        const auto& names = scriptKeyNames();
-        if (args != 1 || std::find(names.begin(), names.end(), name) == names.end())
-            return "expected: key NAME (left right up down w a s d ctrl+z z u r h return space escape backspace f11)";
+        if (args != 1 || !engine::scriptKey(name)) return "expected: key NAME (" + engine::listedKeyNames() + ")";
         c.name = name;
     } else if (verb == "shot") {
         c.kind = ScriptCommand::Kind::Shot;

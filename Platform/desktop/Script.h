@@ -26,6 +26,3 @@ struct ScriptParseResult {
 // Parses the whole script before anything runs, so a malformed line stops
 // the run before any input is sent.
 ScriptParseResult parseScript(const std::string& text);
-
-// The names `key NAME` accepts.
-const std::vector<std::string>& scriptKeyNames();

@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "App/GameApplication.h"
 #include "Script.h"
-#include "Services/GameConfig.h"
+#include "common/GameStartup.h"
 #include "backends/curl/CurlHttp.h"
 #include "backends/sdl/SdlDesktopHost.h"
 #include "backends/sdl/SdlHost.h"
@@ -43,21 +42,22 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char* kUsage =
-    "Usage: quenbo [options]\n"
-    "  --headless        offscreen video (software renderer), no audio device\n"
-    "  --size WxH        window size (default 540x960)\n"
-    "  --settings FILE   settings store to use instead of the per-user one\n"
-    "  --seed N          seed of the random generator\n"
-    "  --shots DIR       folder for the script's shots (default: the working folder)\n"
-    "  --script FILE     run the input script FILE, then exit\n"
-    "  --composer        offer the level composer in the main menu\n"
-    "  --help            this text\n"
-    "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
-    "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n"
-    "  key NAME   (left right up down w a s d ctrl+z z u r h return space escape backspace f11)\n"
-    "Keys: arrows or W A S D swipe, Ctrl+Z or U undo, R restart, H hint, Enter or Space the alert's button,\n"
-    "  Escape or Backspace back, F11 full screen.\n";
+// The key lines come from the key table, so a new key shows here by itself.
+std::string usage() {
+    return "Usage: quenbo [options]\n"
+           "  --headless        offscreen video (software renderer), no audio device\n"
+           "  --size WxH        window size (default 540x960)\n"
+           "  --settings FILE   settings store to use instead of the per-user one\n"
+           "  --seed N          seed of the random generator\n"
+           "  --shots DIR       folder for the script's shots (default: the working folder)\n"
+           "  --script FILE     run the input script FILE, then exit\n"
+           "  --composer        offer the level composer in the main menu\n"
+           "  --help            this text\n"
+           "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
+           "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n"
+           "  key NAME   (" +
+           engine::listedKeyNames() + ")\n" + engine::keysHelp();
+}
 
 struct Options {
     bool headless = false;
@@ -214,17 +214,17 @@ public:
             }
             case ScriptCommand::Kind::Key: {
                 engine::Log::writef("Script line %d: key %s", c.line, c.name.c_str());
-                bool ctrl = false;
-                const engine::sdl::HostKey key = hostKey(c.name, ctrl);
-                host_.injectKey(key, true, ctrl);
-                host_.injectKey(key, false, ctrl);
+                // The parser took only names the table has.
+                const engine::KeyBinding& key = *engine::scriptKey(c.name);
+                host_.injectKey(key, true, key.withCtrl());
+                host_.injectKey(key, false, key.withCtrl());
                 if (!frame()) return kExitOk;
                 break;
             }
             case ScriptCommand::Kind::Back:
                 engine::Log::writef("Script line %d: back key", c.line);
-                host_.injectKey(engine::sdl::HostKey::Escape, true);
-                host_.injectKey(engine::sdl::HostKey::Escape, false);
+                host_.injectKey(engine::keyNamed("escape"), true);
+                host_.injectKey(engine::keyNamed("escape"), false);
                 if (!frame()) return kExitOk;
                 break;
             case ScriptCommand::Kind::Shot: {
@@ -242,21 +242,6 @@ public:
     }
 
 private:
-    static engine::sdl::HostKey hostKey(const std::string& name, bool& ctrl) {
-        using engine::sdl::HostKey;
-        ctrl = name == "ctrl+z";
-        static const std::pair<const char*, HostKey> keys[] = {
-            {"left", HostKey::Left},   {"right", HostKey::Right},   {"up", HostKey::Up},         {"down", HostKey::Down},
-            {"w", HostKey::W},         {"a", HostKey::A},           {"s", HostKey::S},           {"d", HostKey::D},
-            {"ctrl+z", HostKey::Z},    {"z", HostKey::Z},           {"u", HostKey::U},           {"r", HostKey::R},
-            {"h", HostKey::H},
-            {"return", HostKey::Return}, {"enter", HostKey::Return}, {"space", HostKey::Space},
-            {"escape", HostKey::Escape}, {"backspace", HostKey::Backspace}, {"f11", HostKey::F11}};
-        for (const auto& [n, k] : keys)
-            if (name == n) return k;
-        return HostKey::Escape;  // the parser accepts only the names above
-    }
-
     bool frame() { return host_.step(engine::Director::getInstance()->getAnimationInterval()); }
     bool frames(long n) {
         for (long i = 0; i < n; ++i)
@@ -290,6 +275,50 @@ bool readFile(const std::string& path, std::string& out) {
     return false;
 }
 
+// The desktop's pieces of the start-up: the SDL window, curl, the browser
+// for links, the in-process host methods; then the script or the loop.
+struct DesktopStartup : StartupHost {
+    DesktopStartup(const Options& o, const std::vector<ScriptCommand>& s, const std::string& root)
+        : options(o), script(s), resourceRoot(root) {}
+
+    bool open(GameApplication& app, std::string& error) override {
+        engine::sdl::HostOptions hostOptions;
+        hostOptions.windowSize =
+            engine::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+        hostOptions.headless = options.headless;
+        hostOptions.fitToDisplay = !options.sized;
+        hostOptions.iconFile = (fs::path(resourceRoot) / "icons" / "quenbo-64.png").string();
+        host = SdlHost::create(hostOptions, app.getPixelFormat(), error);
+        if (!host) return false;
+        host->installServices(true);
+        engine::Log::writef("Display: %s", host->describe().c_str());
+        engine::Http::setTransport(std::make_unique<engine::CurlHttpTransport>());
+        engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
+        return true;
+    }
+    void registerHostMethods(engine::HostRegistry& registry, const std::string& classPath) override {
+        engine::sdl::registerDesktopHostMethods(registry, classPath);
+    }
+    void run() override {
+        if (!options.script.empty()) {
+            status = ScriptRunner(*host, options).run(script);
+        } else {
+            host->run();
+        }
+    }
+    void fail(const std::string& problem) override {
+        std::fprintf(stderr, "quenbo: %s\n", problem.c_str());
+        failed = true;
+    }
+
+    const Options& options;
+    const std::vector<ScriptCommand>& script;
+    std::string resourceRoot;
+    std::unique_ptr<SdlHost> host;
+    int status = kExitOk;
+    bool failed = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,11 +328,11 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "quenbo: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "quenbo: %s\n%s", error.c_str(), usage().c_str());
         return kExitUsage;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
         return kExitOk;
     }
 
@@ -333,9 +362,6 @@ int main(int argc, char** argv) {
     // Every engine service lives in the context, and nothing is made on first
     // use: the store, the resources and the devices are installed below.
     engine::Context context;
-    engine::Random::seed(options.seeded ? options.seed
-                                        : static_cast<unsigned long long>(
-                                              std::chrono::steady_clock::now().time_since_epoch().count()));
     std::string root, tried;
     if (!findResourceRoot(root, tried)) {
         std::fprintf(stderr,
@@ -344,59 +370,30 @@ int main(int argc, char** argv) {
                      tried.c_str());
         return kExitFailure;
     }
-    engine::Files::getInstance()->setResourceRoot(root);
     engine::Log::writef("Resources: %s", root.c_str());
-    // Only a store that lives there creates the per-user folder.
-    if (options.settings.empty()) engine::Settings::setDataFolder(engine::sdl::userDataFolder());
-    engine::Settings::open(options.settings.empty() ? engine::Settings::defaultPath() : options.settings);
     auto metrics = std::make_unique<engine::TtfFontMetrics>();
-    engine::Label::setFontMetrics(metrics.get());
 
-    // The game's hook reads config.json, so the host methods below are
-    // registered under the configured class path.
-    std::unique_ptr<GameApplication> app = quenboApplicationInit();
-    GameConfig::get().composerEnabled = options.composer;
-    app->initGLContextAttrs();
+    StartupSettings settings;
+    settings.seed = options.seeded
+                        ? options.seed
+                        : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    settings.resourceRoot = root;
+    // Only a store that lives there creates the per-user folder.
+    if (options.settings.empty()) settings.dataFolder = engine::sdl::userDataFolder();
+    settings.settingsPath = options.settings;
+    settings.metrics = metrics.get();
+    settings.composer = options.composer;
+    std::unique_ptr<GameApplication> app;  // goes after the host, as below
+    DesktopStartup desktop(options, script, root);
+    startGame(settings, desktop, app);
+    if (desktop.failed) return kExitFailure;
+    const int status = desktop.status;
 
-    engine::sdl::HostOptions hostOptions;
-    hostOptions.windowSize = engine::Size(static_cast<float>(options.width), static_cast<float>(options.height));
-    hostOptions.headless = options.headless;
-    hostOptions.fitToDisplay = !options.sized;
-    hostOptions.iconFile = (fs::path(root) / "icons" / "quenbo-64.png").string();
-    std::unique_ptr<SdlHost> host = SdlHost::create(hostOptions, app->getPixelFormat(), error);
-    if (!host) {
-        std::fprintf(stderr, "quenbo: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    host->installServices(true);
-    engine::Log::writef("Display: %s", host->describe().c_str());
-
-    engine::Http::setTransport(std::make_unique<engine::CurlHttpTransport>());
-    engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
-    {
-        const std::string& classPath = GameConfig::get().hostActivityClassPath;
-        auto registry = std::make_unique<engine::HostRegistry>();
-        engine::sdl::registerDesktopHostMethods(*registry, classPath);
-        engine::Host::setBackend(std::move(registry));
-    }
-
-    if (!app->applicationDidFinishLaunching()) {
-        const std::string& why = app->getStartProblem();
-        std::fprintf(stderr, "quenbo: the game did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
-        return kExitFailure;
-    }
-
-    int status = kExitOk;
-    if (!options.script.empty()) {
-        status = ScriptRunner(*host, options).run(script);
-    } else {
-        host->run();
-    }
     // Everything the game made goes before the host and its renderer do.
     engine::Director::reset();
     engine::AutoreleasePool::getInstance().clear();
     engine::Texture::clearCache();
-    host.reset();
+    desktop.host.reset();
     app.reset();
     engine::Label::setFontMetrics(nullptr);
     return status;

@@ -7,17 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "App/GameApplication.h"
-#include "Services/GameConfig.h"
 #include "backends/web/WebHost.h"
 #include "base/Context.h"
 #include "base/Log.h"
-#include "base/Random.h"
-#include "scene/Label.h"
+#include "common/GameStartup.h"
 #include "services/Background.h"
-#include "services/Files.h"
 #include "services/Platform.h"
-#include "services/Settings.h"
 
 namespace {
 
@@ -26,49 +21,59 @@ constexpr const char* kResourceRoot = "/Resources";
 // The store's file, mirrored into the page's local storage.
 constexpr const char* kDataFolder = "/home/web_user/quenbo";
 
+// The page's pieces of the start-up: local storage under the store, the
+// canvas, links in new tabs, the page's host methods; the pictures and
+// fonts decoded by the browser before the launch.
+struct WebStartup : StartupHost {
+    void storeAt(const std::string& path) override { engine::web::WebHost::bindSettings(path); }
+    bool open(GameApplication&, std::string&) override {
+        host = engine::web::WebHost::create();  // says itself why not
+        if (!host) return false;
+        host->installServices();
+        engine::Platform::setUrlOpener(std::make_unique<engine::web::WebUrlOpener>());
+        opened = true;
+        return true;
+    }
+    void registerHostMethods(engine::HostRegistry& registry, const std::string& classPath) override {
+        engine::web::registerWebHostMethods(registry, classPath);
+    }
+    void whenAssetsReady(std::function<void()> ready) override {
+        host->prepareAssets(kResourceRoot, std::move(ready));
+    }
+    void run() override { host->run(); }
+    void fail(const std::string& problem) override {
+        if (!opened) return;
+        std::string said = problem;
+        said[0] = 'T';  // a line of its own in the log, not after "quenbo: "
+        engine::Log::write(said);
+    }
+
+    std::unique_ptr<engine::web::WebHost> host;
+    bool opened = false;
+};
+
 struct Game {
     engine::Context context;
     engine::web::WebFontMetrics metrics;
     std::unique_ptr<GameApplication> app;
-    std::unique_ptr<engine::web::WebHost> host;
+    WebStartup startup;
 };
 
 }  // namespace
 
 int main() {
     auto* game = new Game();  // lives as long as the page
-    engine::Random::seed(static_cast<unsigned long long>(emscripten_get_now() * 1000.0));
-    engine::Files::getInstance()->setResourceRoot(kResourceRoot);
     // The page is built without threads: hints are worked out inline, and
     // still answered a frame later.
     engine::Background::getInstance()->setInline(true);
-
     std::error_code ec;
     std::filesystem::create_directories(kDataFolder, ec);
-    engine::Settings::setDataFolder(kDataFolder);
-    engine::web::WebHost::bindSettings(engine::Settings::defaultPath());
-    engine::Settings::open(engine::Settings::defaultPath());
-    engine::Label::setFontMetrics(&game->metrics);
 
-    // The game's hook reads config.json, so the host methods below are
-    // registered under the configured class path.
-    game->app = quenboApplicationInit();
-    game->app->initGLContextAttrs();
-    game->host = engine::web::WebHost::create();
-    if (!game->host) return 1;
-    game->host->installServices();
-    engine::Platform::setUrlOpener(std::make_unique<engine::web::WebUrlOpener>());
-    auto registry = std::make_unique<engine::HostRegistry>();
-    engine::web::registerWebHostMethods(*registry, GameConfig::get().hostActivityClassPath);
-    engine::Host::setBackend(std::move(registry));
-
-    game->host->prepareAssets(kResourceRoot, [game] {
-        if (!game->app->applicationDidFinishLaunching()) {
-            const std::string& why = game->app->getStartProblem();
-            engine::Log::write("The game did not start" + (why.empty() ? std::string() : ": " + why));
-            return;
-        }
-        game->host->run();
-    });
-    return 0;
+    StartupSettings settings;
+    settings.seed = static_cast<unsigned long long>(emscripten_get_now() * 1000.0);
+    settings.resourceRoot = kResourceRoot;
+    settings.dataFolder = kDataFolder;
+    settings.metrics = &game->metrics;
+    startGame(settings, game->startup, game->app);
+    return game->startup.opened ? 0 : 1;
 }

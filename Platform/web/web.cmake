@@ -20,15 +20,20 @@ add_library(engine_web STATIC ${QUENBO_SOURCES_engine_web})
 target_link_libraries(engine_web PUBLIC engine_core)
 
 set(QUENBO_WEB_JS "${CMAKE_SOURCE_DIR}/Engine/backends/web/quenbo_web.js")
-add_executable(quenbo ${QUENBO_SOURCES_quenbo_web})
+include(cmake/PageKeys.cmake)
+quenbo_page_keys("${CMAKE_BINARY_DIR}/page_keys.js")
+add_executable(quenbo ${QUENBO_SOURCES_quenbo_web} ${QUENBO_SOURCES_quenbo_startup})
+target_include_directories(quenbo PRIVATE Platform)
 target_link_libraries(quenbo PRIVATE game engine_web)
 target_link_options(quenbo PRIVATE
+  "SHELL:--pre-js ${QUENBO_PAGE_KEYS_JS}"
   "SHELL:--pre-js ${QUENBO_WEB_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/Resources/icons"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']")
-set_target_properties(quenbo PROPERTIES LINK_DEPENDS "${QUENBO_WEB_JS}"
+add_dependencies(quenbo page_keys)
+set_target_properties(quenbo PROPERTIES LINK_DEPENDS "${QUENBO_WEB_JS};${QUENBO_PAGE_KEYS_JS}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 # The page and its icon beside the program.
 add_custom_command(TARGET quenbo POST_BUILD

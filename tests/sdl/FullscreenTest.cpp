@@ -93,14 +93,14 @@ bool inside(const Rect& frame, Size window) {
     };
     settle();
     for (int round = 0; round < 2; ++round) {
-        host->injectKey(HostKey::F11, true);
-        host->injectKey(HostKey::F11, false);
+        host->injectKey(keyNamed("f11"), true);
+        host->injectKey(keyNamed("f11"), false);
         settle();
         if (!host->isFullscreen()) fail("F11 did not switch full screen on");
         if (host->windowSize() != Size(1280, 720)) fail("full screen is not the screen: " + describe());
         if (!inside(host->frameInWindow(), host->windowSize())) fail("full screen cuts the frame: " + describe());
-        host->injectKey(HostKey::F11, true);
-        host->injectKey(HostKey::F11, false);
+        host->injectKey(keyNamed("f11"), true);
+        host->injectKey(keyNamed("f11"), false);
         settle();
         if (host->isFullscreen()) fail("F11 again did not switch full screen off");
         const Size w = host->windowSize();

@@ -124,9 +124,10 @@ TEST_F(HostInput, FingerBecomesTheSameSingleTouch) {
 }
 
 TEST_F(HostInput, EscapeBackspaceAndTheAndroidBackKeyAreTheBackKey) {
-    for (HostKey k : {HostKey::Escape, HostKey::Backspace, HostKey::AndroidBack, HostKey::Space}) {
-        host_->injectKey(k, true);
-        host_->injectKey(k, false);
+    for (const KeyBinding* k :
+         {&keyNamed("escape"), &keyNamed("backspace"), &keyNamed("ac_back"), &keyNamed("space")}) {
+        host_->injectKey(*k, true);
+        host_->injectKey(*k, false);
         step();
     }
     EXPECT_EQ(seen_.released, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::BACK, KeyCode::BACK}));
@@ -294,50 +295,79 @@ TEST_F(HostInput, GameKeysArriveAsPressesAndRepeatsNeverPileUp) {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keys, Director::getInstance()->getRunningScene());
     const struct {
-        HostKey key;
+        const KeyBinding* key;
         bool ctrl;
         KeyCode code;
-    } cases[] = {{HostKey::Left, false, KeyCode::LEFT_ARROW}, {HostKey::Right, false, KeyCode::RIGHT_ARROW},
-                 {HostKey::Up, false, KeyCode::UP_ARROW},     {HostKey::Down, false, KeyCode::DOWN_ARROW},
-                 {HostKey::W, false, KeyCode::W},             {HostKey::A, false, KeyCode::A},
-                 {HostKey::S, false, KeyCode::S},             {HostKey::D, false, KeyCode::D},
-                 {HostKey::Z, true, KeyCode::Z},              {HostKey::U, false, KeyCode::U},
-                 {HostKey::R, false, KeyCode::R},             {HostKey::Return, false, KeyCode::ENTER},
-                 {HostKey::Space, false, KeyCode::SPACE},     {HostKey::H, false, KeyCode::H}};
+    } cases[] = {{&keyNamed("left"), false, KeyCode::LEFT_ARROW},
+                 {&keyNamed("right"), false, KeyCode::RIGHT_ARROW},
+                 {&keyNamed("up"), false, KeyCode::UP_ARROW},
+                 {&keyNamed("down"), false, KeyCode::DOWN_ARROW},
+                 {&keyNamed("w"), false, KeyCode::W},
+                 {&keyNamed("a"), false, KeyCode::A},
+                 {&keyNamed("s"), false, KeyCode::S},
+                 {&keyNamed("d"), false, KeyCode::D},
+                 {&keyNamed("z"), true, KeyCode::Z},
+                 {&keyNamed("u"), false, KeyCode::U},
+                 {&keyNamed("r"), false, KeyCode::R},
+                 {&keyNamed("return"), false, KeyCode::ENTER},
+                 {&keyNamed("space"), false, KeyCode::SPACE},
+                 {&keyNamed("h"), false, KeyCode::H}};
     for (const auto& c : cases) {
         seen_.pressed.clear();
         mods.clear();
-        host_->injectKey(c.key, true, c.ctrl);
-        host_->injectKey(c.key, false, c.ctrl);
+        host_->injectKey(*c.key, true, c.ctrl);
+        host_->injectKey(*c.key, false, c.ctrl);
         step();
         EXPECT_EQ(seen_.pressed, std::vector<KeyCode>{c.code}) << static_cast<int>(c.code);
-        EXPECT_EQ(mods, std::vector<unsigned>{c.ctrl ? KEYMOD_CTRL : KEYMOD_NONE}) << static_cast<int>(c.code);
+        EXPECT_EQ(mods, std::vector<unsigned>{c.ctrl ? KEYMOD_CTRL : KEYMOD_NONE})
+            << static_cast<int>(c.code);
     }
     EXPECT_TRUE(seen_.released.empty()) << "only the back key reports its release";
 
-    for (auto [key, code, perFrame] : {std::tuple{HostKey::Left, KeyCode::LEFT_ARROW, 1u},
-                                       std::tuple{HostKey::R, KeyCode::R, 0u}, std::tuple{HostKey::Return, KeyCode::ENTER, 0u}}) {
+    for (auto [key, code, perFrame] :
+         {std::tuple{&keyNamed("left"), KeyCode::LEFT_ARROW, 1u}, std::tuple{&keyNamed("r"), KeyCode::R, 0u},
+          std::tuple{&keyNamed("return"), KeyCode::ENTER, 0u}}) {
         seen_.pressed.clear();
-        host_->injectKey(key, true);
-        for (int i = 0; i < 5; ++i) host_->injectKey(key, true, false, true);
+        host_->injectKey(*key, true);
+        for (int i = 0; i < 5; ++i) host_->injectKey(*key, true, false, true);
         step();
-        for (int i = 0; i < 3; ++i) host_->injectKey(key, true, false, true);
+        for (int i = 0; i < 3; ++i) host_->injectKey(*key, true, false, true);
         step();
-        host_->injectKey(key, false);
+        host_->injectKey(*key, false);
         step();
         EXPECT_EQ(seen_.pressed, std::vector<KeyCode>(1 + 2 * perFrame, code)) << static_cast<int>(code);
     }
 }
 
+// Every row of the key table reaches the game as the row says: SDL knows
+// its name, and the key arrives as a press, the back key (pressed and
+// released), or the host's full-screen switch.
+TEST_F(HostInput, EveryKeyOfTheTableArrivesAsItsRowSays) {
+    for (const KeyBinding& k : keyBindings()) {
+        seen_.pressed.clear();
+        seen_.released.clear();
+        const bool before = host_->isFullscreen();
+        host_->injectKey(k, true, k.withCtrl());
+        host_->injectKey(k, false, k.withCtrl());
+        step();
+        const bool pressed = k.isGameKey() || k.isBack();
+        EXPECT_EQ(seen_.pressed, pressed ? std::vector<KeyCode>{k.code} : std::vector<KeyCode>{}) << k.name;
+        EXPECT_EQ(seen_.released, k.isBack() ? std::vector<KeyCode>{KeyCode::BACK} : std::vector<KeyCode>{})
+            << k.name;
+        EXPECT_EQ(host_->isFullscreen() != before, k.isFullscreen()) << k.name;
+        if (host_->isFullscreen() != before) host_->toggleFullscreen();
+    }
+}
+
 TEST_F(HostInput, F11SwitchesFullScreenAndStaysWithTheHost) {
     const bool before = host_->isFullscreen();
-    host_->injectKey(HostKey::F11, true);
-    host_->injectKey(HostKey::F11, true, false, true);  // held: one switch only
-    host_->injectKey(HostKey::F11, false);
+    host_->injectKey(keyNamed("f11"), true);
+    host_->injectKey(keyNamed("f11"), true, false, true);  // held: one switch only
+    host_->injectKey(keyNamed("f11"), false);
     step();
     EXPECT_NE(host_->isFullscreen(), before);
-    host_->injectKey(HostKey::F11, true);
-    host_->injectKey(HostKey::F11, false);
+    host_->injectKey(keyNamed("f11"), true);
+    host_->injectKey(keyNamed("f11"), false);
     step();
     EXPECT_EQ(host_->isFullscreen(), before);
     EXPECT_TRUE(seen_.pressed.empty());
@@ -351,11 +381,11 @@ TEST_F(HostInput, RepeatsCarryTheRepeatMark) {
     keys->onKeyPressed = [&](KeyCode, Event* e) { mods.push_back(e->getKeyModifiers()); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keys, Director::getInstance()->getRunningScene());
-    host_->injectKey(HostKey::Z, true, true);
+    host_->injectKey(keyNamed("z"), true, true);
     step();
-    host_->injectKey(HostKey::Z, true, true, true);
+    host_->injectKey(keyNamed("z"), true, true, true);
     step();
-    host_->injectKey(HostKey::Z, false, true);
+    host_->injectKey(keyNamed("z"), false, true);
     step();
     EXPECT_EQ(mods, (std::vector<unsigned>{KEYMOD_CTRL, KEYMOD_CTRL | KEYMOD_REPEAT}));
 }

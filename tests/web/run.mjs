@@ -190,6 +190,37 @@ test('H and the hint button show the arrow; played by the hint, level 1 is passe
   await g.close();
 });
 
+// The page's keys are the desktop's: arrows and W A S D move, U and Ctrl+Z
+// undo, R restarts; level 1 is won by down, left, down.
+test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () => {
+  const g = await openGame(browser, site.url, {
+    init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
+  });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  const board = patch(P.playBoard, 150, 6);
+  const start = await g.page.evaluate((p) => quenbo.probe(p), board);
+  const after = async (key) => {
+    await g.page.keyboard.press(key);
+    await g.page.waitForTimeout(350);
+    return g.page.evaluate((p) => quenbo.probe(p), board);
+  };
+  assert.ok(differing(start, await after('ArrowDown')) > 0, 'the arrow moved');
+  assert.equal(differing(start, await after('u')), 0, 'U took it back');
+  assert.ok(differing(start, await after('s')) > 0, 'S moved');
+  assert.equal(differing(start, await after('Control+z')), 0, 'Ctrl+Z took it back');
+  const down = await after('ArrowDown');
+  assert.ok(differing(down, await after('a')) > 0, 'A moved');
+  assert.equal(differing(start, await after('r')), 0, 'R restarted');
+  for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowDown']) await after(key);
+  await g.page.waitForTimeout(1200);
+  assert.equal((await storedSettings(g.page)).lpass, '0');
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
 test('sound waits for the first gesture, then plays', async () => {
   // Headless Chromium lets any page play; a player's browser holds a new
   // context back until a gesture, as this one does.

@@ -89,30 +89,17 @@ struct SdlHost::Impl {
         if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
     }
 
-    static bool isBackKey(SDL_Keycode key) {
-        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-    }
-
-    // The game's keys; F11 and the back keys are handled apart.
-    static KeyCode gameKey(SDL_Keycode key) {
-        switch (key) {
-        case SDLK_LEFT: return KeyCode::LEFT_ARROW;
-        case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
-        case SDLK_UP: return KeyCode::UP_ARROW;
-        case SDLK_DOWN: return KeyCode::DOWN_ARROW;
-        case SDLK_w: return KeyCode::W;
-        case SDLK_a: return KeyCode::A;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_d: return KeyCode::D;
-        case SDLK_z: return KeyCode::Z;
-        case SDLK_u: return KeyCode::U;
-        case SDLK_r: return KeyCode::R;
-        case SDLK_h: return KeyCode::H;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::ENTER;
-        case SDLK_SPACE: return KeyCode::SPACE;
-        default: return KeyCode::NONE;
-        }
+    // The key table's row for an SDL key, or nullptr: SDL's names resolved once.
+    static const KeyBinding* binding(SDL_Keycode key) {
+        static const std::vector<SDL_Keycode> syms = [] {
+            std::vector<SDL_Keycode> out;
+            for (const KeyBinding& k : keyBindings()) out.push_back(SDL_GetKeyFromName(k.sdlName));
+            return out;
+        }();
+        if (key == SDLK_UNKNOWN) return nullptr;
+        for (std::size_t i = 0; i < syms.size(); ++i)
+            if (syms[i] == key) return &keyBindings()[i];
+        return nullptr;
     }
 
     static unsigned modifiers(Uint16 mod) {
@@ -123,10 +110,8 @@ struct SdlHost::Impl {
         return m;
     }
 
-    void keyDown(const SDL_KeyboardEvent& k) {
+    void keyDown(const SDL_KeyboardEvent& k, KeyCode code) {
         if (background) return;
-        const KeyCode code = gameKey(k.keysym.sym);
-        if (code == KeyCode::NONE) return;
         if (k.repeat && !repeatFilter.admitRepeat(code)) return;
         InputEvent in{InputEvent::Kind::KeyDown, {}, code};
         in.modifiers = modifiers(k.keysym.mod) | (k.repeat ? KEYMOD_REPEAT : KEYMOD_NONE);
@@ -264,22 +249,27 @@ struct SdlHost::Impl {
         case SDL_RENDER_DEVICE_RESET:
             Director::getInstance()->setNeedsRedraw();
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11) {
+        case SDL_KEYDOWN: {
+            const KeyBinding* k = binding(e.key.keysym.sym);
+            if (!k) break;
+            if (k->isFullscreen()) {
                 if (!e.key.repeat) toggleFullscreen();
                 break;
             }
-            if (!isBackKey(e.key.keysym.sym)) {
-                keyDown(e.key);
+            if (k->isGameKey()) {
+                keyDown(e.key, k->code);
                 break;
             }
-            if (e.key.repeat) break;
+            if (!k->isBack() || e.key.repeat) break;
             Director::getInstance()->queueInput(InputEvent{InputEvent::Kind::KeyDown, {}, KeyCode::BACK});
             break;
-        case SDL_KEYUP:
-            if (!isBackKey(e.key.keysym.sym)) break;
+        }
+        case SDL_KEYUP: {
+            const KeyBinding* k = binding(e.key.keysym.sym);
+            if (!k || !k->isBack()) break;
             Director::getInstance()->queueInput(InputEvent{InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
             break;
+        }
         default:
             break;
         }
@@ -589,27 +579,15 @@ void SdlHost::injectFinger(PointerAction action, float x, float y) {
     SDL_PushEvent(&e);
 }
 
-void SdlHost::injectKey(HostKey key, bool pressed, bool ctrl, bool repeat) {
+void SdlHost::injectKey(const KeyBinding& key, bool pressed, bool ctrl, bool repeat) {
     SDL_Event e{};
     e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(impl_->window);
     e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
-    static const struct {
-        HostKey key;
-        SDL_Keycode sym;
-    } keys[] = {{HostKey::Escape, SDLK_ESCAPE}, {HostKey::Backspace, SDLK_BACKSPACE}, {HostKey::AndroidBack, SDLK_AC_BACK},
-                {HostKey::Space, SDLK_SPACE},   {HostKey::Return, SDLK_RETURN},       {HostKey::Left, SDLK_LEFT},
-                {HostKey::Right, SDLK_RIGHT},   {HostKey::Up, SDLK_UP},               {HostKey::Down, SDLK_DOWN},
-                {HostKey::W, SDLK_w},           {HostKey::A, SDLK_a},                 {HostKey::S, SDLK_s},
-                {HostKey::D, SDLK_d},           {HostKey::Z, SDLK_z},                 {HostKey::U, SDLK_u},
-                {HostKey::R, SDLK_r},           {HostKey::H, SDLK_h},                 {HostKey::F11, SDLK_F11}};
-    for (const auto& k : keys) {
-        if (k.key != key) continue;
-        e.key.keysym.sym = k.sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(k.sym);
-    }
+    e.key.keysym.sym = SDL_GetKeyFromName(key.sdlName);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
     SDL_PushEvent(&e);
 }
 

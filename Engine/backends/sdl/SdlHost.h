@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Geometry.h"
+#include "input/KeyBindings.h"
 #include "scene/Director.h"
 
 namespace engine::sdl {
@@ -23,7 +24,6 @@ struct HostOptions {
 // Events as the operating system would send them, for the scripted driver
 // and tests. Positions are window pixels, origin at the top left.
 enum class PointerAction { Down, Move, Up };
-enum class HostKey { Escape, Backspace, AndroidBack, Space, Return, Left, Right, Up, Down, W, A, S, D, Z, U, R, H, F11 };
 enum class WindowChange { Minimized, Restored, AppBackground, AppForeground, FocusLost };
 
 class SdlHost {
@@ -63,7 +63,7 @@ public:
     void injectMouse(PointerAction action, float x, float y);
     void injectFinger(PointerAction action, float x, float y);
     // `ctrl` holds Control with the key; `repeat` marks an auto-repeat.
-    void injectKey(HostKey key, bool pressed, bool ctrl = false, bool repeat = false);
+    void injectKey(const KeyBinding& key, bool pressed, bool ctrl = false, bool repeat = false);
     void toggleFullscreen();
     bool isFullscreen() const;
     // The window's size as the window system has it, and where the frame is

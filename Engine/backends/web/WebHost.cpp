@@ -5,6 +5,7 @@
 #include "base/Context.h"
 #include "base/Log.h"
 #include "input/Input.h"
+#include "input/KeyBindings.h"
 #include "scene/Director.h"
 
 namespace engine::web {
@@ -79,42 +80,6 @@ void setBackground(bool hidden, bool turned) {
     }
 }
 
-// Key codes as the page's script sends them.
-KeyCode gameKey(int code) {
-    switch (code) {
-        case 2:
-            return KeyCode::LEFT_ARROW;
-        case 3:
-            return KeyCode::RIGHT_ARROW;
-        case 4:
-            return KeyCode::UP_ARROW;
-        case 5:
-            return KeyCode::DOWN_ARROW;
-        case 6:
-            return KeyCode::W;
-        case 7:
-            return KeyCode::A;
-        case 8:
-            return KeyCode::S;
-        case 9:
-            return KeyCode::D;
-        case 10:
-            return KeyCode::Z;
-        case 11:
-            return KeyCode::U;
-        case 12:
-            return KeyCode::R;
-        case 13:
-            return KeyCode::ENTER;
-        case 14:
-            return KeyCode::SPACE;
-        case 15:
-            return KeyCode::H;
-        default:
-            return KeyCode::NONE;
-    }
-}
-
 }  // namespace
 
 }  // namespace engine::web
@@ -138,15 +103,16 @@ EMSCRIPTEN_KEEPALIVE void quenbo_web_pointer(int kind, float x, float y) {
 EMSCRIPTEN_KEEPALIVE void quenbo_web_key(int code, int down, int ctrl, int repeat) {
     Director* director = Director::getInstanceIfAny();
     if (!director || web::loop().background) return;
-    if (code == 1) {  // Escape and Backspace are the back key
+    const KeyBinding* binding = pageKeyAt(code);
+    if (!binding) return;
+    if (binding->isBack()) {
         if (repeat) return;
         director->queueInput(
             InputEvent{down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, KeyCode::BACK});
         return;
     }
-    if (!down) return;
-    const KeyCode key = web::gameKey(code);
-    if (key == KeyCode::NONE) return;
+    if (!down || !binding->isGameKey()) return;
+    const KeyCode key = binding->code;
     if (repeat && !web::loop().repeatFilter.admitRepeat(key)) return;
     InputEvent in{InputEvent::Kind::KeyDown, {}, key};
     in.modifiers = (ctrl ? KEYMOD_CTRL : KEYMOD_NONE) | (repeat ? KEYMOD_REPEAT : KEYMOD_NONE);

@@ -4,7 +4,7 @@
 // Module.quenboWeb; events call back through the exported _quenbo_web_*.
 /* global Module, FS, HEAPU8, HEAP32, UTF8ToString, _quenbo_web_pointer, _quenbo_web_key,
    _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture,
-   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back */
+   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back, QUENBO_PAGE_KEYS */
 
 var QW = (Module.quenboWeb = {});
 
@@ -561,13 +561,14 @@ QW.initInput = function () {
   c.addEventListener('pointercancel', end(3));
   c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
-  // Codes as the C++ side reads them (WebHost.cpp, HostKey).
-  var keys = { Escape: 1, Backspace: 1, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, w: 6, a: 7, s: 8, d: 9,
-               z: 10, u: 11, r: 12, Enter: 13, ' ': 14, h: 15 };
+  // A key's number is its place in the engine's key table (page_keys.js,
+  // generated from it).
+  var keys = Object.create(null);
+  QUENBO_PAGE_KEYS.forEach(function (k, i) { if (k) keys[k] = i; });
   var handle = function (down) {
     return function (e) {
       var code = keys[e.key.length === 1 ? e.key.toLowerCase() : e.key];
-      if (!code || e.altKey || e.metaKey) return;
+      if (code === undefined || e.altKey || e.metaKey) return;
       e.preventDefault();
       _quenbo_web_key(code, down ? 1 : 0, e.ctrlKey ? 1 : 0, e.repeat ? 1 : 0);
     };
