@@ -1,5 +1,6 @@
 // The hint's figures: how long the solver takes for a hint from every
-// shipped start position and from 200 positions reached by random play, how
+// shipped start position and from the broad set of positions play reaches
+// (PlayedPositions.h), how many of them it answers "not found" or "no way", how
 // long one takes through the background service until it is delivered, and
 // the resident memory the solver adds at its peak.
 #include <benchmark/benchmark.h>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "Catalogue.h"
-#include "base/Random.h"
+#include "PlayedPositions.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
 #include "testing/Harness.h"
@@ -55,23 +56,20 @@ std::vector<Position> shippedStarts() {
     return out;
 }
 
-// Random play from random shipped levels, stopping short of a win; half of
-// each mode.
-std::vector<Position> randomPositions() {
-    const auto classic = load("levels.json");
-    const auto gold = load("levels_mode2.json");
-    engine::Random::seed(15);
+// The broad set: every shipped level's start and random play of up to 60
+// moves from each, undos and dead ends included; one mode or both.
+enum class Modes { Both, Classic, Gold };
+std::vector<Position> broadSet(Modes modes = Modes::Both) {
+    std::string error;
     std::vector<Position> out;
-    for (int n = 0; n < 200; ++n) {
-        const bool isGold = n % 2 == 1;
-        const auto& set = isGold ? gold : classic;
-        const Level& level = set[static_cast<size_t>(engine::Random::intInRange(0, static_cast<int>(set.size()) - 1))];
-        Position p = startOf(level, isGold);
-        const int length = engine::Random::intInRange(1, level.par + 4);
-        for (int k = 0; k < length; ++k) {
-            Position next = p;
-            if (next.turn(engine::Random::intInRange(1, 4)) && !next.won()) p = next;
-        }
+    for (const PlayedPosition& played : shippedPlayedPositions(QUENBO_RESOURCES_DIR, error)) {
+        if ((modes == Modes::Classic && played.mode != Mode::Classic) ||
+            (modes == Modes::Gold && played.mode != Mode::Gold))
+            continue;
+        Position p;
+        p.gold = played.mode == Mode::Gold;
+        p.classic = played.classic;
+        p.goldBoard = played.gold;
         out.push_back(p);
     }
     return out;
@@ -87,6 +85,14 @@ void timeHints(benchmark::State& state, const std::vector<Position>& set) {
             ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
     }
+    int notFound = 0, noWay = 0;
+    for (const Position& p : set) {
+        const puzzle::Hint h = p.hint();
+        if (h.kind == puzzle::Hint::Kind::NotFound) ++notFound;
+        if (h.kind == puzzle::Hint::Kind::NoWay) ++noWay;
+    }
+    state.counters["not_found"] = notFound;
+    state.counters["no_way"] = noWay;
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     state.counters["positions"] = static_cast<double>(set.size());
@@ -97,15 +103,19 @@ void timeHints(benchmark::State& state, const std::vector<Position>& set) {
 void BM_HintShippedStarts(benchmark::State& state) { timeHints(state, shippedStarts()); }
 BENCHMARK(BM_HintShippedStarts)->Unit(benchmark::kMillisecond);
 
-void BM_HintRandomPositions(benchmark::State& state) { timeHints(state, randomPositions()); }
-BENCHMARK(BM_HintRandomPositions)->Unit(benchmark::kMillisecond);
+void BM_HintPlayedPositions(benchmark::State& state) { timeHints(state, broadSet()); }
+BENCHMARK(BM_HintPlayedPositions)->Unit(benchmark::kMillisecond);
+void BM_HintPlayedClassic(benchmark::State& state) { timeHints(state, broadSet(Modes::Classic)); }
+BENCHMARK(BM_HintPlayedClassic)->Unit(benchmark::kMillisecond);
+void BM_HintPlayedGold(benchmark::State& state) { timeHints(state, broadSet(Modes::Gold)); }
+BENCHMARK(BM_HintPlayedGold)->Unit(benchmark::kMillisecond);
 
 // One hint from asking to the answer in hand on the main thread: the
 // worker's hand-over included, frames left out (the answer is read in the
 // next frame's task phase).
 void BM_HintThroughTheBackground(benchmark::State& state) {
     engine::testing::Harness harness;
-    const std::vector<Position> set = randomPositions();
+    const std::vector<Position> set = broadSet();
     size_t i = 0;
     for (auto _ : state) {
         engine::BackgroundRequester requester;
@@ -132,8 +142,8 @@ long statusKb(const char* field) {
 // process held before: the high-water mark is reset first.
 void BM_HintResidentMemory(benchmark::State& state) {
     std::vector<Position> all = shippedStarts();
-    const std::vector<Position> random = randomPositions();
-    all.insert(all.end(), random.begin(), random.end());
+    const std::vector<Position> played = broadSet();
+    all.insert(all.end(), played.begin(), played.end());
     double addedMb = 0;
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5";

@@ -72,7 +72,8 @@ quenbo_sources(game Classes
 
 # levelkit: generator, grader and verifier, on the libraries above.
 quenbo_sources(levelkit_core tools/levelkit
-  Catalogue.cpp Cli.cpp Generator.cpp Grader.cpp Import.cpp Level.cpp Output.cpp Replay.cpp)
+  Catalogue.cpp Cli.cpp Generator.cpp Grader.cpp Import.cpp Level.cpp Output.cpp PlayedPositions.cpp
+  Replay.cpp)
 
 # --- Programs -----------------------------------------------------------------
 

@@ -42,245 +42,238 @@ const char* statusText(SolveStatus s) {
 namespace {
 
 int colourOf(const Grid& g, int cell) { return (cell / g.side + cell % g.side) & 1; }
-bool degreesAllow(const Grid& g, const uint8_t* e, int pos);
 
 // ---- classic ---------------------------------------------------------------
 
-// Finds a walk from the marker that enters every cell exactly demand[c]
-// times. The grid is bipartite, so entries alternate colours (checked once
-// at the root); inside the search only cells still below the target may be
-// entered, they must stay connected to the marker, and a cell cannot need
-// more entries than its neighbours can feed it.
+// Does a walk from the marker exist that enters every cell c exactly
+// demand[c] times? A walk is an Euler trail of the multiset of grid steps it
+// takes, so it exists exactly when some multiset of grid edges gives cell c
+// the degree 2 demand[c] (+1 at the marker's cell, -1 at the walk's last
+// cell) and joins every cell it touches. The degrees are a transportation
+// problem on the bipartite grid (a max flow); joining is won by branching
+// on the edges across a cut the flow left empty: every joined answer uses
+// one of them. Exact, and a handful of flows on the boards the game has.
 class ClassicWalk {
 public:
-    ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes,
-                uint64_t maxStates = SolveLimits{}.maxStates)
-        : g_(grid), pos_(pos), maxNodes_(maxNodes), maxStates_(maxStates) {
-        remaining_ = 0;
+    ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes)
+        : g_(grid), pos_(pos), maxNodes_(maxNodes) {
         for (int i = 0; i < g_.cells; ++i) {
-            e_[i] = static_cast<uint8_t>(demand[i]);
-            remaining_ += demand[i];
+            e_[i] = demand[i];
+            moves_ += demand[i];
         }
     }
 
     // 1 found, 0 none, -1 node limit.
     int run(std::string* walk) {
-        if (remaining_ == 0) return 1;
-        if (!feasible() || !degreesAllow(g_, e_, pos_)) return 0;
-        limit_ = maxNodes_;
-        const bool found = dfs();
-        if (aborted_) return -1;
-        if (found && walk) {
-            walk->clear();
-            for (auto it = path_.rbegin(); it != path_.rend(); ++it) walk->push_back(dirLetter(*it));
+        if (moves_ == 0) {
+            if (walk) walk->clear();
+            return 1;
         }
-        return found ? 1 : 0;
+        if (!prepare()) return 0;
+        for (int t = 0; t < g_.cells; ++t) {
+            if (!(touched_ >> t & 1u) || e_[t] == 0 || colourOf(g_, t) != endColour_) continue;
+            end_ = t;
+            std::array<int, kMaxEdges> lower{};
+            const int found = branch(lower, 0);
+            if (found < 0) return -1;
+            if (found == 1) {
+                if (walk) trail(walk);
+                return 1;
+            }
+        }
+        return 0;
     }
 
     uint64_t nodes() const { return nodes_; }
 
 private:
-    bool feasible() {
-        uint32_t need = 0;
+    static constexpr int kMaxEdges = 2 * kMaxSide * (kMaxSide - 1);
+
+    // The cells the walk touches, their edges, and the colour its last cell
+    // must have; false when the degrees can never balance or the cells are
+    // not joined by the grid.
+    bool prepare() {
+        touched_ = bit(pos_);
         for (int i = 0; i < g_.cells; ++i)
-            if (e_[i]) need |= 1u << i;
-        // Reach and cut cells in one depth-first pass from the marker.
-        graph_ = need | 1u << pos_;
-        visited_ = 0;
-        clock_ = 0;
-        cutFailed_ = false;
-        tarjan(pos_, -1);
-        if (cutFailed_ || (visited_ & need) != need) return false;
-        // Feeding: each entry of c comes from a neighbour's entry or from the
-        // marker's cell; each entry but the walk's last leaves to one.
-        int ends = 0;
+            if (e_[i] > 0) touched_ |= bit(i);
         for (int c = 0; c < g_.cells; ++c) {
-            if (!e_[c]) continue;
-            int sum = 0;
-            bool nextToMarker = false;
+            if (!(touched_ >> c & 1u) || colourOf(g_, c) != 0) continue;
             for (int d = Right; d <= Down; ++d) {
                 const int n = g_.nb[c][d];
-                if (n < 0) continue;
-                sum += e_[n];
-                if (n == pos_) nextToMarker = true;
+                if (n >= 0 && (touched_ >> n & 1u)) {
+                    edgeA_[edges_] = static_cast<int8_t>(c);
+                    edgeB_[edges_] = static_cast<int8_t>(n);
+                    ++edges_;
+                }
             }
-            if (e_[c] > sum + (nextToMarker ? 1 : 0)) return false;
-            if (e_[c] > sum && ++ends > 1) return false;
         }
+        if (componentOf(touched_, ~0ull) != touched_) return false;
+        int balance = 0;  // colour-0 degrees minus colour-1 degrees
+        for (int c = 0; c < g_.cells; ++c)
+            if (touched_ >> c & 1u) balance += (colourOf(g_, c) == 0 ? 1 : -1) * degree(c);
+        if (balance != 1 && balance != -1) return false;
+        endColour_ = balance == 1 ? 0 : 1;
         return true;
     }
 
-    // A cell a whose removal cuts off parts of the region: each part is
-    // reached only through a, once per visit (a segment), and a segment
-    // that comes back enters one more cell of the colour next to a than of
-    // a's own colour. So a part whose balance is below zero cannot be
-    // finished, only one part can have balance zero (it must be the last),
-    // and a needs at least one entry per segment. Returns the signed demand
-    // sum of c's subtree (colour 0 counts +, colour 1 counts -).
-    int tarjan(int c, int parent) {
-        visited_ |= 1u << c;
-        disc_[c] = low_[c] = clock_++;
-        int sum = colourOf(g_, c) == 0 ? e_[c] : -e_[c];
-        int segments = 0, lastParts = 0;
-        const int colourC = colourOf(g_, c);
-        for (int d = Right; d <= Down; ++d) {
-            const int n = g_.nb[c][d];
-            if (n < 0 || !(graph_ >> n & 1u) || n == parent) continue;
-            if (visited_ >> n & 1u) {
-                low_[c] = std::min(low_[c], disc_[n]);
+    int degree(int c) const { return 2 * e_[c] + (c == pos_ ? 1 : 0) - (c == end_ ? 1 : 0); }
+
+    // The touched cells joined to the first of `cells` by the edges in `use`.
+    uint32_t componentOf(uint32_t cells, uint64_t use) const {
+        uint32_t seen = cells & (0u - cells);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int k = 0; k < edges_; ++k) {
+                if (!(use >> k & 1u)) continue;
+                const uint32_t a = bit(edgeA_[k]), b = bit(edgeB_[k]);
+                if (((seen & a) != 0) != ((seen & b) != 0)) {
+                    seen |= a | b;
+                    grew = true;
+                }
+            }
+        }
+        return seen;
+    }
+
+    // Degrees met with at least lower[k] on edge k and nothing on the edges
+    // in `closed`: 1 and x_ filled, 0 none, -1 node limit.
+    int flow(const std::array<int, kMaxEdges>& lower, uint64_t closed) {
+        // The source marks where a path starts.
+        const int source = kMaxCells;
+        int left[kMaxCells] = {};
+        int need = 0;
+        for (int c = 0; c < g_.cells; ++c) {
+            if (!(touched_ >> c & 1u)) continue;
+            left[c] = degree(c);
+        }
+        for (int k = 0; k < edges_; ++k) {
+            left[edgeA_[k]] -= lower[k];
+            left[edgeB_[k]] -= lower[k];
+        }
+        for (int c = 0; c < g_.cells; ++c) {
+            if (left[c] < 0) return 0;
+            if (colourOf(g_, c) == 0) need += left[c];
+        }
+        int used[kMaxEdges] = {};
+        int supplied[kMaxCells] = {};
+        int got = 0;
+        // Augmenting paths source -> colour 0 -> colour 1 (-> back to
+        // colour 0 over used edges ...) -> sink, breadth first.
+        while (got < need) {
+            if (++nodes_ > maxNodes_) return -1;
+            int prevEdge[kMaxCells + 2];
+            int prevNode[kMaxCells + 2];
+            for (int i = 0; i < kMaxCells + 2; ++i) prevNode[i] = -1;
+            int queue[kMaxCells + 2], head = 0, tail = 0;
+            for (int c = 0; c < g_.cells; ++c)
+                if (colourOf(g_, c) == 0 && supplied[c] < left[c]) {
+                    prevNode[c] = source;
+                    queue[tail++] = c;
+                }
+            int reached = -1;
+            while (head < tail && reached < 0) {
+                const int a = queue[head++];
+                for (int k = 0; k < edges_ && reached < 0; ++k) {
+                    int to;
+                    if (edgeA_[k] == a && !(closed >> k & 1u)) to = edgeB_[k];
+                    else if (edgeB_[k] == a && used[k] > 0) to = edgeA_[k];
+                    else continue;
+                    if (prevNode[to] >= 0) continue;
+                    prevNode[to] = a;
+                    prevEdge[to] = k;
+                    if (colourOf(g_, to) == 1 && supplied[to] < left[to]) reached = to;
+                    else queue[tail++] = to;
+                }
+            }
+            if (reached < 0) return 0;
+            // Unit pushes keep it simple; totals are a few hundred at most.
+            ++supplied[reached];
+            int at = reached;
+            while (prevNode[at] != source) {
+                const int k = prevEdge[at];
+                used[k] += colourOf(g_, at) == 1 ? 1 : -1;
+                at = prevNode[at];
+            }
+            ++supplied[at];
+            ++got;
+        }
+        for (int k = 0; k < edges_; ++k) x_[k] = lower[k] + used[k];
+        return 1;
+    }
+
+    int branch(std::array<int, kMaxEdges>& lower, uint64_t closed) {
+        if (++nodes_ > maxNodes_) return -1;
+        const int f = flow(lower, closed);
+        if (f <= 0) return f;
+        uint64_t use = 0;
+        for (int k = 0; k < edges_; ++k)
+            if (x_[k] > 0) use |= 1ull << k;
+        const uint32_t part = componentOf(touched_, use);
+        if (part == touched_) return 1;
+        // Some edge across this part's cut must be used. Branch k uses the
+        // k-th such edge and none before it, so no answer is met twice.
+        uint64_t across = 0;
+        for (int k = 0; k < edges_; ++k)
+            if (((part >> edgeA_[k] & 1u) != 0) != ((part >> edgeB_[k] & 1u) != 0) && !(closed >> k & 1u))
+                across |= 1ull << k;
+        for (uint64_t rest = across; rest; rest &= rest - 1) {
+            const int k = __builtin_ctzll(rest);
+            lower[k] = 1;
+            const int r = branch(lower, closed);
+            lower[k] = 0;
+            if (r != 0) return r;
+            closed |= 1ull << k;
+        }
+        return 0;
+    }
+
+    // The Euler trail of the joined edges, from the marker to the end cell.
+    void trail(std::string* walk) {
+        int count[kMaxCells][5] = {};
+        for (int k = 0; k < edges_; ++k) {
+            for (int d = Right; d <= Down; ++d) {
+                if (g_.nb[edgeA_[k]][d] == edgeB_[k]) count[edgeA_[k]][d] += x_[k];
+                if (g_.nb[edgeB_[k]][d] == edgeA_[k]) count[edgeB_[k]][d] += x_[k];
+            }
+        }
+        // Hierholzer: cells on a stack, each with the step that entered it.
+        std::vector<std::pair<int, int>> stack{{pos_, None}}, out;
+        while (!stack.empty()) {
+            const int c = stack.back().first;
+            int d = Right;
+            while (d <= Down && count[c][d] == 0) ++d;
+            if (d > Down) {
+                out.push_back(stack.back());
+                stack.pop_back();
                 continue;
             }
-            const int part = tarjan(n, c);
-            sum += part;
-            low_[c] = std::min(low_[c], low_[n]);
-            if (c != pos_ && low_[n] >= disc_[c]) {
-                const int balance = colourC ? part : -part;
-                if (balance < 0) cutFailed_ = true;
-                if (balance == 0 && ++lastParts > 1) cutFailed_ = true;
-                segments += balance > 1 ? balance : 1;
-            }
+            const int n = g_.nb[c][d];
+            --count[c][d];
+            for (int back = Right; back <= Down; ++back)
+                if (g_.nb[n][back] == c) {
+                    --count[n][back];
+                    break;
+                }
+            stack.push_back({n, d});
         }
-        if (segments > e_[c]) cutFailed_ = true;
-        return sum;
-    }
-
-    Key key() const {
-        uint8_t bytes[32] = {};
-        std::copy(e_, e_ + g_.cells, bytes);
-        bytes[31] = static_cast<uint8_t>(pos_);
-        return packKey(bytes, 32);
-    }
-
-    bool dfs() {
-        if (remaining_ == 0) return true;
-        if (++nodes_ > limit_) {
-            aborted_ = true;
-            return false;
-        }
-        const Key k = key();
-        if (failed_.find(k) >= 0) return false;
-
-        // Warnsdorff's rule: the neighbour with the fewest ways on first (it
-        // is the likeliest to be cut off), then the most needed one.
-        int order[4], rank[4], count = 0;
-        for (int d = Right; d <= Down; ++d) {
-            const int n = g_.nb[pos_][d];
-            if (n < 0 || !e_[n]) continue;
-            int onward = 0;
-            for (int d2 = Right; d2 <= Down; ++d2) {
-                const int m = g_.nb[n][d2];
-                if (m >= 0 && e_[m] > (m == n ? 1 : 0)) ++onward;
-            }
-            rank[count] = onward * 256 - e_[n];
-            order[count++] = d;
-        }
-        for (int a = 1; a < count; ++a)
-            for (int b = a; b > 0 && rank[b] < rank[b - 1]; --b) {
-                std::swap(rank[b], rank[b - 1]);
-                std::swap(order[b], order[b - 1]);
-            }
-        for (int k2 = 0; k2 < count; ++k2) {
-            const int d = order[k2];
-            const int n = g_.nb[pos_][d];
-            const int from = pos_;
-            --e_[n];
-            --remaining_;
-            pos_ = n;
-            if ((remaining_ == 0 || feasible()) && dfs()) {
-                path_.push_back(d);
-                return true;
-            }
-            pos_ = from;
-            ++remaining_;
-            ++e_[n];
-            if (aborted_) return false;
-        }
-        if (failed_.size() < maxStates_) failed_.insert(k);
-        return false;
+        walk->clear();
+        for (auto it = out.rbegin(); it != out.rend(); ++it)
+            if (it->second != None) walk->push_back(dirLetter(it->second));
     }
 
     const Grid& g_;
-    uint64_t limit_ = 0;
-    uint32_t graph_ = 0, visited_ = 0;
-    int clock_ = 0;
-    bool cutFailed_ = false;
-    int disc_[kMaxCells] = {}, low_[kMaxCells] = {};
-    uint8_t e_[kMaxCells] = {};
     int pos_;
-    int remaining_;
+    int end_ = -1;
+    int endColour_ = 0;
     uint64_t maxNodes_;
-    uint64_t maxStates_;
     uint64_t nodes_ = 0;
-    bool aborted_ = false;
-    KeyTable failed_;
-    std::vector<int> path_;
+    int moves_ = 0;
+    int e_[kMaxCells] = {};
+    uint32_t touched_ = 0;
+    int edges_ = 0;
+    int8_t edgeA_[kMaxEdges] = {}, edgeB_[kMaxEdges] = {};  // colour-0 end, colour-1 end
+    int x_[kMaxEdges] = {};
 };
-
-// The walk's steps form a multiset of grid edges in which cell c has degree
-// 2 e(c), plus one at the marker's cell, minus one at the walk's last cell.
-// On the bipartite grid that is a transportation problem: when no last cell
-// lets the degrees be met, no walk exists. Cheap, and it settles most
-// targets that the walk search would otherwise have to exhaust.
-bool degreesAllow(const Grid& g, const uint8_t* e, int pos) {
-    const int n = g.cells;
-    const int source = n, sink = n + 1;
-    int cap[kMaxCells + 2][kMaxCells + 2];
-    for (int t = 0; t < n; ++t) {
-        if (!e[t]) continue;
-        int need = 0;
-        for (int a = 0; a < n + 2; ++a)
-            for (int b = 0; b < n + 2; ++b) cap[a][b] = 0;
-        int blackTotal = 0, whiteTotal = 0;
-        for (int c = 0; c < n; ++c) {
-            const int deg = 2 * e[c] + (c == pos ? 1 : 0) - (c == t ? 1 : 0);
-            if (colourOf(g, c) == 0) {
-                cap[source][c] = deg;
-                blackTotal += deg;
-                for (int d = Right; d <= Down; ++d)
-                    if (g.nb[c][d] >= 0) cap[c][g.nb[c][d]] = 1 << 20;
-            } else {
-                cap[c][sink] = deg;
-                whiteTotal += deg;
-            }
-        }
-        if (blackTotal != whiteTotal) continue;
-        need = blackTotal;
-        int flow = 0;
-        for (;;) {
-            int prev[kMaxCells + 2];
-            for (int i = 0; i < n + 2; ++i) prev[i] = -1;
-            int queue[kMaxCells + 2], head = 0, tail = 0;
-            queue[tail++] = source;
-            prev[source] = source;
-            while (head < tail && prev[sink] < 0) {
-                const int a = queue[head++];
-                for (int b = 0; b < n + 2; ++b)
-                    if (prev[b] < 0 && cap[a][b] > 0) {
-                        prev[b] = a;
-                        queue[tail++] = b;
-                    }
-            }
-            if (prev[sink] < 0) break;
-            int push = 1 << 20;
-            for (int b = sink; b != source; b = prev[b]) push = std::min(push, cap[prev[b]][b]);
-            for (int b = sink; b != source; b = prev[b]) {
-                cap[prev[b]][b] -= push;
-                cap[b][prev[b]] += push;
-            }
-            flow += push;
-        }
-        if (flow == need) return true;
-    }
-    return false;
-}
-
-// Entries into the marker's colour and the other colour must be floor and
-// ceil of half the walk.
-bool parityAllows(const Grid& g, const std::array<int16_t, kMaxCells>& demand, int pos) {
-    int same = 0, other = 0;
-    for (int i = 0; i < g.cells; ++i) (colourOf(g, i) == colourOf(g, pos) ? same : other) += demand[i];
-    return other - same == 0 || other - same == 1;
-}
 
 }  // namespace
 
@@ -289,9 +282,7 @@ int classicCanReach(const ClassicState& board, int w, uint64_t maxNodes, std::st
     for (int i = 0; i < board.grid.cells; ++i) {
         demand[i] = static_cast<int16_t>(w - board.v[i]);
         if (demand[i] < 0) return 0;
-        if (demand[i] > 255) return -1;
     }
-    if (!parityAllows(board.grid, demand, board.pos)) return 0;
     ClassicWalk search(board.grid, demand, board.pos, maxNodes);
     return search.run(walk);
 }
@@ -301,21 +292,28 @@ namespace {
 // The smallest common value w >= every value that a walk can reach, where
 // each move raises the entered cell by one and `holes` are never entered.
 // Classic levels have no holes; gold levels of one colour are the same
-// problem (dark values negated).
+// problem (dark values negated). Every move raises one cell by one, so a
+// win at w takes exactly the sum of w - v moves and the lowest w that a
+// walk reaches is the optimum.
 SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, uint32_t holes, int pos,
                       const SolveLimits& limits) {
     SolveResult r;
     int high = INT_MIN;
     for (int i = 0; i < g.cells; ++i)
         if (!(holes >> i & 1u)) high = std::max<int>(high, v[i]);
-    // How the colour balance moves as the target rises: on odd boards it
-    // moves by one per step, so at most two targets pass the parity test.
+    // Entries alternate colours, starting with the other one, so the other
+    // colour takes half the walk or one more. As the target rises that
+    // balance moves by `drift` a step: on odd boards at most two targets
+    // pass. On the whole 4 x 4 board it stays put, and once it passes, a high
+    // enough target always wins (every set of cells of one colour has more
+    // neighbours than cells, so large demands always have their degrees;
+    // and a walk for w grows into one for w + 1 by a round of the board's
+    // Hamiltonian cycle), so the climb ends.
     int sameCells = 0, otherCells = 0;
     for (int i = 0; i < g.cells; ++i)
         if (!(holes >> i & 1u)) (colourOf(g, i) == colourOf(g, pos) ? sameCells : otherCells)++;
     const int drift = otherCells - sameCells;
-    bool limited = false;
-    bool exhausted = false;  // every target that parity allows was tried
+    bool exhausted = false;  // every target that can win was tried
     for (int w = high; w <= high + limits.maxRaise; ++w) {
         int same = 0, other = 0, total = 0;
         std::array<int16_t, kMaxCells> demand{};
@@ -334,19 +332,12 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
             }
             continue;
         }
-        if (*std::max_element(demand.begin(), demand.begin() + g.cells) > 255) {
-            limited = true;
-            break;
-        }
         const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
-        ClassicWalk search(g, demand, pos, budget, limits.maxStates);
+        ClassicWalk search(g, demand, pos, budget);
         std::string walk;
         const int found = search.run(&walk);
         r.nodes += search.nodes();
-        if (found < 0) {
-            limited = true;
-            break;
-        }
+        if (found < 0) break;
         if (found == 1) {
             r.status = SolveStatus::Solved;
             r.par = total;
@@ -354,8 +345,14 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
             r.target = w;
             return r;
         }
+        // Past the balance window on the next step, or the last target an
+        // odd board allows.
+        if (drift != 0 && (balance + drift < 0 || balance + drift > 1)) {
+            exhausted = true;
+            break;
+        }
     }
-    r.status = (exhausted && !limited) ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
+    r.status = exhausted ? SolveStatus::Unsolvable : SolveStatus::OutOfBounds;
     return r;
 }
 
