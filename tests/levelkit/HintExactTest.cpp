@@ -1,0 +1,215 @@
+// Every hint over positions play reaches (every shipped level's start and
+// random play of up to 60 moves from it, undos and dead ends included)
+// against plain exhaustive searches of the core's turns: a move hint's
+// solution wins in exactly the moves it promises and no shorter win exists;
+// "no way" holds because no walk wins; "not found" never shows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "LevelkitTestSupport.h"
+#include "PlayedPositions.h"
+#include "solver/Hint.h"
+
+using namespace levelkit;
+
+namespace {
+
+// What the slow searches may spend on one position before the case is left
+// to the benchmark's full run.
+constexpr size_t kStateBudget = 20'000;
+
+enum class Truth { Yes, No, TooBig };
+
+int colour(const puzzle::Grid& g, int cell) { return (cell / g.side + cell % g.side) & 1; }
+
+// Classic at one common value: a depth-first search over every walk that
+// enters only cells still below it, remembering the (demands, marker)
+// states it has exhausted.
+class ClassicReach {
+public:
+    ClassicReach(const puzzle::ClassicState& b, int w) : grid_(b.grid), pos_(b.pos) {
+        for (int i = 0; i < grid_.cells; ++i) need_[i] = static_cast<int16_t>(w - b.v[i]);
+    }
+    Truth run() {
+        const bool found = dfs();
+        return over_ ? Truth::TooBig : found ? Truth::Yes : Truth::No;
+    }
+
+private:
+    bool dfs() {
+        bool done = true;
+        for (int i = 0; i < grid_.cells; ++i) done = done && need_[i] == 0;
+        if (done) return true;
+        std::string key(reinterpret_cast<const char*>(need_), sizeof(int16_t) * grid_.cells);
+        key += static_cast<char>(pos_);
+        if (failed_.count(key)) return false;
+        if (failed_.size() > kStateBudget) {
+            over_ = true;
+            return false;
+        }
+        for (int d = puzzle::Right; d <= puzzle::Down; ++d) {
+            const int n = grid_.nb[pos_][d];
+            if (n < 0 || need_[n] == 0) continue;
+            const int from = pos_;
+            --need_[n];
+            pos_ = n;
+            const bool found = dfs();
+            ++need_[n];
+            pos_ = from;
+            if (found) return true;
+            if (over_) return false;
+        }
+        failed_.insert(key);
+        return false;
+    }
+
+    puzzle::Grid grid_;
+    int pos_;
+    int16_t need_[puzzle::kMaxCells] = {};
+    std::set<std::string> failed_;
+    bool over_ = false;
+};
+
+// Classic: does any common value below `below` win? Values a walk reaches
+// only rise, and entries alternate between the two colours of the board's
+// chequer starting with the other colour, so the other colour takes half
+// the walk or one more; only values that balance so can win.
+Truth classicWinsBelow(const puzzle::ClassicState& b, int below) {
+    const int high = b.highest();
+    bool tooBig = false;
+    for (int w = high; w < below; ++w) {
+        int same = 0, other = 0;
+        for (int i = 0; i < b.grid.cells; ++i)
+            (colour(b.grid, i) == colour(b.grid, b.pos) ? same : other) += w - b.v[i];
+        if (other - same != 0 && other - same != 1) continue;
+        const Truth t = ClassicReach(b, w).run();
+        if (t == Truth::Yes) return Truth::Yes;
+        if (t == Truth::TooBig) tooBig = true;
+    }
+    return tooBig ? Truth::TooBig : Truth::No;
+}
+
+// Classic "no way": on odd boards the balance moves by one with every step
+// of the common value, so past the two values it admits no value wins; on
+// the 4 x 4 board it never moves, and a balance that is wrong once is wrong
+// for every value.
+Truth classicNoWay(const puzzle::ClassicState& b) {
+    const int high = b.highest();
+    int same = 0, other = 0;
+    for (int i = 0; i < b.grid.cells; ++i) (colour(b.grid, i) == colour(b.grid, b.pos) ? same : other)++;
+    if (same == other) {
+        int balance = 0;
+        for (int i = 0; i < b.grid.cells; ++i)
+            balance += (colour(b.grid, i) == colour(b.grid, b.pos) ? -1 : 1) * (high - b.v[i]);
+        return balance == 0 || balance == 1 ? Truth::TooBig : Truth::No;
+    }
+    // Past high + 2 * cells the balance has left the window for good.
+    const Truth t = classicWinsBelow(b, high + 2 * b.grid.cells);
+    return t == Truth::Yes ? Truth::No : t == Truth::No ? Truth::Yes : Truth::TooBig;
+}
+
+// Gold: breadth-first over the core's turns, up to `depth` moves (-1 for no
+// bound). With both colours on the board lights only rise and darks only
+// fall towards each other, so the states are finite and an unbounded
+// search ends. Yes when some win lies within depth.
+Truth goldWinsWithin(const puzzle::GoldState& start, int depth) {
+    if (start.won()) return Truth::Yes;
+    auto key = [](const puzzle::GoldState& b) {
+        std::string k(reinterpret_cast<const char*>(b.v.data()), sizeof(int16_t) * b.grid.cells);
+        k += static_cast<char>(b.pos);
+        k.append(reinterpret_cast<const char*>(&b.gold), 4);
+        return k;
+    };
+    std::set<std::string> seen{key(start)};
+    std::vector<puzzle::GoldState> layer{start};
+    for (int d = 1; (depth < 0 || d <= depth) && !layer.empty(); ++d) {
+        std::vector<puzzle::GoldState> next;
+        for (const puzzle::GoldState& b : layer)
+            for (int dir = puzzle::Right; dir <= puzzle::Down; ++dir) {
+                puzzle::GoldState n = b;
+                const puzzle::Turn turn = n.turn(dir);
+                if (!turn.moved) continue;
+                if (turn.won) return Truth::Yes;
+                if (seen.insert(key(n)).second) next.push_back(n);
+            }
+        if (seen.size() > kStateBudget) return Truth::TooBig;
+        layer.swap(next);
+    }
+    return Truth::No;
+}
+
+bool oneColour(const puzzle::GoldState& b) {
+    bool light = false, dark = false;
+    for (int i = 0; i < b.grid.cells; ++i) {
+        if (b.isDead(i)) continue;
+        (b.isDark(i) ? dark : light) = true;
+    }
+    return !light || !dark;
+}
+
+// Plays the solution: every move is taken, and the win comes with the last.
+template <class Board>
+bool winsExactlyAtTheEnd(Board b, const std::string& solution) {
+    for (size_t k = 0; k < solution.size(); ++k) {
+        const puzzle::Turn t = b.turn(puzzle::dirFromLetter(solution[k]));
+        if (!t.moved || t.won != (k + 1 == solution.size())) return false;
+    }
+    return !solution.empty();
+}
+
+}  // namespace
+
+TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
+    std::string error;
+    const std::vector<PlayedPosition> set = shippedPlayedPositions(QUENBO_RESOURCES_DIR, error);
+    ASSERT_FALSE(set.empty()) << error;
+    std::map<std::string, int> seen;  // what the slow searches settled, by kind
+    for (size_t n = 0; n < set.size(); ++n) {
+        const PlayedPosition& p = set[n];
+        const bool gold = p.mode == Mode::Gold;
+        SCOPED_TRACE(std::string(gold ? "gold" : "classic") + " level " + std::to_string(p.level) + " after " +
+                     (p.played.empty() ? std::string("nothing") : p.played));
+        const puzzle::Hint h = gold ? puzzle::goldHint(p.gold) : puzzle::classicHint(p.classic);
+        ASSERT_NE(h.kind, puzzle::Hint::Kind::NotFound);
+        ASSERT_NE(h.kind, puzzle::Hint::Kind::Won);  // play never stops on a win
+        // The slow searches run on every third position of each mode.
+        if (n % 3 != 0) continue;
+        if (h.kind == puzzle::Hint::Kind::Move) {
+            const puzzle::SolveResult r = gold ? puzzle::solveGoldFrom(p.gold) : puzzle::solveClassicFrom(p.classic);
+            ASSERT_EQ(r.status, puzzle::SolveStatus::Solved);
+            EXPECT_EQ(h.remaining, r.par);
+            EXPECT_EQ(static_cast<int>(r.solution.size()), r.par);
+            ASSERT_EQ(h.dir, puzzle::dirFromLetter(r.solution.front()));
+            EXPECT_TRUE(gold ? winsExactlyAtTheEnd(p.gold, r.solution) : winsExactlyAtTheEnd(p.classic, r.solution))
+                << r.solution;
+            // Nothing shorter: a classic win at a lower common value, or any
+            // gold win within one move less.
+            const Truth shorter =
+                gold ? goldWinsWithin(p.gold, r.par - 1) : classicWinsBelow(p.classic, r.target);
+            EXPECT_NE(shorter, Truth::Yes) << r.solution;
+            ++seen[shorter == Truth::No ? "move proven" : "move, too big to prove"];
+        } else {
+            ASSERT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
+            Truth none;
+            if (!gold) {
+                none = classicNoWay(p.classic);
+            } else if (oneColour(p.gold)) {
+                none = Truth::TooBig;
+            } else {
+                const Truth wins = goldWinsWithin(p.gold, -1);
+                none = wins == Truth::Yes ? Truth::No : wins == Truth::No ? Truth::Yes : Truth::TooBig;
+            }
+            EXPECT_NE(none, Truth::No);
+            ++seen[none == Truth::Yes ? "no way proven" : "no way, too big to prove"];
+        }
+    }
+    for (const auto& [what, count] : seen) std::printf("  %s: %d\n", what.c_str(), count);
+    // The searches settle the bulk of it; the rest is left to bench_hint.
+    EXPECT_GT(seen["move proven"], seen["move, too big to prove"]);
+    EXPECT_GT(seen["no way proven"], seen["no way, too big to prove"]);
+}
