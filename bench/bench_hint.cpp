@@ -59,10 +59,10 @@ std::vector<Position> shippedStarts() {
 // The broad set: every shipped level's start and random play of up to 60
 // moves from each, undos and dead ends included; one mode or both.
 enum class Modes { Both, Classic, Gold };
-std::vector<Position> broadSet(Modes modes = Modes::Both) {
+std::vector<Position> broadSet(Modes modes = Modes::Both, const PlayedSetOptions& options = {}) {
     std::string error;
     std::vector<Position> out;
-    for (const PlayedPosition& played : shippedPlayedPositions(QUENBO_RESOURCES_DIR, error)) {
+    for (const PlayedPosition& played : shippedPlayedPositions(QUENBO_RESOURCES_DIR, error, options)) {
         if ((modes == Modes::Classic && played.mode != Mode::Classic) ||
             (modes == Modes::Gold && played.mode != Mode::Gold))
             continue;
@@ -109,6 +109,15 @@ void BM_HintPlayedClassic(benchmark::State& state) { timeHints(state, broadSet(M
 BENCHMARK(BM_HintPlayedClassic)->Unit(benchmark::kMillisecond);
 void BM_HintPlayedGold(benchmark::State& state) { timeHints(state, broadSet(Modes::Gold)); }
 BENCHMARK(BM_HintPlayedGold)->Unit(benchmark::kMillisecond);
+
+// A wider draw of the same kind, other seed: 24 plays from every level.
+void BM_HintPlayedWide(benchmark::State& state) {
+    PlayedSetOptions wide;
+    wide.seed = 2025;
+    wide.walksPerLevel = 24;
+    timeHints(state, broadSet(state.range(0) ? Modes::Gold : Modes::Classic, wide));
+}
+BENCHMARK(BM_HintPlayedWide)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One hint from asking to the answer in hand on the main thread: the
 // worker's hand-over included, frames left out (the answer is read in the

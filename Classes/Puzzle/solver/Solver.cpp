@@ -50,9 +50,10 @@ int colourOf(const Grid& g, int cell) { return (cell / g.side + cell % g.side) &
 // takes, so it exists exactly when some multiset of grid edges gives cell c
 // the degree 2 demand[c] (+1 at the marker's cell, -1 at the walk's last
 // cell) and joins every cell it touches. The degrees are a transportation
-// problem on the bipartite grid (a max flow); joining is won by branching
-// on the edges across a cut the flow left empty: every joined answer uses
-// one of them. Exact, and a handful of flows on the boards the game has.
+// problem on the bipartite grid (a max flow, which also picks the end);
+// joining is won by branching on the edges across a cut the flow left
+// empty: every joined answer uses one of them. Exact, and a handful of
+// flows on the boards the game has.
 class ClassicWalk {
 public:
     ClassicWalk(const Grid& grid, const std::array<int16_t, kMaxCells>& demand, int pos, uint64_t maxNodes)
@@ -70,18 +71,10 @@ public:
             return 1;
         }
         if (!prepare()) return 0;
-        for (int t = 0; t < g_.cells; ++t) {
-            if (!(touched_ >> t & 1u) || e_[t] == 0 || colourOf(g_, t) != endColour_) continue;
-            end_ = t;
-            std::array<int, kMaxEdges> lower{};
-            const int found = branch(lower, 0);
-            if (found < 0) return -1;
-            if (found == 1) {
-                if (walk) trail(walk);
-                return 1;
-            }
-        }
-        return 0;
+        std::array<int, kMaxEdges> lower{};
+        const int found = branch(lower, 0);
+        if (found == 1 && walk) trail(walk);
+        return found;
     }
 
     uint64_t nodes() const { return nodes_; }
@@ -116,7 +109,8 @@ private:
         return true;
     }
 
-    int degree(int c) const { return 2 * e_[c] + (c == pos_ ? 1 : 0) - (c == end_ ? 1 : 0); }
+    // Before the walk's end takes its one off.
+    int degree(int c) const { return 2 * e_[c] + (c == pos_ ? 1 : 0); }
 
     // The touched cells joined to the first of `cells` by the edges in `use`.
     uint32_t componentOf(uint32_t cells, uint64_t use) const {
@@ -136,68 +130,93 @@ private:
     }
 
     // Degrees met with at least lower[k] on edge k and nothing on the edges
-    // in `closed`: 1 and x_ filled, 0 none, -1 node limit.
+    // in `closed`: 1 and x_ filled, 0 none, -1 node limit. The flow runs
+    // from colour-0 cells to colour-1 cells along grid edges; the colour
+    // with the walk's end has one unit to spare, and the flow leaves it at
+    // the cell that becomes the end. The marker's cell cannot be that end
+    // unless it is entered again, so it is served first: a cell's own
+    // supply or demand never shrinks as paths are added.
     int flow(const std::array<int, kMaxEdges>& lower, uint64_t closed) {
-        // The source marks where a path starts.
-        const int source = kMaxCells;
         int left[kMaxCells] = {};
-        int need = 0;
-        for (int c = 0; c < g_.cells; ++c) {
-            if (!(touched_ >> c & 1u)) continue;
-            left[c] = degree(c);
-        }
+        for (int c = 0; c < g_.cells; ++c)
+            if (touched_ >> c & 1u) left[c] = degree(c);
         for (int k = 0; k < edges_; ++k) {
             left[edgeA_[k]] -= lower[k];
             left[edgeB_[k]] -= lower[k];
         }
+        int need[2] = {0, 0};
         for (int c = 0; c < g_.cells; ++c) {
             if (left[c] < 0) return 0;
-            if (colourOf(g_, c) == 0) need += left[c];
+            need[colourOf(g_, c)] += left[c];
         }
-        int used[kMaxEdges] = {};
-        int supplied[kMaxCells] = {};
-        int got = 0;
-        // Augmenting paths source -> colour 0 -> colour 1 (-> back to
-        // colour 0 over used edges ...) -> sink, breadth first.
-        while (got < need) {
-            if (++nodes_ > maxNodes_) return -1;
-            int prevEdge[kMaxCells + 2];
-            int prevNode[kMaxCells + 2];
-            for (int i = 0; i < kMaxCells + 2; ++i) prevNode[i] = -1;
-            int queue[kMaxCells + 2], head = 0, tail = 0;
-            for (int c = 0; c < g_.cells; ++c)
-                if (colourOf(g_, c) == 0 && supplied[c] < left[c]) {
-                    prevNode[c] = source;
-                    queue[tail++] = c;
-                }
-            int reached = -1;
-            while (head < tail && reached < 0) {
-                const int a = queue[head++];
-                for (int k = 0; k < edges_ && reached < 0; ++k) {
-                    int to;
-                    if (edgeA_[k] == a && !(closed >> k & 1u)) to = edgeB_[k];
-                    else if (edgeB_[k] == a && used[k] > 0) to = edgeA_[k];
-                    else continue;
-                    if (prevNode[to] >= 0) continue;
-                    prevNode[to] = a;
-                    prevEdge[to] = k;
-                    if (colourOf(g_, to) == 1 && supplied[to] < left[to]) reached = to;
-                    else queue[tail++] = to;
-                }
+        FlowState f{};
+        std::memcpy(f.left, left, sizeof left);
+        const int total = std::min(need[0], need[1]);
+        if (e_[pos_] == 0 && colourOf(g_, pos_) == endColour_) {
+            while (f.done[pos_] < left[pos_]) {
+                const int r = augment(f, closed, pos_);
+                if (r <= 0) return r;
             }
-            if (reached < 0) return 0;
-            // Unit pushes keep it simple; totals are a few hundred at most.
-            ++supplied[reached];
-            int at = reached;
-            while (prevNode[at] != source) {
-                const int k = prevEdge[at];
-                used[k] += colourOf(g_, at) == 1 ? 1 : -1;
-                at = prevNode[at];
-            }
-            ++supplied[at];
-            ++got;
         }
-        for (int k = 0; k < edges_; ++k) x_[k] = lower[k] + used[k];
+        while (f.got < total) {
+            const int r = augment(f, closed, -1);
+            if (r <= 0) return r;
+        }
+        for (int k = 0; k < edges_; ++k) x_[k] = lower[k] + f.used[k];
+        return 1;
+    }
+
+    struct FlowState {
+        int left[kMaxCells];  // supply (colour 0) or demand (colour 1) in all
+        int done[kMaxCells];  // of it met so far
+        int used[kMaxEdges];
+        int got;
+    };
+
+    // One shortest augmenting path, source -> colour 0 -> colour 1 (-> back
+    // to colour 0 over used edges ...) -> sink, pushed by its bottleneck;
+    // `only` >= 0 makes that cell the path's first or last. 1 pushed, 0 no
+    // path, -1 node limit.
+    int augment(FlowState& f, uint64_t closed, int only) {
+        if (++nodes_ > maxNodes_) return -1;
+        int prevEdge[kMaxCells], prevNode[kMaxCells];
+        for (int i = 0; i < kMaxCells; ++i) prevNode[i] = -2;
+        int queue[kMaxCells], head = 0, tail = 0;
+        const bool onlyStart = only >= 0 && colourOf(g_, only) == 0;
+        for (int c = 0; c < g_.cells; ++c)
+            if (colourOf(g_, c) == 0 && f.done[c] < f.left[c] && (!onlyStart || c == only)) {
+                prevNode[c] = -1;
+                queue[tail++] = c;
+            }
+        int reached = -1;
+        while (head < tail && reached < 0) {
+            const int a = queue[head++];
+            for (int k = 0; k < edges_ && reached < 0; ++k) {
+                int to;
+                if (edgeA_[k] == a && !(closed >> k & 1u)) to = edgeB_[k];
+                else if (edgeB_[k] == a && f.used[k] > 0) to = edgeA_[k];
+                else continue;
+                if (prevNode[to] != -2) continue;
+                prevNode[to] = a;
+                prevEdge[to] = k;
+                const bool endsHere = only < 0 || onlyStart || to == only;
+                if (colourOf(g_, to) == 1 && f.done[to] < f.left[to] && endsHere) reached = to;
+                else queue[tail++] = to;
+            }
+        }
+        if (reached < 0) return 0;
+        int push = f.left[reached] - f.done[reached];
+        int at = reached;
+        while (prevNode[at] != -1) {
+            if (colourOf(g_, at) == 0) push = std::min(push, f.used[prevEdge[at]]);
+            at = prevNode[at];
+        }
+        push = std::min(push, f.left[at] - f.done[at]);
+        f.done[reached] += push;
+        f.done[at] += push;
+        f.got += push;
+        for (at = reached; prevNode[at] != -1; at = prevNode[at])
+            f.used[prevEdge[at]] += colourOf(g_, at) == 1 ? push : -push;
         return 1;
     }
 
@@ -263,7 +282,6 @@ private:
 
     const Grid& g_;
     int pos_;
-    int end_ = -1;
     int endColour_ = 0;
     uint64_t maxNodes_;
     uint64_t nodes_ = 0;
