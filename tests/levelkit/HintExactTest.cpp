@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Generator.h"
 #include "LevelkitTestSupport.h"
 #include "PlayedPositions.h"
 #include "solver/Hint.h"
@@ -212,4 +213,40 @@ TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
     // The searches settle the bulk of it; the rest is left to bench_hint.
     EXPECT_GT(seen["move proven"], seen["move, too big to prove"]);
     EXPECT_GT(seen["no way proven"], seen["no way, too big to prove"]);
+}
+
+TEST(HintExact, ClassicWalkAgreesWithPlainSearchOnSmallDemands) {
+    // Small demands are where a walk is most often cut: cells needed once,
+    // in pieces the degrees alone do not join.
+    Rng rng(31);
+    int yes = 0, no = 0;
+    for (int n = 0; n < 1500; ++n) {
+        const int side = 3 + n % 3;
+        puzzle::ClassicState b;
+        b.grid = puzzle::Grid(side);
+        b.pos = rng.range(0, b.grid.cells - 1);
+        const int w = 3;
+        for (int i = 0; i < b.grid.cells; ++i) b.v[i] = static_cast<int16_t>(w - (rng.range(0, 3) == 0 ? 0 : rng.range(0, 2)));
+        std::string walk;
+        const int got = puzzle::classicCanReach(b, w, 1'000'000, &walk);
+        const Truth truth = ClassicReach(b, w).run();
+        if (truth == Truth::TooBig) continue;
+        std::string what;
+        for (int i = 0; i < b.grid.cells; ++i) what += std::to_string(w - b.v[i]);
+        SCOPED_TRACE("demands " + what + " from " + std::to_string(b.pos));
+        ASSERT_EQ(got, truth == Truth::Yes ? 1 : 0);
+        if (got != 1) {
+            ++no;
+            continue;
+        }
+        ++yes;
+        // The walk enters each cell as often as it needs, and never leaves
+        // the board.
+        puzzle::ClassicState end = b;
+        for (char c : walk) ASSERT_TRUE(end.turn(puzzle::dirFromLetter(c)).moved) << walk;
+        for (int i = 0; i < b.grid.cells; ++i) EXPECT_EQ(end.v[i], w) << walk;
+    }
+    // Both answers come up often (half the draws fail the colour balance).
+    EXPECT_GT(yes, 50);
+    EXPECT_GT(no, 500);
 }

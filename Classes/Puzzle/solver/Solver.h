@@ -24,10 +24,11 @@ struct SolveLimits {
     // Classic: how far above the highest start value the common value may
     // lie. Gold: not used.
     int maxRaise = 24;
-    // Search nodes (classic walk steps, gold states expanded) before giving up.
+    // Search nodes (classic flow paths and branches, gold states expanded)
+    // before giving up.
     uint64_t maxNodes = 40'000'000;
-    // States kept in memory (about 60 bytes each): the gold search gives up
-    // beyond this, the classic search stops remembering dead ends.
+    // Gold states kept in memory (about 60 bytes each): the gold search gives
+    // up beyond this.
     uint64_t maxStates = 6'000'000;
 };
 
