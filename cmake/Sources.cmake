@@ -42,7 +42,7 @@ quenbo_sources(puzzle Classes/Puzzle/core
 quenbo_sources(puzzle_record Classes/Puzzle/record
   LevelRecord.cpp)
 quenbo_sources(puzzle_solver Classes/Puzzle/solver
-  Hint.cpp Solver.cpp)
+  Hint.cpp HintRequest.cpp Solver.cpp)
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes

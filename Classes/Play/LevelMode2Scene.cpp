@@ -65,9 +65,8 @@ void LevelMode2Scene::didStep(int, direction dir) {
     refreshHintButton();
 }
 
-std::function<puzzle::Hint()> LevelMode2Scene::hintJob() {
-    const puzzle::GoldState state = puzzle::toGoldState(getGoldLogic()->getGoldBoard());
-    return [state] { return puzzle::goldHint(state); };
+std::string LevelMode2Scene::hintRequest() {
+    return puzzle::hintRequest(puzzle::toGoldState(getGoldLogic()->getGoldBoard()));
 }
 
 std::string LevelMode2Scene::hintStepText(int dir) {

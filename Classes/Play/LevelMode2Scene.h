@@ -24,7 +24,7 @@ public:
     LevelMode2Logic* getGoldLogic() { return static_cast<LevelMode2Logic*>(getGameLogic()); }
 
 protected:
-    std::function<puzzle::Hint()> hintJob() override;
+    std::string hintRequest() override;
     std::string hintStepText(int dir) override;
     engine::Scene* sceneForNextLevel(std::unique_ptr<LevelDataModel> level) override;
 

@@ -217,9 +217,8 @@ MRButton* LevelScene::stopUndoNod() {
     return undo;
 }
 
-std::function<puzzle::Hint()> LevelScene::hintJob() {
-    const puzzle::ClassicState state = puzzle::toClassicState(getGameLogic()->getPosition());
-    return [state] { return puzzle::classicHint(state); };
+std::string LevelScene::hintRequest() {
+    return puzzle::hintRequest(puzzle::toClassicState(getGameLogic()->getPosition()));
 }
 
 bool LevelScene::canAskForHint() {
@@ -233,7 +232,9 @@ void LevelScene::hintAction() {
     if (!getGameLogic()->finishMove() || levelWon) return;
     clearHint();
     hintUsed = true;
-    hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
+    // As text, so the page can hand it to its worker.
+    hintRequester.runNamed(puzzle::kHintJob, hintRequest(), puzzle::answerHintRequest,
+                           [this](std::string reply) { showHint(puzzle::hintFromReply(reply)); });
     refreshHintButton();
 }
 

@@ -17,6 +17,7 @@
 #include "scene/Label.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
+#include "solver/HintRequest.h"
 
 class AletView;
 
@@ -161,9 +162,8 @@ protected:
     bool canAskForHint();
     // Takes a shown or awaited hint away (the position it was for is gone).
     void clearHint();
-    // The solver's question about the position in play, as a job that owns
-    // a copy of it.
-    virtual std::function<puzzle::Hint()> hintJob();
+    // The solver's question about the position in play, as text.
+    virtual std::string hintRequest();
     void showHint(const puzzle::Hint& hint);
     // Undo back at rest after its nod at a dead end; returns the button.
     MRButton* stopUndoNod();

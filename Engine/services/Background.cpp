@@ -133,6 +133,8 @@ bool Background::isInline() const {
 
 const std::atomic<bool>& Background::stopping() const { return queue_->stopping; }
 
+void Background::setRemote(std::unique_ptr<RemoteJobs> remote) { remote_ = std::move(remote); }
+
 bool Background::submit(std::function<void()> job) { return submit(Lane::Work, std::move(job)); }
 
 bool Background::submit(Lane lane, std::function<void()> job) {
@@ -248,6 +250,30 @@ void BackgroundRequester::submit(Lane lane, std::function<void()> work, std::fun
     }
     background->expect({token_, token_->generation, Director::getInstance()->getTotalFrames(), std::move(ran),
                         std::move(deliver)});
+}
+
+void BackgroundRequester::runNamed(const std::string& kind, std::string request,
+                                   std::function<std::string(const std::string&)> local,
+                                   std::function<void(std::string)> done, Lane lane) {
+    RemoteJobs* remote = Background::getInstance()->remote();
+    if (!remote) {
+        run<std::string>([local = std::move(local), request = std::move(request)] { return local(request); },
+                         std::move(done), lane);
+        return;
+    }
+    // The reply arrives on the main thread; it is handed over like any
+    // answer, in the frame after, and dropped when cancelled meanwhile.
+    auto reply = std::make_shared<std::string>();
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    ++token_->waiting;
+    remote->post(kind, request, [reply, ran](std::string answer) {
+        *reply = std::move(answer);
+        ran->store(true, std::memory_order_release);
+    });
+    Background::getInstance()->expect({token_, token_->generation, Director::getInstance()->getTotalFrames(), ran,
+                                       [done = std::move(done), reply] {
+                                           if (done) done(std::move(*reply));
+                                       }});
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -22,6 +23,18 @@ namespace engine {
 // jobs run in the order asked; Network has threads of its own, so a slow
 // transfer never holds up a hint.
 enum class Lane { Work, Network };
+
+// Work that runs outside the program's memory (the page's worker, which
+// shares nothing with it): a job named by its kind, a request and a reply
+// as text. The host that has one installs it.
+class RemoteJobs {
+public:
+    virtual ~RemoteJobs() = default;
+    // Runs the job and calls answer with its reply on the main thread,
+    // later, never inside post.
+    virtual void post(const std::string& kind, const std::string& request,
+                      std::function<void(std::string)> answer) = 0;
+};
 
 // The context's pool of worker threads.
 class Background {
@@ -50,6 +63,10 @@ public:
     bool isInline() const;
     // True once the pool is shutting down; a long job watches it to stop early.
     const std::atomic<bool>& stopping() const;
+    // Named jobs (BackgroundRequester::runNamed) go there from now on; null
+    // runs them in the pool again.
+    void setRemote(std::unique_ptr<RemoteJobs> remote);
+    RemoteJobs* remote() const { return remote_.get(); }
 
     // Queues a job; false when it was run at once instead.
     bool submit(std::function<void()> job);
@@ -62,6 +79,7 @@ private:
 
     std::unique_ptr<struct BackgroundQueue> queue_;
     std::weak_ptr<struct BackgroundOutbox> outbox_;
+    std::unique_ptr<RemoteJobs> remote_;
 };
 
 class BackgroundRequester {
@@ -82,6 +100,11 @@ public:
                 if (done && *result) done(std::move(**result));
             });
     }
+    // A job of a kind the remote worker knows, as text: where one is
+    // installed it runs there, elsewhere `local` runs on the request in the
+    // lane. done gets the reply the same way as run's answer.
+    void runNamed(const std::string& kind, std::string request, std::function<std::string(const std::string&)> local,
+                  std::function<void(std::string)> done, Lane lane = Lane::Work);
     // Delivers an answer already in hand the same way: in a later frame.
     template <class R>
     void reply(R value, std::function<void(R)> done) {
