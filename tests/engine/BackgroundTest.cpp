@@ -123,3 +123,69 @@ TEST(BackgroundTeardown, TheContextWaitsForTheJobInHand) {
     }
     EXPECT_TRUE(finished->load());
 }
+
+namespace {
+
+// A remote worker the test answers by hand: it keeps what was posted.
+struct HeldRemote : RemoteJobs {
+    struct Job {
+        std::string kind, request;
+        std::function<void(std::string)> answer;
+    };
+    std::vector<Job>* jobs;
+    explicit HeldRemote(std::vector<Job>* j) : jobs(j) {}
+    void post(const std::string& kind, const std::string& request, std::function<void(std::string)> answer) override {
+        jobs->push_back({kind, request, std::move(answer)});
+    }
+};
+
+}  // namespace
+
+TEST(BackgroundNamedJobs, WithoutARemoteTheLocalHandlerRunsOffTheMainThread) {
+    engine::testing::Harness harness;
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id ranOn;
+    std::string reply;
+    BackgroundRequester requester;
+    requester.runNamed(
+        "echo", "abc",
+        [&ranOn](const std::string& request) {
+            ranOn = std::this_thread::get_id();
+            return request + "!";
+        },
+        [&reply](std::string r) { reply = std::move(r); });
+    Background::getInstance()->waitUntilIdle();
+    EXPECT_EQ(reply, "");
+    harness.frame();
+    EXPECT_EQ(reply, "abc!");
+    EXPECT_NE(ranOn, main);
+}
+
+TEST(BackgroundNamedJobs, ARemoteTakesTheJobAndItsReplyComesAFrameAfterTheAnswer) {
+    engine::testing::Harness harness;
+    std::vector<HeldRemote::Job> posted;
+    Background::getInstance()->setRemote(std::make_unique<HeldRemote>(&posted));
+    bool ranHere = false;
+    std::vector<std::string> replies;
+    BackgroundRequester requester, dropped;
+    auto local = [&ranHere](const std::string&) {
+        ranHere = true;
+        return std::string("local");
+    };
+    requester.runNamed("hint", "c 3 0", local, [&replies](std::string r) { replies.push_back(r); });
+    dropped.runNamed("hint", "g 3 0", local, [&replies](std::string r) { replies.push_back("dropped " + r); });
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].kind, "hint");
+    EXPECT_EQ(posted[0].request, "c 3 0");
+    harness.frame();
+    EXPECT_TRUE(requester.waiting()) << "nothing answered yet";
+    dropped.cancel();
+    posted[1].answer("late");
+    posted[0].answer("1 3 7");
+    EXPECT_TRUE(replies.empty()) << "handed over inside the answer";
+    harness.frame();
+    EXPECT_EQ(replies, std::vector<std::string>{"1 3 7"});
+    EXPECT_FALSE(requester.waiting());
+    EXPECT_FALSE(ranHere);
+    Background::getInstance()->setRemote(nullptr);
+}

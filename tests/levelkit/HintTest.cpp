@@ -10,6 +10,7 @@
 #include "LevelkitTestSupport.h"
 #include "base/Random.h"
 #include "solver/Hint.h"
+#include "solver/HintRequest.h"
 
 using namespace levelkit;
 
@@ -143,4 +144,26 @@ TEST(Hint, ASearchThatGivesUpIsNoVerdict) {
         EXPECT_EQ(cut.dir, puzzle::None);
         EXPECT_EQ(play.hint().kind, puzzle::Hint::Kind::Move) << levelToJson(level);
     }
+}
+
+TEST(Hint, AskedAsTextTheAnswerIsTheSolversOwn) {
+    // The page's worker gets the position as text and answers as text.
+    const Level classic = lktest::makeLevel("[2,3,3,3,3,2,2,2,2,2,2,2,2,3,3,2,2,3,3,2,3,3,4,3,3]", 4, 2);
+    const Level gold = lktest::makeLevel("[2,1,\"b3\",2,2,1,2,2,\"b3\"]", 0, 0, Mode::Gold);
+    const Level lost = lktest::makeLevel("[1,1,2,2,1,2,2,2,2]", 0, 0);
+    for (const auto& [level, mode] :
+         {std::pair{classic, Mode::Classic}, std::pair{gold, Mode::Gold}, std::pair{lost, Mode::Classic}}) {
+        Play play(level, mode);
+        play.turn(puzzle::Right);
+        const puzzle::Hint direct = play.hint();
+        const std::string request =
+            mode == Mode::Classic ? puzzle::hintRequest(play.classic) : puzzle::hintRequest(play.gold);
+        const puzzle::Hint viaText = puzzle::hintFromReply(puzzle::answerHintRequest(request));
+        EXPECT_EQ(viaText.kind, direct.kind) << request;
+        EXPECT_EQ(viaText.dir, direct.dir) << request;
+        EXPECT_EQ(viaText.remaining, direct.remaining) << request;
+    }
+    for (const char* bad : {"", "c", "c 3 9 1 1 1 1 1 1 1 1 1", "c 6 0", "g 3 0 1 2 3", "x 3 0 1 1 1 1 1 1 1 1 1"})
+        EXPECT_EQ(puzzle::hintFromReply(puzzle::answerHintRequest(bad)).kind, puzzle::Hint::Kind::NotFound) << bad;
+    EXPECT_EQ(puzzle::hintFromReply("9 1 1").kind, puzzle::Hint::Kind::NotFound);
 }
