@@ -30,7 +30,7 @@ quenbo_sources(engine_null Engine/backends/null
 quenbo_sources(engine_jni Engine/backends/jni
   JniHostBackend.cpp)
 quenbo_sources(engine_web Engine/backends/web
-  WebHost.cpp WebRenderer.cpp WebServices.cpp)
+  WebHost.cpp WebRenderer.cpp WebServices.cpp WebWorkerJobs.cpp)
 
 # The headless harness for tests, tools and benchmarks.
 quenbo_sources(engine_testing Engine/testing
@@ -84,6 +84,9 @@ quenbo_sources(quenbo_desktop Platform/desktop
   main.cpp Script.cpp)
 quenbo_sources(quenbo_web Platform/web
   main.cpp)
+# The page's worker for the jobs it keeps out of its frames.
+quenbo_sources(quenbo_web_worker Platform/web
+  JobsWorker.cpp)
 quenbo_sources(levelkit tools/levelkit
   main.cpp)
 

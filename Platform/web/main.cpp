@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/web/WebHost.h"
+#include "backends/web/WebWorkerJobs.h"
 #include "base/Context.h"
 #include "base/Log.h"
 #include "common/GameStartup.h"
@@ -63,9 +64,11 @@ struct Game {
 
 int main() {
     auto* game = new Game();  // lives as long as the page
-    // The page is built without threads: hints are worked out inline, and
-    // still answered a frame later.
+    // The page is built without threads: jobs run inline, and are still
+    // answered a frame later; hints go to a worker of the page's own, so a
+    // long one never holds up a frame.
     engine::Background::getInstance()->setInline(true);
+    engine::Background::getInstance()->setRemote(engine::web::createWorkerJobs("quenbo_worker.js"));
     std::error_code ec;
     std::filesystem::create_directories(kDataFolder, ec);
 

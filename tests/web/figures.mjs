@@ -1,7 +1,7 @@
 // Figures of the web build in headless Chromium (software GL, no GPU):
 // bytes to the first frame, navigation to the first frame, and the time the
-// engine's frame takes on a 5x5 play screen while moves animate, and a
-// frame that works out a hint.
+// engine's frame takes on a 5x5 play screen while moves animate, and the
+// longest frame while a hint is worked out (in the page's worker).
 //   node tests/web/figures.mjs BUILD_DIR [RUNS]
 import { serve } from './server.mjs';
 import { P, launchOptions, openGame, swipe, tap, chromium } from './support.mjs';
@@ -51,8 +51,9 @@ const synced = await g.page.evaluate(() => {
   return t;
 });
 console.log(`the same board drawn and read back (software GL): median ${median(synced).toFixed(3)} ms`);
-// The page has no worker thread: a hint's search runs inside the frame that
-// takes the key. The longest frame after each H, from positions along the way.
+// A hint is worked out in the page's worker, which the first H starts; the
+// frames go on meanwhile. The longest frame after each H, from positions
+// along the way.
 const hintFrames = [];
 for (const d of 'DRRDDDLL') {
   await g.page.evaluate(() => { quenbo.frameTimes.length = 0; });
@@ -62,8 +63,9 @@ for (const d of 'DRRDDDLL') {
   await swipe(g.page, P.playBoard, d, 'mouse');
   await g.page.waitForTimeout(150);
 }
-console.log(`a frame that works out a hint (5x5, ${hintFrames.length} positions): median ${
-  median(hintFrames).toFixed(3)} ms, worst ${Math.max(...hintFrames).toFixed(3)} ms`);
+console.log(`the longest frame while a hint is worked out (5x5, ${hintFrames.length} positions): median ${
+  median(hintFrames).toFixed(3)} ms, worst ${Math.max(...hintFrames).toFixed(3)} ms (worker ${
+  site.stats.requests.includes('/quenbo_worker.js') ? 'loaded' : 'never loaded'})`);
 await g.close();
 await browser.close();
 site.server.close();

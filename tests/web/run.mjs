@@ -160,7 +160,7 @@ test('a frame matches the desktop binary in layout', async () => {
   await g.close();
 });
 
-// The page has no worker thread: the hint's search runs in the frame.
+// The hint is worked out in the page's worker, started by the first ask.
 test('H and the hint button show the arrow; played by the hint, level 1 is passed but not perfect', async () => {
   const g = await openGame(browser, site.url, {
     init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
@@ -181,6 +181,7 @@ test('H and the hint button show the arrow; played by the hint, level 1 is passe
   await tap(g.page, P.hint, 'mouse');
   await g.page.waitForTimeout(450);
   assert.ok(differing(settled, await g.page.evaluate((p) => quenbo.probe(p), board)) > 0, 'the arrow shows again');
+  assert.ok(site.stats.requests.includes('/quenbo_worker.js'), 'the hint went to the worker');
   for (const d of 'LD') await swipe(g.page, P.playBoard, d, 'mouse');
   await g.page.waitForTimeout(1500);
   const stored = await storedSettings(g.page);

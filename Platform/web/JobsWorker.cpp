@@ -1,0 +1,22 @@
+// The page's worker program: the jobs the game hands away from its frames,
+// by name, on the same code the desktop runs them on (Platform/web/
+// jobs_worker.js feeds it the page's messages).
+#include <emscripten.h>
+
+#include <cstring>
+#include <string>
+
+#include "solver/HintRequest.h"
+
+extern "C" {
+
+// The reply to one job; the text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* quenbo_job(const char* kind, const char* request) {
+    static std::string reply;
+    reply = std::strcmp(kind, puzzle::kHintJob) == 0 ? puzzle::answerHintRequest(request) : std::string();
+    return reply.c_str();
+}
+
+}  // extern "C"
+
+int main() { return 0; }
