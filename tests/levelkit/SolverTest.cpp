@@ -163,6 +163,10 @@ TEST(GoldSolver, ProvesBoardsUnwinnable) {
     // The only way to the tile that needs raising is a dead cell.
     EXPECT_EQ(solveGold(makeLevel("[1,\"d1\",2,\"d2\",2,2,2,2,2]", 2, 2, Mode::Gold)).status,
               SolveStatus::Unsolvable);
+    // Light tiles only, as many of each chequer colour: a tile walled off by
+    // dead cells keeps its value whatever the target.
+    EXPECT_EQ(solveGold(makeLevel("[2,2,2,\"d2\",2,2,\"d2\",2,\"d2\",2,2,2,1,\"d2\",2,2]", 2, 0, Mode::Gold)).status,
+              SolveStatus::Unsolvable);
 }
 
 TEST(GoldSolver, DistanceRespectsItsLimit) {

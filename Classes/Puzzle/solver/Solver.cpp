@@ -331,8 +331,29 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
     for (int i = 0; i < g.cells; ++i)
         if (!(holes >> i & 1u)) (colourOf(g, i) == colourOf(g, pos) ? sameCells : otherCells)++;
     const int drift = otherCells - sameCells;
+    // A live cell walled off by holes is never entered: only the lowest
+    // target can leave it as it is.
+    uint32_t reach = bit(pos);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int c = 0; c < g.cells; ++c) {
+            if (!(reach >> c & 1u)) continue;
+            for (int d = Right; d <= Down; ++d) {
+                const int n = g.nb[c][d];
+                if (n >= 0 && !(holes >> n & 1u) && !(reach >> n & 1u)) {
+                    reach |= bit(n);
+                    grew = true;
+                }
+            }
+        }
+    }
+    const bool walledOff = ((bit(g.cells) - 1) & ~holes & ~reach) != 0;
     bool exhausted = false;  // every target that can win was tried
     for (int w = high; w <= high + limits.maxRaise; ++w) {
+        if (walledOff && w > high) {
+            exhausted = true;
+            break;
+        }
         int same = 0, other = 0, total = 0;
         std::array<int16_t, kMaxCells> demand{};
         for (int i = 0; i < g.cells; ++i) {
