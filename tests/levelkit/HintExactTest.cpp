@@ -178,8 +178,9 @@ TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
         const puzzle::Hint h = gold ? puzzle::goldHint(p.gold) : puzzle::classicHint(p.classic);
         ASSERT_NE(h.kind, puzzle::Hint::Kind::NotFound);
         ASSERT_NE(h.kind, puzzle::Hint::Kind::Won);  // play never stops on a win
-        // The slow searches run on every third position of each mode.
-        if (n % 3 != 0) continue;
+        // The slow searches run on every gold position (its states are few)
+        // and on every third classic one.
+        if (!gold && n % 3 != 0) continue;
         if (h.kind == puzzle::Hint::Kind::Move) {
             const puzzle::SolveResult r = gold ? puzzle::solveGoldFrom(p.gold) : puzzle::solveClassicFrom(p.classic);
             ASSERT_EQ(r.status, puzzle::SolveStatus::Solved);
