@@ -266,7 +266,7 @@ void BackgroundRequester::runNamed(const std::string& kind, std::string request,
     auto reply = std::make_shared<std::string>();
     auto ran = std::make_shared<std::atomic<bool>>(false);
     ++token_->waiting;
-    remote->post(kind, request, [reply, ran](std::string answer) {
+    remote->post(kind, request, std::move(local), [reply, ran](std::string answer) {
         *reply = std::move(answer);
         ran->store(true, std::memory_order_release);
     });

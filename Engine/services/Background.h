@@ -31,8 +31,10 @@ class RemoteJobs {
 public:
     virtual ~RemoteJobs() = default;
     // Runs the job and calls answer with its reply on the main thread,
-    // later, never inside post.
+    // later, never inside post. Where the worker cannot run it (it failed
+    // to start, or broke), local works the reply out instead.
     virtual void post(const std::string& kind, const std::string& request,
+                      std::function<std::string(const std::string&)> local,
                       std::function<void(std::string)> answer) = 0;
 };
 

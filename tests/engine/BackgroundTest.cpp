@@ -134,7 +134,8 @@ struct HeldRemote : RemoteJobs {
     };
     std::vector<Job>* jobs;
     explicit HeldRemote(std::vector<Job>* j) : jobs(j) {}
-    void post(const std::string& kind, const std::string& request, std::function<void(std::string)> answer) override {
+    void post(const std::string& kind, const std::string& request, std::function<std::string(const std::string&)>,
+              std::function<void(std::string)> answer) override {
         jobs->push_back({kind, request, std::move(answer)});
     }
 };

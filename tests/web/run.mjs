@@ -191,6 +191,25 @@ test('H and the hint button show the arrow; played by the hint, level 1 is passe
   await g.close();
 });
 
+// A worker that breaks as it starts: the hint is worked out in the page.
+test('with a broken worker the hint is worked out in the page and the arrow still shows', async () => {
+  const g = await openGame(browser, site.url, {
+    init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
+    route: { 'quenbo_worker.js': 'throw new Error("no solver here");' },
+  });
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.firstCell, 'mouse');
+  await g.page.waitForTimeout(600);
+  const board = patch(P.playBoard, 150, 6);
+  const before = await g.page.evaluate((p) => quenbo.probe(p), board);
+  await g.page.keyboard.press('h');
+  await g.page.waitForTimeout(600);
+  assert.ok(differing(before, await g.page.evaluate((p) => quenbo.probe(p), board)) > 0, 'the arrow shows');
+  assert.ok(g.lines.some((l) => l.includes('jobs run in the page')), g.lines.join('\n'));
+  await g.close();
+});
+
 // The page's keys are the desktop's: arrows and W A S D move, U and Ctrl+Z
 // undo, R restarts; level 1 is won by down, left, down.
 test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () => {

@@ -10,9 +10,15 @@ namespace engine::web {
 
 namespace {
 
-// The answers still to come, by job number. Main thread only.
+// The jobs still to be answered, by number. Main thread only.
+struct Job {
+    std::string request;
+    std::function<std::string(const std::string&)> local;
+    std::function<void(std::string)> answer;
+};
+
 struct Waiting {
-    std::map<int, std::function<void(std::string)>> answers;
+    std::map<int, Job> jobs;
     int next = 1;
 };
 
@@ -27,8 +33,9 @@ Waiting& waiting() {
 
 // The worker is made on the first job. A reply waits on the page's side
 // until the program takes it (quenbo_web_job_ready, then take), so no
-// string has to be made in the program's memory from script. A worker that
-// fails answers every job in hand with an empty reply.
+// string has to be made in the program's memory from script. Without a
+// worker, or once it has failed, jobs are worked out here
+// (quenbo_web_job_failed), between frames.
 EM_JS(void, quenbo_worker_post, (const char* script, int id, const char* kind, const char* request), {
     var jobs = Module.quenboJobs;
     if (!jobs) {
@@ -38,23 +45,23 @@ EM_JS(void, quenbo_worker_post, (const char* script, int id, const char* kind, c
         } catch (e) {
             console.error('quenbo: no worker for jobs: ' + e);
         }
-        var answer = function(n, text) {
-            jobs.inHand.delete(n);
-            jobs.replies.set(n, text);
-            _quenbo_web_job_ready(n);
-        };
         if (jobs.worker) {
-            jobs.worker.onmessage = function(e) { answer(e.data.id, String(e.data.reply)); };
+            jobs.worker.onmessage = function(e) {
+                jobs.inHand.delete(e.data.id);
+                jobs.replies.set(e.data.id, String(e.data.reply));
+                _quenbo_web_job_ready(e.data.id);
+            };
             jobs.worker.onerror = function(e) {
-                console.error('quenbo: the jobs worker failed: ' + (e.message || e));
+                console.warn('quenbo: the jobs worker failed, jobs run in the page: ' + (e.message || e));
                 jobs.worker = null;
-                Array.from(jobs.inHand).forEach(function(n) { answer(n, ""); });
+                var inHand = Array.from(jobs.inHand);
+                jobs.inHand.clear();
+                inHand.forEach(function(n) { _quenbo_web_job_failed(n); });
             };
         }
     }
     if (!jobs.worker) {
-        setTimeout(function() { _quenbo_web_job_ready(id); }, 0);
-        jobs.replies.set(id, "");
+        setTimeout(function() { _quenbo_web_job_failed(id); }, 0);
         return;
     }
     jobs.inHand.add(id);
@@ -80,10 +87,11 @@ class WorkerJobs : public RemoteJobs {
 public:
     explicit WorkerJobs(std::string script) : script_(std::move(script)) {}
     void post(const std::string& kind, const std::string& request,
+              std::function<std::string(const std::string&)> local,
               std::function<void(std::string)> answer) override {
         Waiting& w = waiting();
         const int id = w.next++;
-        w.answers[id] = std::move(answer);
+        w.jobs[id] = {request, std::move(local), std::move(answer)};
         quenbo_worker_post(script_.c_str(), id, kind.c_str(), request.c_str());
     }
 
@@ -105,12 +113,23 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void quenbo_web_job_ready(int id) {
     std::string reply(static_cast<size_t>(quenbo_worker_reply_length(id)), '\0');
     quenbo_worker_take(id, reply.data(), static_cast<int>(reply.size()) + 1);
-    auto& answers = engine::web::waiting().answers;
-    const auto it = answers.find(id);
-    if (it == answers.end()) return;
-    std::function<void(std::string)> answer = std::move(it->second);
-    answers.erase(it);
+    auto& jobs = engine::web::waiting().jobs;
+    const auto it = jobs.find(id);
+    if (it == jobs.end()) return;
+    std::function<void(std::string)> answer = std::move(it->second.answer);
+    jobs.erase(it);
     if (answer) answer(std::move(reply));
+}
+
+// From the page, between frames: no worker took job `id`.
+EMSCRIPTEN_KEEPALIVE void quenbo_web_job_failed(int id) {
+    auto& jobs = engine::web::waiting().jobs;
+    const auto it = jobs.find(id);
+    if (it == jobs.end()) return;
+    engine::web::Job job = std::move(it->second);
+    jobs.erase(it);
+    std::string reply = job.local ? job.local(job.request) : std::string();
+    if (job.answer) job.answer(std::move(reply));
 }
 
 }  // extern "C"
