@@ -15,6 +15,7 @@
 #include "PlayedPositions.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
+#include "solver/HintRequest.h"
 #include "testing/Harness.h"
 
 using namespace levelkit;
@@ -130,7 +131,10 @@ void BM_HintThroughTheBackground(benchmark::State& state) {
         engine::BackgroundRequester requester;
         bool got = false;
         const Position p = set[i++ % set.size()];
-        requester.run<puzzle::Hint>([p] { return p.hint(); }, [&got](puzzle::Hint) { got = true; });
+        // As the play screens ask: the position as text, answered as text.
+        const std::string request =
+            p.gold ? puzzle::hintRequest(p.goldBoard) : puzzle::hintRequest(p.classic);
+        requester.runNamed(puzzle::kHintJob, request, puzzle::answerHintRequest, [&got](std::string) { got = true; });
         engine::Background::getInstance()->waitUntilIdle();
         harness.frame();
         if (!got) state.SkipWithError("answer not delivered in the next frame");
