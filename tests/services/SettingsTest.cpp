@@ -469,12 +469,17 @@ Expected stateAfter(int last, int extraWrites) {
 
 [[noreturn]] void writeForever(const std::string& path, int readyFd) {
     Settings s(path);
-    char ready = 1;
-    if (write(readyFd, &ready, 1) != 1) _exit(3);
+    bool told = false;
     for (int n = s.getIntegerForKey("last") + 1;; ++n) {
         s.setIntegerForKey("k" + std::to_string(n % kKeys), n);
         s.setStringForKey("blob", pattern(n));
         s.setIntegerForKey("last", n);
+        // Ready once one whole write is in: a kill before it would test nothing.
+        if (!told) {
+            char ready = 1;
+            if (write(readyFd, &ready, 1) != 1) _exit(3);
+            told = true;
+        }
     }
 }
 
@@ -487,8 +492,6 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
     }
     engine::Random::seed(20240611);
     int previousLast = 0;
-    std::string previousText = readBytes(path());
-    int runsWithProgress = 0;
     for (int run = 0; run < 30; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int ready[2];
@@ -496,7 +499,7 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) writeForever(path(), ready[1]);
-        // Kill at a random moment once the child has started writing.
+        // Kill at a random moment once the child has written once.
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);
@@ -515,7 +518,8 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
         Settings s(path());
         ASSERT_TRUE(s.getMovedAsidePath().empty());
         int last = s.getIntegerForKey("last", -1);
-        ASSERT_GE(last, previousLast);
+        // The writer's first whole write is on disk, whenever the kill came.
+        ASSERT_GT(last, previousLast);
         std::vector<int> keys;
         for (int j = 0; j < kKeys; ++j) keys.push_back(s.getIntegerForKey("k" + std::to_string(j), -99));
         std::string blob = s.getStringForKey("blob");
@@ -525,12 +529,8 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
             matched = keys == e.keys && blob == pattern(e.blob);
         }
         EXPECT_TRUE(matched) << "last=" << last << " is not a state between two writes";
-        if (text != previousText) ++runsWithProgress;
-        previousText = text;
         previousLast = last;
     }
-    // The writer got a write in before most kills, so they landed among writes.
-    EXPECT_GE(runsWithProgress, 15);
     // Leftover temporary files of killed writers never replace the store,
     // and each start removes them.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});
