@@ -8,6 +8,7 @@
 #include "Services/NativeHelper.h"
 #include "Services/ShippedAssets.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 #include "services/Files.h"
 #include "services/Settings.h"
 
@@ -35,7 +36,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         director->setSurface(std::make_unique<Surface>(Size(540, 960), kFallbackSurfaceTitle));
     }
     Settings* settings = Settings::getInstance();
-    if (settings->getBoolForKey("Sounds")) AudioManager::getInstance()->setSoundsEnable(true);
+    if (settings->getBoolForKey(SettingsKeys::Sounds)) AudioManager::getInstance()->setSoundsEnable(true);
 
     applyScreenMetrics();
     // Before the first label: a broken font is replaced once, not met by each.
@@ -49,8 +50,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->runWithScene(MainMenuPage::createScene());
 
     // Until the classic tutorial is finished, every launch turns sound on.
-    if (!settings->getBoolForKey("tutorial")) {
-        settings->setBoolForKey("Sounds", true);
+    if (!settings->getBoolForKey(SettingsKeys::tutorial)) {
+        settings->setBoolForKey(SettingsKeys::Sounds, true);
         AudioManager::getInstance()->setSoundsEnable(true);
     }
     return true;

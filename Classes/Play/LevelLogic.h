@@ -103,6 +103,9 @@ protected:
     void completeForwardStep();
     void clearBusy();
     void startMoveInProgress(direction d);
+    // Tells the board the state the rules now hold, which its tiles are
+    // about to show.
+    void tellBoard();
     // Wraps a member call so it is skipped once this object is gone.
     std::function<void()> guarded(void (LevelLogic::*member)());
 

@@ -39,6 +39,7 @@ void LevelMode2Logic::swipe(direction d) {
     const int from = state.pos;
     state.inverted = inverted;
     if (!state.turn(d).moved) return;
+    tellBoard();
     beforeFirstTurn = false;
     const int to = state.pos;
     TrelvoTile* n = tiles[to];
@@ -59,6 +60,7 @@ void LevelMode2Logic::undoSwipe(direction d) {
     if (from < 0) return;
     state.inverted = inverted;
     if (!state.undoTurn(d).moved) return;
+    tellBoard();
     beforeFirstTurn = false;
     TrelvoTile* n = tiles[state.pos];
     runMarkerMove(n, kUndoMoveTime, false);

@@ -9,6 +9,7 @@
 #include "Widgets/AletView.h"
 #include "Widgets/LabelFit.h"
 #include "actions/Action.h"
+#include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Settings.h"
 
@@ -186,7 +187,7 @@ void TutorialPage::didStep(int stepCount, direction) {
     logic->doWinActionForAllTiles();
     getCenterLabel()->setVisible(false);
     for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(1, 0)}) hideArrowAt(p);
-    if (tutorialNumber == 1) Settings::getInstance()->setBoolForKey("tutorial", true);
+    if (tutorialNumber == 1) Settings::getInstance()->setBoolForKey(SettingsKeys::tutorial, true);
     scheduleAlert(tutorialNumber != 0);
 }
 

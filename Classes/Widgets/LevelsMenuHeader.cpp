@@ -2,6 +2,7 @@
 
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -63,7 +64,7 @@ void LevelsMenuHeader::swithSounds(int index) {
     if (index != 0 && index != 1) return;
     bool on = index == 1;
     AudioManager::getInstance()->setSoundsEnable(on);
-    Settings::getInstance()->setBoolForKey("Sounds", on);
+    Settings::getInstance()->setBoolForKey(SettingsKeys::Sounds, on);
 }
 
 void LevelsMenuHeader::reloadCompletedLevelsField() {}

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Services/AudioManager.h"
+#include "record/SettingsKeys.h"
 #include "services/Audio.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
@@ -88,9 +89,9 @@ TEST_F(AudioManagerTest, SwitchingSoundsDoesNotWriteTheSettingsStore) {
     manager->setSoundsEnable(true);
     manager->setSoundsEnable(false);
     manager->setSoundsEnable(true);
-    EXPECT_FALSE(engine::Settings::getInstance()->hasKey("Sounds"));
+    EXPECT_FALSE(engine::Settings::getInstance()->hasKey(SettingsKeys::Sounds));
     EXPECT_EQ(std::filesystem::exists(h.settingsPath()), existed);
-    EXPECT_FALSE(engine::Settings(h.settingsPath()).hasKey("Sounds"));
+    EXPECT_FALSE(engine::Settings(h.settingsPath()).hasKey(SettingsKeys::Sounds));
 }
 
 TEST_F(AudioManagerTest, MusicPlaysOnlyWhenSwitchedOnAndStopsWhenSwitchedOff) {

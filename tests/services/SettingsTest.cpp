@@ -16,6 +16,7 @@
 #include <functional>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using engine::testing::readBytes;
@@ -137,6 +139,82 @@ TEST_F(SettingsTest, AKeyIsReadOnlyAsTheTypeItHolds) {
     EXPECT_EQ(s.getStringForKey("word"), "");
     EXPECT_EQ(Log::count("\"word\" holds an integer, not a string"), 1u);
 }
+
+// What a key of the game's table reads as, through its own type.
+std::string readThrough(const Settings& s, const SettingsKey<bool>& key) {
+    return s.getBoolForKey(key) ? "true" : "false";
+}
+std::string readThrough(const Settings& s, const SettingsKey<int>& key) {
+    return std::to_string(s.getIntegerForKey(key));
+}
+std::string readThrough(const Settings& s, const SettingsKey<std::string>& key) { return s.getStringForKey(key); }
+
+// The game's keys on a store as players have it (its text written out here
+// on purpose): every name is the stored text and every type the stored one,
+// so each value reads back; the same names holding another type read as
+// absent and keep what they hold.
+TEST_F(SettingsTest, TheGameKeysReadAStoreAsItWasWritten) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const Settings&)> read;
+        std::string written, wrongType;
+    };
+    auto key = [](const auto& k, std::string written, std::string wrongType) {
+        return Case{k.name, [k](const Settings& s) { return readThrough(s, k); }, written, wrongType};
+    };
+    const std::vector<Case> cases = {
+        key(SettingsKeys::lpass, "0,1,2", ""),
+        key(SettingsKeys::lpass_mode2, "0", ""),
+        key(SettingsKeys::lpar, "1", ""),
+        key(SettingsKeys::lpar_mode2, "0", ""),
+        key(SettingsKeys::Sounds, "true", "false"),
+        key(SettingsKeys::tutorial, "true", "false"),
+        key(SettingsKeys::tutorialMode2, "true", "false"),
+        key(SettingsKeys::hardModeDidPlayed, "true", "false"),
+        key(SettingsKeys::numOfPassedLevelsKey, "7", "0"),
+        key(SettingsKeys::firstHardModeOffer, "true", "false"),
+        key(SettingsKeys::offerRateGame, "true", "false"),
+        key(SettingsKeys::offerGameCounter, "12", "0"),
+        key(SettingsKeys::composedLevels, R"({"contents":[1]})", ""),
+        key(SettingsKeys::composedLevelsMode2, "{}", ""),
+    };
+    std::ofstream(dir.file("written.json"))
+        << R"({"lpass": "0,1,2", "lpass_mode2": "0", "lpar": "1", "lpar_mode2": "0", "Sounds": true,
+               "tutorial": true, "tutorialMode2": true, "hardModeDidPlayed": true, "numOfPassedLevelsKey": 7,
+               "firstHardModeOffer": true, "offerRateGame": true, "offerGameCounter": 12,
+               "composedLevels": "{\"contents\":[1]}", "composedLevelsMode2": "{}"})";
+    std::ofstream(dir.file("wrong.json"))
+        << R"({"lpass": 5, "lpass_mode2": true, "lpar": [1], "lpar_mode2": null, "Sounds": "true",
+               "tutorial": 1, "tutorialMode2": "yes", "hardModeDidPlayed": 0, "numOfPassedLevelsKey": "7",
+               "firstHardModeOffer": {}, "offerRateGame": 1.5, "offerGameCounter": true,
+               "composedLevels": [], "composedLevelsMode2": 3})";
+    const Settings written(dir.file("written.json")), wrong(dir.file("wrong.json"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(written), c.written);
+        EXPECT_EQ(c.read(wrong), c.wrongType);
+        EXPECT_TRUE(wrong.hasKey(c.name));
+    }
+}
+
+// A key of the table is taken only as its own type: the wrong read does not compile.
+template <class K>
+constexpr bool readsAsBool = requires(const Settings& s, const K& k) { s.getBoolForKey(k); };
+template <class K>
+constexpr bool readsAsInt = requires(const Settings& s, const K& k) { s.getIntegerForKey(k); };
+template <class K>
+constexpr bool readsAsString = requires(const Settings& s, const K& k) { s.getStringForKey(k); };
+template <class K>
+constexpr bool setsAsInt = requires(Settings& s, const K& k) { s.setIntegerForKey(k, 1); };
+template <class K>
+constexpr bool updatesAsString = requires(Settings& s, const K& k) {
+    s.updateStringForKey(k, [](std::string&) { return false; });
+};
+static_assert(readsAsBool<SettingsKey<bool>> && !readsAsInt<SettingsKey<bool>> &&
+              !readsAsString<SettingsKey<bool>>);
+static_assert(readsAsInt<SettingsKey<int>> && !readsAsBool<SettingsKey<int>> && !setsAsInt<SettingsKey<bool>>);
+static_assert(readsAsString<SettingsKey<std::string>> && !readsAsBool<SettingsKey<std::string>> &&
+              updatesAsString<SettingsKey<std::string>> && !updatesAsString<SettingsKey<int>>);
 
 TEST_F(SettingsTest, TheInstanceIsTheStoreLastOpened) {
     Settings::open(path())->setIntegerForKey("numOfPassedLevelsKey", 3);
