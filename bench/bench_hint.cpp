@@ -2,6 +2,7 @@
 // shipped start position and from 200 positions reached by random play, how
 // long one takes through the background service until it is delivered, and
 // the resident memory the solver adds at its peak.
+#include "../tests/common/GameInstall.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

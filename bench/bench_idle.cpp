@@ -21,6 +21,7 @@
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
+#include "Services/GameServices.h"
 #include "base/Context.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
@@ -47,6 +48,9 @@ struct Game {
         std::string error;
         host = sdl::SdlHost::create({}, Application::PixelFormat{}, error);
         if (host) host->installServices(false);
+        // The game's services, as the application installs them.
+        installGameServices(context);
+        installGameAudio(context);
         // The size class's pictures, as start-up installs them.
         auto space = MRSpaceDirector::getInstance();
         Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());

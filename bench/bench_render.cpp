@@ -2,6 +2,7 @@
 // the same quads: a play-screen-shaped scene (25 tiles with a picture and a
 // label, the active-tile border, the background) in a 540 x 960 frame, both
 // with the software renderer into an offscreen surface.
+#include "../tests/common/GameInstall.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>

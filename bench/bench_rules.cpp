@@ -1,6 +1,7 @@
 // One whole move on a 5 x 5 board, from the swipe to the step report and the
 // screen's step handling, headless with 1/60 s frames; and the rules core's
 // decision alone on the same boards.
+#include "../tests/common/GameInstall.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -83,7 +83,7 @@ void LevelsCenterView::showMessage(const std::string& text) {
         if (text.empty()) return;
         messageLabel =
             Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
-                                 MRSpaceDirector::getInstance()->getScaledFontSize(kMessageFontSize));
+                                 spaceDirector->getScaledFontSize(kMessageFontSize));
         messageLabel->setColor(kMessageColor);
         getBoardView()->addChild(messageLabel, 1);
     }

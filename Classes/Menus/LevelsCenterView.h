@@ -10,6 +10,7 @@
 #include "Menus/LevelsBoard.h"
 #include "Menus/LevelsCenterViewTop.h"
 #include "Widgets/CenterView.h"
+#include "Services/MRSpaceDirector.h"
 
 class LevelsCenterView : public CenterView {
 public:
@@ -49,4 +50,7 @@ protected:
     engine::Label* messageLabel = nullptr;     // child of the board view
     LockedChapterCallback lockedChapterCallback;
     std::unique_ptr<LevelsBoardData> shownPageData;
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

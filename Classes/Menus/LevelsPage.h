@@ -8,6 +8,7 @@
 #include "Menus/LevelsCenterView.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/Page.h"
+#include "Services/SharedData.h"
 
 class AletView;
 
@@ -51,4 +52,7 @@ protected:
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child
     std::unique_ptr<LevelsDataModel> levelsData;
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

@@ -15,6 +15,7 @@
 #include "actions/Action.h"
 #include "base/Ref.h"
 #include "core/ClassicBoard.h"
+#include "Services/AudioManager.h"
 
 // Carries the direction of a forward move from its start to its completion.
 // Never run.
@@ -114,4 +115,7 @@ protected:
 private:
     puzzle::ClassicBoard<int> classic;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
 };

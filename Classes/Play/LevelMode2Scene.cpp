@@ -49,7 +49,7 @@ LevelLogic* LevelMode2Scene::getGameLogic() {
 void LevelMode2Scene::didStep(int, direction dir) {
     LevelMode2Logic* logic = getGoldLogic();
     if (logic->didwin()) {
-        AudioManager::getInstance()->playSound(Audio::finalSound);
+        audioManager->playSound(Audio::finalSound);
         noteWin();
         if (!isComposePlay) saveWin("lpass_mode2", "lpar_mode2", false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();

@@ -17,6 +17,8 @@
 #include "scene/Label.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
+#include "Services/AudioManager.h"
+#include "Services/SharedData.h"
 
 class AletView;
 
@@ -197,4 +199,8 @@ protected:
     LevelHeader* header = nullptr;            // child
     LevelCenterView* centerView = nullptr;    // child
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

@@ -93,7 +93,7 @@ void TutorialMode2Page::didStep(int stepCount, direction) {
         Settings::getInstance()->setBoolForKey("tutorialMode2", true);
         Settings::getInstance()->setBoolForKey("hardModeDidPlayed", true);
     }
-    AudioManager::getInstance()->playSound(Audio::finalSound);
+    audioManager->playSound(Audio::finalSound);
     logic->doWinActionForAllTiles();
     getCenterLabel()->setVisible(false);
     for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(2, 2), tilePosition(1, 2)})

@@ -14,6 +14,8 @@
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 
 class TutorialPage : public Page {
 public:
@@ -84,4 +86,8 @@ protected:
     int tutorialNumber = 0;
     // Owns the board values the board shows.
     std::unique_ptr<LevelDataModel> tutorialRecord;
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

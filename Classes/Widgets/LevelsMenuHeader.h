@@ -2,9 +2,12 @@
 // Top band of the level-select screens: the centred title "Level Select".
 // It also builds a second title and the sound toggle, which the play
 // screens' header shows.
+#include <memory>
 #include "Widgets/Header.h"
 #include "Widgets/MRButtonToggle.h"
 #include "scene/Label.h"
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 
 class LevelsMenuHeader : public Header {
 public:
@@ -24,4 +27,8 @@ protected:
     MRButtonToggle* soundsToggle = nullptr;
     engine::Label* leftTitleLabel = nullptr;
     engine::Label* rightTitleLabel = nullptr;
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the rules and board suites: a headless engine with a level board
 // on stage, pictures of known sizes, and helpers to drive it with touches.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // names them), measured on the game's own screens in a headless engine of
 // the same frame. Scripts for the real binary are written from these, so a
 // layout change moves the taps with it.
+#include "GameInstall.h"
 #include <memory>
 #include <string>
 

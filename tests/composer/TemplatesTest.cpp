@@ -1,5 +1,6 @@
 // The editors' template files: one that is broken is named in one line, and
 // the editor is no screen (an empty one would have no way back).
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // Loading text from an asset file, the settings store and a URL.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <chrono>

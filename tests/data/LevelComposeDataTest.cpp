@@ -1,4 +1,5 @@
 // The composed-levels store, saved from and read back into real boards.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>

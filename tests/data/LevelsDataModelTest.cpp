@@ -1,5 +1,6 @@
 // The level catalogue: paging, the next-level rule, hostile text and the
 // lifetime of the records it hands out.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

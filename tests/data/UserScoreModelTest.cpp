@@ -1,4 +1,5 @@
 // The progress store: passed levels as text in the settings store.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -2,6 +2,7 @@
 // a fresh settings file; a classic and a gold level composed and saved,
 // imported and verified by levelkit, played from their lists to their wins,
 // the classic one deleted. Taps are measured on the composer's own screens.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

@@ -1,6 +1,7 @@
 // The game as a player meets it: the real binary, headless, driven by
 // scripts written from the screens' own layout; the shots are compared with
 // the same screens drawn in-process, and the settings file is read after.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

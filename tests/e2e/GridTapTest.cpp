@@ -1,6 +1,7 @@
 // Every cell of the classic level grid, tapped through the real binary near
 // its edges and corners as well as its middle, opens its own level: each
 // shot matches that level's play screen drawn in-process.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
 // Runs the built quenbo binary headless with scripts.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,12 @@ namespace {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioManager::resetForTests(); }
+    // Each case starts with a manager of its own, made on a device that has
+    // heard nothing yet.
+    void SetUp() override {
+        h.audio().clear();
+        AudioManager::resetForTests();
+    }
     void TearDown() override { AudioManager::resetForTests(); }
     engine::testing::Harness h;
 };
@@ -117,8 +123,8 @@ TEST_F(AudioManagerTest, MusicPlaysOnlyWhenSwitchedOnAndStopsWhenSwitchedOff) {
 
 TEST_F(AudioManagerTest, AFreshManagerAfterAResetStartsSilentAndPreloadsAgain) {
     AudioManager::getInstance()->setSoundsEnable(true);
-    AudioManager::resetForTests();
     h.audio().clear();
+    AudioManager::resetForTests();
     auto manager = AudioManager::getInstance();
     EXPECT_FALSE(manager->isSoundEnabled());
     EXPECT_EQ(h.sounds().size(), 2u);

@@ -1,3 +1,4 @@
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include "Services/MRSpaceDirector.h"

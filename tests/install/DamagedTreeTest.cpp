@@ -1,6 +1,7 @@
 // The installed game on a partly damaged share/quenbo: each broken file is
 // named in one line, the level select says its levels could not be loaded,
 // a broken font is replaced, and a picture too large is refused unread.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>

@@ -1,6 +1,7 @@
 // The game's rules objects on real boards with game time: the board shows
 // the rules' state once every move has settled, the shipped solutions win,
 // and the tutorial boards are won with their guided moves.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,4 +1,5 @@
 // Level records, board values and value strings.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -3,6 +3,7 @@
 // size (or missing, or broken) in a private resource folder, the main menu
 // and level-select screens on the stack as the game puts them, taps queued
 // into one frame, and screenshots with pixel probes.
+#include "../common/GameInstall.h"
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

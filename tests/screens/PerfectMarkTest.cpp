@@ -1,5 +1,6 @@
 // Perfect levels on the level grid, and a player's settings file from
 // before perfect wins were kept.
+#include "../common/GameInstall.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -2,6 +2,7 @@
 // Shared set-up of the screen scenario tests: a headless engine booted the
 // way start-up boots it, fresh game singletons, and helpers that find nodes,
 // tap them and read what the player sees.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>

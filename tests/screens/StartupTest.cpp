@@ -1,5 +1,6 @@
 // Start-up: the configuration file, the engine set-up, the main menu as the
 // root, the sound rule of the first launches, background and foreground.
+#include "../common/GameInstall.h"
 #include <string>
 
 #include "App/GameApplication.h"

@@ -1,5 +1,6 @@
 // The five guided tutorials: the only accepted moves, the arrows, the hints,
 // the keys they set and where their alerts lead.
+#include "../common/GameInstall.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 

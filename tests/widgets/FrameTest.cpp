@@ -1,5 +1,6 @@
 // The three-band page, its lazy parts, the back button and back key, and
 // the scaffolding's item columns.
+#include "../common/GameInstall.h"
 #include <vector>
 
 #include "WidgetsFixture.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the widget tests: a headless engine of a given frame,
 // pictures from the size-class folder, fresh game singletons.
+#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>
