@@ -1,10 +1,10 @@
 // One frame of a scene shaped like the play screen: 25 tiles (a picture with
 // a number label each), the active-tile border and 12 running actions.
-#include "../tests/common/GameInstall.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "../tests/common/GameInstall.h"
 #include "Engine.h"
 #include "backends/null/NullRenderer.h"
 #include "testing/Harness.h"

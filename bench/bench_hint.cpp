@@ -2,7 +2,6 @@
 // shipped start position and from 200 positions reached by random play, how
 // long one takes through the background service until it is delivered, and
 // the resident memory the solver adds at its peak.
-#include "../tests/common/GameInstall.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/common/GameInstall.h"
 #include "Catalogue.h"
 #include "base/Random.h"
 #include "services/Background.h"

@@ -3,25 +3,24 @@
 // injected key press to the first frame handed to the renderer after it.
 // Meant for a real display (xvfb-run) with SDL_RENDER_DRIVER=software;
 // run: xvfb-run -a env SDL_RENDER_DRIVER=software build/<dir>/bench_idle
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Data/LevelsDataModel.h"
 #include "Play/LevelScene.h"
 #include "Play/TutorialPage.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
 #include "backends/sdl/TtfFontMetrics.h"
-#include "Services/GameServices.h"
 #include "base/Context.h"
 #include "render/Texture.h"
 #include "scene/Director.h"

@@ -2,7 +2,6 @@
 // the same quads: a play-screen-shaped scene (25 tiles with a picture and a
 // label, the active-tile border, the background) in a 540 x 960 frame, both
 // with the software renderer into an offscreen surface.
-#include "../tests/common/GameInstall.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/common/GameInstall.h"
 #include "backends/sdl/SdlBackend.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"

@@ -1,14 +1,13 @@
 // One whole move on a 5 x 5 board, from the swipe to the step report and the
 // screen's step handling, headless with 1/60 s frames; and the rules core's
 // decision alone on the same boards.
-#include "../tests/common/GameInstall.h"
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 
-#include <rapidjson/document.h>
-
+#include "../tests/common/GameInstall.h"
 #include "Data/LevelDataModel.h"
 #include "Engine.h"
 #include "Play/Board.h"

@@ -6,9 +6,9 @@
 
 #include "Data/LevelsDataModel.h"
 #include "Menus/LevelsCenterView.h"
+#include "Services/SharedData.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/Page.h"
-#include "Services/SharedData.h"
 
 class AletView;
 
@@ -52,7 +52,7 @@ protected:
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child
     std::unique_ptr<LevelsDataModel> levelsData;
-protected:
+
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

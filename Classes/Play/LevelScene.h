@@ -12,13 +12,13 @@
 #include "Play/LevelHeader.h"
 #include "Play/LevelLogic.h"
 #include "Play/UndoLogic.h"
+#include "Services/AudioManager.h"
+#include "Services/SharedData.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
-#include "Services/AudioManager.h"
-#include "Services/SharedData.h"
 
 class AletView;
 
@@ -199,7 +199,7 @@ protected:
     LevelHeader* header = nullptr;            // child
     LevelCenterView* centerView = nullptr;    // child
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
-protected:
+
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
     std::shared_ptr<SharedData> sharedData = SharedData::getInstance();

@@ -17,7 +17,6 @@ constexpr float kTintTime = 0.15f;
 const engine::Color3B kActiveNumber(159, 155, 151);
 const engine::Color3B kOtherNumber(255, 255, 255);
 
-
 bool contains(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
 // Scale that makes `content` fill `fraction` of `target`; 1 for a missing picture.

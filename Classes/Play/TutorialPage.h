@@ -11,11 +11,11 @@
 #include "Play/LevelCenterView.h"
 #include "Play/LevelHeader.h"
 #include "Play/LevelLogic.h"
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
-#include "Services/AudioManager.h"
-#include "Services/MRSpaceDirector.h"
 
 class TutorialPage : public Page {
 public:
@@ -86,7 +86,7 @@ protected:
     int tutorialNumber = 0;
     // Owns the board values the board shows.
     std::unique_ptr<LevelDataModel> tutorialRecord;
-protected:
+
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
     std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();

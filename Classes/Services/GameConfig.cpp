@@ -2,11 +2,10 @@
 
 #include <rapidjson/document.h>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "json/Json.h"
 #include "services/Files.h"
-
-#include "base/Context.h"
 
 namespace {
 GameConfig& values() { return *engine::Context::service<GameConfig>("GameConfig"); }
@@ -21,7 +20,9 @@ void take(const rapidjson::Value& doc, const char* name, std::string& into) {
 
 GameConfig& GameConfig::get() { return values(); }
 
-void GameConfig::resetForTests() { if (auto* context = engine::Context::current()) context->install(std::make_shared<GameConfig>()); }
+void GameConfig::resetForTests() {
+    if (auto* context = engine::Context::current()) context->install(std::make_shared<GameConfig>());
+}
 
 bool GameConfig::load(const std::string& resourceName) {
     const std::string path = engine::Files::getInstance()->fullPathForFilename(resourceName);

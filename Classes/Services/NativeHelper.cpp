@@ -4,7 +4,9 @@
 #include "services/Platform.h"
 
 namespace {
-std::string& installedClassPath() { return engine::Context::service<NativeHelper>("NativeHelper")->hostClassPath; }
+std::string& installedClassPath() {
+    return engine::Context::service<NativeHelper>("NativeHelper")->hostClassPath;
+}
 }  // namespace
 
 const std::string& NativeHelper::getHostClassPath() { return installedClassPath(); }

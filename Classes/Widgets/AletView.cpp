@@ -21,7 +21,6 @@ constexpr Color3B kNoticeRed(255, 96, 80);
 
 enum AlertTitle { kWinTitle, kCenterTitle };
 
-
 MRButton* makeButton(const char* picture, const std::string& text, float fontSize) {
     MRButton* b = MRButton::createWithImage(picture);
     if (!b) return nullptr;
@@ -283,7 +282,8 @@ Label* AletView::getRightLabel() {
 
 Label* AletView::getCenterLabel() {
     if (!centerLabel) {
-        centerLabel = Label::createWithTTF("Chapter is locked", kHamburg, spaceDirector->getScaledFontSize(80));
+        centerLabel =
+            Label::createWithTTF("Chapter is locked", kHamburg, spaceDirector->getScaledFontSize(80));
         centerLabel->setAnchorPoint(Vec2(0.5f, 0.2f));
     }
     return centerLabel.get();

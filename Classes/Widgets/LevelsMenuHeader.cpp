@@ -39,8 +39,8 @@ Label* LevelsMenuHeader::getLeftTitleLabel() {
 
 Label* LevelsMenuHeader::getRightTitleLabel() {
     if (!rightTitleLabel) {
-        rightTitleLabel = Label::createWithTTF("Level", "fonts/kalinga_2.ttf",
-                                               spaceDirector->getScaledFontSize(90));
+        rightTitleLabel =
+            Label::createWithTTF("Level", "fonts/kalinga_2.ttf", spaceDirector->getScaledFontSize(90));
         rightTitleLabel->setAnchorPoint(Vec2(1, 0.225f));
         rightTitleLabel->setPosition(getContentSize().width - getMarginLeftRight(), getMarginBottom() / 8);
         rightTitleLabel->setColor(kTitleColor);

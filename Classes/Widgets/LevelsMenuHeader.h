@@ -3,11 +3,12 @@
 // It also builds a second title and the sound toggle, which the play
 // screens' header shows.
 #include <memory>
+
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/Header.h"
 #include "Widgets/MRButtonToggle.h"
 #include "scene/Label.h"
-#include "Services/AudioManager.h"
-#include "Services/MRSpaceDirector.h"
 
 class LevelsMenuHeader : public Header {
 public:
@@ -27,7 +28,7 @@ protected:
     MRButtonToggle* soundsToggle = nullptr;
     engine::Label* leftTitleLabel = nullptr;
     engine::Label* rightTitleLabel = nullptr;
-protected:
+
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
     std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();

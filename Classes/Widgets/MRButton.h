@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRGesture.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
-#include "Services/MRSpaceDirector.h"
 
 // Stored for callers; the button does not use them.
 struct ButtonMargins {
@@ -93,6 +93,7 @@ private:
     float pressedScale = 0.9f;
     bool hasPicture = false;  // created with a picture or given one by setImage
     bool sizing = false;      // the button is setting its own texture rectangle
+
 protected:
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();

@@ -4,7 +4,8 @@
 // lives at a time. Director::getInstance(), Settings::getInstance(),
 // Files::getInstance() and the other service getters return the current
 // context's service and never create one: with no context they log one line
-// naming the service and abort.
+// naming the service and abort. What stays process-wide is listed, with its
+// reason, in base/Globals.h.
 //
 // The header only names the services, so every layer can reach the context
 // without including the layers above it; Context.cpp owns them all because

@@ -31,7 +31,6 @@ namespace engine {
 
 namespace {
 
-
 std::string errnoText() { return strerror(errno); }
 
 std::string folderOf(const std::string& path) {
@@ -207,7 +206,9 @@ void Settings::close() {
 // Both paths live in the context: the host installs them with its store.
 void Settings::setDefaultPath(const std::string& path) { Context::require("Settings").setSettingsPath(path); }
 
-void Settings::setDataFolder(const std::string& folder) { Context::require("Settings").setDataFolder(folder); }
+void Settings::setDataFolder(const std::string& folder) {
+    Context::require("Settings").setDataFolder(folder);
+}
 
 std::string Settings::defaultPath() {
     const Context& context = Context::require("Settings");

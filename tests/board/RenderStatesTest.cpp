@@ -1,9 +1,9 @@
 // Renders a board showing every tile state to a PNG in the test output, for
 // a person to look at: light, dark, gold, dead, highest and active tiles;
 // probes on the frame check that each state shows its own picture.
-#include "../common/GameInstall.h"
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "../common/PixelProbes.h"
 #include "BoardTestKit.h"
 

@@ -15,5 +15,6 @@ inline void installGame(engine::Context& context) {
 }
 // Internal to each file that includes it, so it is made (and the installer
 // set) before main in every test program.
-[[maybe_unused]] static const bool kEveryHarness = (engine::testing::Harness::setInstaller(installGame), true);
+[[maybe_unused]] static const bool kEveryHarness =
+    (engine::testing::Harness::setInstaller(installGame), true);
 }  // namespace game_install

@@ -3,11 +3,11 @@
 // names them), measured on the game's own screens in a headless engine of
 // the same frame. Scripts for the real binary are written from these, so a
 // layout change moves the taps with it.
-#include "GameInstall.h"
 #include <memory>
 #include <string>
 
 #include "Engine.h"
+#include "GameInstall.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/LevelsTile.h"
 #include "Menus/MainMenuPage.h"

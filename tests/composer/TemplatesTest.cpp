@@ -1,10 +1,10 @@
 // The editors' template files: one that is broken is named in one line, and
 // the editor is no screen (an empty one would have no way back).
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"
 #include "Services/MRSpaceDirector.h"

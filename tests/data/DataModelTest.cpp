@@ -1,13 +1,13 @@
 // Loading text from an asset file, the settings store and a URL.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/MRDataModel.h"
 #include "Data/MRGameData.h"
 #include "Data/MRLevelData.h"

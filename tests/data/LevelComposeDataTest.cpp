@@ -1,13 +1,12 @@
 // The composed-levels store, saved from and read back into real boards.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
 #include "Play/Board.h"

@@ -1,13 +1,13 @@
 // One level record as the game reads it: the lenient cases the shipped and
 // composed files never hold but a damaged or hand-edited file may. The
 // expectations are what the game read before the record codec existed.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
 #include "base/Log.h"

@@ -1,6 +1,5 @@
 // The level catalogue: paging, the next-level rule, hostile text and the
 // lifetime of the records it hands out.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/BoardData.h"
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"

@@ -1,11 +1,11 @@
 // The progress store: passed levels as text in the settings store.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
 #include "base/Log.h"

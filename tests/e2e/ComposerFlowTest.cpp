@@ -2,7 +2,6 @@
 // a fresh settings file; a classic and a gold level composed and saved,
 // imported and verified by levelkit, played from their lists to their wins,
 // the classic one deleted. Taps are measured on the composer's own screens.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"

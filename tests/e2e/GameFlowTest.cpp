@@ -1,7 +1,6 @@
 // The game as a player meets it: the real binary, headless, driven by
 // scripts written from the screens' own layout; the shots are compared with
 // the same screens drawn in-process, and the settings file is read after.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "E2eSupport.h"
 #include "Menus/LevelsMode2Page.h"

@@ -1,12 +1,12 @@
 // Every cell of the classic level grid, tapped through the real binary near
 // its edges and corners as well as its middle, opens its own level: each
 // shot matches that level's play screen drawn in-process.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "Data/LevelsDataModel.h"
 #include "E2eSupport.h"

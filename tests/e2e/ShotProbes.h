@@ -1,10 +1,10 @@
 #pragma once
 // Reading the binary's shots back: pixels at chosen points of a PNG, of a
 // screen drawn in-process, and how many of them differ.
-#include "../common/GameInstall.h"
 #include <filesystem>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
 #include "backends/sdl/SdlBackend.h"

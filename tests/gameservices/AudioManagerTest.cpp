@@ -1,8 +1,8 @@
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Services/AudioManager.h"
 #include "services/Audio.h"
 #include "services/Settings.h"

@@ -1,6 +1,6 @@
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
+#include "../common/GameInstall.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Log.h"
 #include "scene/Director.h"

@@ -1,7 +1,6 @@
 // The installed game on a partly damaged share/quenbo: each broken file is
 // named in one line, the level select says its levels could not be loaded,
 // a broken font is replaced, and a picture too large is refused unread.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
 #include "../e2e/E2eSupport.h"

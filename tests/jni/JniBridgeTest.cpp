@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "base/Context.h"
 #include "../common/HostBridgeCalls.h"
 #include "JniHostBackend.h"
-#include "Services/LevelToRootHelper.h"
 #include "Services/GameServices.h"
+#include "Services/LevelToRootHelper.h"
 #include "Services/NativeHelper.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "services/Platform.h"
 

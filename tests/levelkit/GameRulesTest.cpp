@@ -1,16 +1,15 @@
 // The game's rules objects on real boards with game time: the board shows
 // the rules' state once every move has settled, the shipped solutions win,
 // and the tutorial boards are won with their guided moves.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Catalogue.h"
 #include "Data/LevelDataModel.h"
 #include "Engine.h"

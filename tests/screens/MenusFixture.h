@@ -3,7 +3,6 @@
 // size (or missing, or broken) in a private resource folder, the main menu
 // and level-select screens on the stack as the game puts them, taps queued
 // into one frame, and screenshots with pixel probes.
-#include "../common/GameInstall.h"
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -13,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "../common/NodeGeometry.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"

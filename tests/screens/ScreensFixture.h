@@ -2,13 +2,13 @@
 // Shared set-up of the screen scenario tests: a headless engine booted the
 // way start-up boots it, fresh game singletons, and helpers that find nodes,
 // tap them and read what the player sees.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "App/Screens.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"

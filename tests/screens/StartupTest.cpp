@@ -1,8 +1,8 @@
 // Start-up: the configuration file, the engine set-up, the main menu as the
 // root, the sound rule of the first launches, background and foreground.
-#include "../common/GameInstall.h"
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "App/GameApplication.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"

@@ -1,11 +1,11 @@
 // The five guided tutorials: the only accepted moves, the arrows, the hints,
 // the keys they set and where their alerts lead.
-#include "../common/GameInstall.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Play/TutorialMode2Page.h"

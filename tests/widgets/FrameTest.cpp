@@ -1,11 +1,11 @@
 // The three-band page, its lazy parts, the back button and back key, and
 // the scaffolding's item columns.
-#include "../common/GameInstall.h"
 #include <vector>
 
-#include "WidgetsFixture.h"
+#include "../common/GameInstall.h"
 #include "Widgets/MRButton.h"
 #include "Widgets/Page.h"
+#include "WidgetsFixture.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

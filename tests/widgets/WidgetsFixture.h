@@ -1,12 +1,12 @@
 #pragma once
 // Shared set-up of the widget tests: a headless engine of a given frame,
 // pictures from the size-class folder, fresh game singletons.
-#include "../common/GameInstall.h"
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "../common/NodeGeometry.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"
