@@ -4,9 +4,11 @@
 #include "Menus/MainMenuPage.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/ShippedAssets.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "record/SettingsKeys.h"
 #include "services/Files.h"
@@ -20,6 +22,7 @@ std::unique_ptr<GameApplication> quenboApplicationInit() {
 }
 
 GameApplication::GameApplication() {
+    installGameServices(Context::require("GameApplication"));
     GameConfig::load();
     NativeHelper::setHostClassPath(GameConfig::get().hostActivityClassPath);
     // Before the host loads its first picture (the window icon).
@@ -35,6 +38,8 @@ bool GameApplication::applicationDidFinishLaunching() {
         // here, so the default phone frame).
         director->setSurface(std::make_unique<Surface>(Size(540, 960), kFallbackSurfaceTitle));
     }
+    // The host's audio device is in by now, so the effects preload on it.
+    installGameAudio(Context::require("GameApplication"));
     Settings* settings = Settings::getInstance();
     if (settings->getBoolForKey(SettingsKeys::Sounds)) AudioManager::getInstance()->setSoundsEnable(true);
 

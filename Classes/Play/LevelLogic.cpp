@@ -171,7 +171,7 @@ void LevelLogic::swipe(direction d) {
     n->increaseAnimatedValueTo(classic.v[to]);
     n->setActiveWitAnimated(true);
     tiles[from]->setActiveWitAnimated(false);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelLogic::undoSwipe(direction d) {
@@ -190,7 +190,7 @@ void LevelLogic::undoSwipe(direction d) {
     a->decreaseAnimatedValueTo(classic.v[from]);
     a->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 int LevelLogic::getHighestTileValue() { return position().grid.cells > 0 ? position().highest() : 0; }

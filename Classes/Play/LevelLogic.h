@@ -12,6 +12,7 @@
 #include "Data/PuzzleTypes.h"
 #include "Play/Board.h"
 #include "Play/TrelvoTile.h"
+#include "Services/AudioManager.h"
 #include "actions/Action.h"
 #include "base/Ref.h"
 #include "core/ClassicBoard.h"
@@ -117,4 +118,8 @@ protected:
 private:
     puzzle::ClassicBoard<int> classic;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
 };

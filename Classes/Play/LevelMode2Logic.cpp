@@ -51,7 +51,7 @@ void LevelMode2Logic::swipe(direction d) {
         n->increaseAnimatedValueTo(state.v[to]);
     n->setActiveWitAnimated(true);
     tiles[from]->setActiveWitAnimated(false);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelMode2Logic::undoSwipe(direction d) {
@@ -67,7 +67,7 @@ void LevelMode2Logic::undoSwipe(direction d) {
     showReversal(from);
     tiles[from]->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
@@ -144,7 +144,7 @@ void LevelMode2Logic::excludeBrickTiles() {
             if ((fresh & ~shownGold) >> i & 1u) turnGold(tiles[i]);
     }
     shownGold = state.gold;
-    AudioManager::getInstance()->playSound(Audio::starEffect);
+    audioManager->playSound(Audio::starEffect);
 }
 
 bool LevelMode2Logic::didwin() { return state.grid.cells > 0 && state.won(); }

@@ -50,7 +50,7 @@ LevelLogic* LevelMode2Scene::getGameLogic() {
 void LevelMode2Scene::didStep(int, direction dir) {
     LevelMode2Logic* logic = getGoldLogic();
     if (logic->didwin()) {
-        AudioManager::getInstance()->playSound(Audio::finalSound);
+        audioManager->playSound(Audio::finalSound);
         noteWin();
         if (!isComposePlay) saveWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();

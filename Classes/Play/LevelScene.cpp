@@ -348,7 +348,7 @@ void LevelScene::swipe(direction dir) {
 void LevelScene::didStep(int, direction dir) {
     LevelLogic* logic = getGameLogic();
     if (logic->didwin()) {
-        AudioManager::getInstance()->playSound(Audio::finalSound);
+        audioManager->playSound(Audio::finalSound);
         noteWin();
         if (!isComposePlay)
             saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
@@ -517,7 +517,7 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     if (catalogue.allLevelsPassed(mode)) {
         next = catalogue.getPlayableLevelAtIndex(0);
     } else if (catalogue.isLastLevelInAllChapters(index)) {
-        SharedData::getInstance()->showNewLevelsComing = true;
+        sharedData->showNewLevelsComing = true;
         goBackButtonAction();
         return;
     } else {

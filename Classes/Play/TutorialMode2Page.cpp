@@ -94,7 +94,7 @@ void TutorialMode2Page::didStep(int stepCount, direction) {
         Settings::getInstance()->setBoolForKey(SettingsKeys::tutorialMode2, true);
         Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
     }
-    AudioManager::getInstance()->playSound(Audio::finalSound);
+    audioManager->playSound(Audio::finalSound);
     logic->doWinActionForAllTiles();
     getCenterLabel()->setVisible(false);
     for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(2, 2), tilePosition(1, 2)})

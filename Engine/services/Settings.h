@@ -49,8 +49,9 @@ public:
     // the host opens defaultPath() or the path it was given.
     static Settings* open(const std::string& path);
     static void close();  // the context's store; nothing without a context
-    // The per-user data folder the host installs (desktop: SDL's); the
-    // default store is settings.json in it. "" = none: the working folder.
+    // The per-user data folder the host installs in the context (desktop:
+    // SDL's); the default store is settings.json in it. "" = none: the
+    // working folder.
     static void setDataFolder(const std::string& folder);
     // A whole path that wins over the data folder.
     static void setDefaultPath(const std::string& path);

@@ -3,10 +3,11 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/MRDataModel.h"
 #include "Data/MRGameData.h"
 #include "Data/MRLevelData.h"

@@ -1,12 +1,12 @@
 // The composed-levels store, saved from and read back into real boards.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
 #include "Play/Board.h"

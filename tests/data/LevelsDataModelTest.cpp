@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/BoardData.h"
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"

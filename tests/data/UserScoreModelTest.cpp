@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
 #include "base/Log.h"

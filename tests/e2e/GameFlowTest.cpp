@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "E2eSupport.h"
 #include "Menus/LevelsMode2Page.h"

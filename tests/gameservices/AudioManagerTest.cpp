@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Services/AudioManager.h"
 #include "record/SettingsKeys.h"
 #include "services/Audio.h"
@@ -15,7 +16,12 @@ namespace {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioManager::resetForTests(); }
+    // Each case starts with a manager of its own, made on a device that has
+    // heard nothing yet.
+    void SetUp() override {
+        h.audio().clear();
+        AudioManager::resetForTests();
+    }
     void TearDown() override { AudioManager::resetForTests(); }
     engine::testing::Harness h;
 };
@@ -118,8 +124,8 @@ TEST_F(AudioManagerTest, MusicPlaysOnlyWhenSwitchedOnAndStopsWhenSwitchedOff) {
 
 TEST_F(AudioManagerTest, AFreshManagerAfterAResetStartsSilentAndPreloadsAgain) {
     AudioManager::getInstance()->setSoundsEnable(true);
-    AudioManager::resetForTests();
     h.audio().clear();
+    AudioManager::resetForTests();
     auto manager = AudioManager::getInstance();
     EXPECT_FALSE(manager->isSoundEnabled());
     EXPECT_EQ(h.sounds().size(), 2u);

@@ -1,12 +1,13 @@
 // Perfect levels on the level grid, and a player's settings file from
 // before perfect wins were kept.
+#include <rapidjson/document.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "MenusFixture.h"
 #include "Play/LevelScene.h"
 #include "record/SettingsKeys.h"

@@ -2,6 +2,7 @@
 // root, the sound rule of the first launches, background and foreground.
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "App/GameApplication.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"

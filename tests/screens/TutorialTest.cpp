@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Play/TutorialMode2Page.h"
