@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/common/GameInstall.h"
 #include "Catalogue.h"
 #include "PlayedPositions.h"
 #include "services/Background.h"
