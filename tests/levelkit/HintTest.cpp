@@ -52,12 +52,23 @@ TEST_P(ShippedHints, FollowingOnlyTheHintWinsInParMoves) {
     ASSERT_EQ(levels.size(), 160u);
     for (const Level& level : levels) {
         SCOPED_TRACE("level " + std::to_string(level.number));
+        // Classic solutions take their moves in a fixed order of choice, not
+        // as the search happens to find its walk: the catalogue's own
+        // solution comes back, so generate makes the same file again, and
+        // the hint names its next move all the way.
+        const bool classic = mode == Mode::Classic;
+        if (classic) {
+            EXPECT_EQ(puzzle::solveClassic(level).solution, level.solution);
+        }
         Play play(level, mode);
         int moves = 0;
         while (!play.won() && moves <= level.par) {
             const puzzle::Hint h = play.hint();
             ASSERT_EQ(h.kind, puzzle::Hint::Kind::Move) << "after " << moves << " moves";
             ASSERT_EQ(h.remaining, level.par - moves);
+            if (classic) {
+                ASSERT_EQ(puzzle::dirLetter(h.dir), level.solution[static_cast<size_t>(moves)]);
+            }
             ASSERT_TRUE(play.turn(h.dir));
             ++moves;
         }

@@ -12,6 +12,8 @@ SolveLimits hintLimits() {
     // About 60 bytes a state, and the tables may double as they grow: under
     // 8 MB even at the cap. Play positions need a few thousand.
     limits.maxStates = 60'000;
+    // The hint shows one move: only that one is taken in the fixed order.
+    limits.orderedMoves = 1;
     return limits;
 }
 

@@ -307,6 +307,65 @@ int classicCanReach(const ClassicState& board, int w, uint64_t maxNodes, std::st
 
 namespace {
 
+// The walk that takes, move by move, the first neighbour in a fixed order
+// from which the rest can still be finished: the fewest onward ways first
+// (the likeliest to be cut off), then the most needed, then R L U D. Any
+// walk will do for the moves, so the order only fixes which of the optimal
+// walks a solution names. The first `ordered` moves are chosen so; the rest
+// is the walk the search finds. Needs a walk to exist; 1, or -1 at the node
+// limit.
+int orderedWalk(const Grid& g, std::array<int16_t, kMaxCells> e, int pos, int ordered, uint64_t maxNodes,
+                uint64_t& nodes, std::string& walk) {
+    walk.clear();
+    int left = 0;
+    for (int i = 0; i < g.cells; ++i) left += e[i];
+    for (; left > 0; --left) {
+        int order[4], rank[4], count = 0;
+        for (int d = Right; d <= Down; ++d) {
+            const int n = g.nb[pos][d];
+            if (n < 0 || e[n] == 0) continue;
+            int onward = 0;
+            for (int d2 = Right; d2 <= Down; ++d2) {
+                const int m = g.nb[n][d2];
+                if (m >= 0 && e[m] > 0) ++onward;
+            }
+            rank[count] = onward * 256 - e[n];
+            order[count++] = d;
+        }
+        for (int a = 1; a < count; ++a)
+            for (int b = a; b > 0 && rank[b] < rank[b - 1]; --b) {
+                std::swap(rank[b], rank[b - 1]);
+                std::swap(order[b], order[b - 1]);
+            }
+        const bool last = static_cast<int>(walk.size()) + 1 >= ordered;
+        for (int k = 0; k < count; ++k) {
+            const int n = g.nb[pos][order[k]];
+            --e[n];
+            // The last neighbour left must be the one: some move finishes.
+            int found = 1;
+            std::string rest;
+            if (left > 1 && (k + 1 < count || last)) {
+                const uint64_t budget = maxNodes > nodes ? maxNodes - nodes : 0;
+                ClassicWalk search(g, e, n, budget);
+                found = search.run(last ? &rest : nullptr);
+                nodes += search.nodes();
+                if (found < 0) return -1;
+            }
+            if (found == 1) {
+                walk.push_back(dirLetter(order[k]));
+                pos = n;
+                if (last) {
+                    walk += rest;
+                    return 1;
+                }
+                break;
+            }
+            ++e[n];
+        }
+    }
+    return 1;
+}
+
 // The smallest common value w >= every value that a walk can reach, where
 // each move raises the entered cell by one and `holes` are never entered.
 // Classic levels have no holes; gold levels of one colour are the same
@@ -374,10 +433,13 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
         const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
         ClassicWalk search(g, demand, pos, budget);
         std::string walk;
-        const int found = search.run(&walk);
+        const int found = search.run(limits.orderedMoves > 0 ? nullptr : &walk);
         r.nodes += search.nodes();
         if (found < 0) break;
         if (found == 1) {
+            if (limits.orderedMoves > 0 && orderedWalk(g, demand, pos, limits.orderedMoves, limits.maxNodes,
+                                                        r.nodes, walk) < 0)
+                break;
             r.status = SolveStatus::Solved;
             r.par = total;
             r.solution = walk;

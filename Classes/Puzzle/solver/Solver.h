@@ -30,6 +30,13 @@ struct SolveLimits {
     // Gold states kept in memory (about 60 bytes each): the gold search gives
     // up beyond this.
     uint64_t maxStates = 6'000'000;
+    // Classic: how many leading moves of the solution follow a fixed order
+    // of choice (of the neighbours from which the walk can still be
+    // finished: the fewest onward ways first, then the most needed, then
+    // R L U D), so that the solution does not depend on how the search found
+    // its walk; the rest is the walk as found. Each such move costs a few
+    // walk searches.
+    int orderedMoves = 1 << 30;
 };
 
 enum class SolveStatus {
