@@ -1,6 +1,7 @@
 // The hint's figures: how long the solver takes for a hint from every
 // shipped start position and from the broad set of positions play reaches
-// (PlayedPositions.h), how many of them it answers "not found" or "no way", how
+// (PlayedPositions.h) and far from a win, how many of them it answers "not
+// found" or "no way", how
 // long one takes through the background service until it is delivered, and
 // the resident memory the solver adds at its peak.
 #include <benchmark/benchmark.h>
@@ -61,10 +62,9 @@ std::vector<Position> shippedStarts() {
 // The broad set: every shipped level's start and random play of up to 60
 // moves from each, undos and dead ends included; one mode or both.
 enum class Modes { Both, Classic, Gold };
-std::vector<Position> broadSet(Modes modes = Modes::Both, const PlayedSetOptions& options = {}) {
-    std::string error;
+std::vector<Position> ofModes(const std::vector<PlayedPosition>& set, Modes modes) {
     std::vector<Position> out;
-    for (const PlayedPosition& played : shippedPlayedPositions(QUENBO_RESOURCES_DIR, error, options)) {
+    for (const PlayedPosition& played : set) {
         if ((modes == Modes::Classic && played.mode != Mode::Classic) ||
             (modes == Modes::Gold && played.mode != Mode::Gold))
             continue;
@@ -77,6 +77,11 @@ std::vector<Position> broadSet(Modes modes = Modes::Both, const PlayedSetOptions
     return out;
 }
 
+std::vector<Position> broadSet(Modes modes = Modes::Both, const PlayedSetOptions& options = {}) {
+    std::string error;
+    return ofModes(shippedPlayedPositions(QUENBO_RESOURCES_DIR, error, options), modes);
+}
+
 // Median and worst single hint over the set, in milliseconds.
 void timeHints(benchmark::State& state, const std::vector<Position>& set) {
     std::vector<double> ms(set.size());
@@ -87,14 +92,16 @@ void timeHints(benchmark::State& state, const std::vector<Position>& set) {
             ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
     }
-    int notFound = 0, noWay = 0;
+    int notFound = 0, noWay = 0, mostLeft = 0;
     for (const Position& p : set) {
         const puzzle::Hint h = p.hint();
         if (h.kind == puzzle::Hint::Kind::NotFound) ++notFound;
         if (h.kind == puzzle::Hint::Kind::NoWay) ++noWay;
+        mostLeft = std::max(mostLeft, h.remaining);
     }
     state.counters["not_found"] = notFound;
     state.counters["no_way"] = noWay;
+    state.counters["most_moves_left"] = mostLeft;
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     state.counters["positions"] = static_cast<double>(set.size());
@@ -120,6 +127,16 @@ void BM_HintPlayedWide(benchmark::State& state) {
     timeHints(state, broadSet(state.range(0) ? Modes::Gold : Modes::Classic, wide));
 }
 BENCHMARK(BM_HintPlayedWide)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Far from a win: plays of 60 to 200 moves from every level, half kept
+// winnable and as far from the win as a move can take them, half random
+// with undos and dead ends; 8 plays a level. Classic, then gold.
+void BM_HintFarPositions(benchmark::State& state) {
+    std::string error;
+    const std::vector<PlayedPosition> far = farPlayedPositions(QUENBO_RESOURCES_DIR, error, 60, 8);
+    timeHints(state, ofModes(far, state.range(0) ? Modes::Gold : Modes::Classic));
+}
+BENCHMARK(BM_HintFarPositions)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One hint from asking to the answer in hand on the main thread: the
 // worker's hand-over included, frames left out (the answer is read in the

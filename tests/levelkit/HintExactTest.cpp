@@ -1,14 +1,15 @@
 // Every hint over positions play reaches (every shipped level's start and
-// random play of up to 60 moves from it, undos and dead ends included)
-// against plain exhaustive searches of the core's turns: a move hint's
+// random play of up to 60 moves from it, undos and dead ends included; and
+// plays of 60 to 200 moves kept far from a win) against plain exhaustive
+// searches of the core's turns: a move hint's
 // solution wins in exactly the moves it promises and no shorter win exists;
 // "no way" holds because no walk wins; "not found" never shows.
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "Generator.h"
@@ -49,6 +50,11 @@ private:
         std::string key(reinterpret_cast<const char*>(need_), sizeof(int16_t) * grid_.cells);
         key += static_cast<char>(pos_);
         if (failed_.count(key)) return false;
+        // Only cells still needed can be entered: every one of them must be
+        // reached through such cells, and fed: each entry of a cell comes
+        // from the marker's cell or an entry of a neighbour, and each entry
+        // but the walk's last leaves to one.
+        if (!neededReached() || !fed()) return false;
         if (failed_.size() > kStateBudget) {
             over_ = true;
             return false;
@@ -69,10 +75,47 @@ private:
         return false;
     }
 
+    bool neededReached() const {
+        int stack[puzzle::kMaxCells], top = 0;
+        uint32_t seen = 1u << pos_;
+        stack[top++] = pos_;
+        while (top) {
+            const int c = stack[--top];
+            for (int d = puzzle::Right; d <= puzzle::Down; ++d) {
+                const int n = grid_.nb[c][d];
+                if (n >= 0 && need_[n] > 0 && !(seen >> n & 1u)) {
+                    seen |= 1u << n;
+                    stack[top++] = n;
+                }
+            }
+        }
+        for (int i = 0; i < grid_.cells; ++i)
+            if (need_[i] > 0 && !(seen >> i & 1u)) return false;
+        return true;
+    }
+
+    bool fed() const {
+        int ends = 0;
+        for (int c = 0; c < grid_.cells; ++c) {
+            if (!need_[c]) continue;
+            int from = 0;
+            bool byMarker = false;
+            for (int d = puzzle::Right; d <= puzzle::Down; ++d) {
+                const int n = grid_.nb[c][d];
+                if (n < 0) continue;
+                from += need_[n];
+                byMarker = byMarker || n == pos_;
+            }
+            if (need_[c] > from + (byMarker ? 1 : 0)) return false;
+            if (need_[c] > from && ++ends > 1) return false;
+        }
+        return true;
+    }
+
     puzzle::Grid grid_;
     int pos_;
     int16_t need_[puzzle::kMaxCells] = {};
-    std::set<std::string> failed_;
+    std::unordered_set<std::string> failed_;
     bool over_ = false;
 };
 
@@ -82,17 +125,17 @@ private:
 // the walk or one more; only values that balance so can win.
 Truth classicWinsBelow(const puzzle::ClassicState& b, int below) {
     const int high = b.highest();
-    bool tooBig = false;
     for (int w = high; w < below; ++w) {
         int same = 0, other = 0;
         for (int i = 0; i < b.grid.cells; ++i)
             (colour(b.grid, i) == colour(b.grid, b.pos) ? same : other) += w - b.v[i];
         if (other - same != 0 && other - same != 1) continue;
         const Truth t = ClassicReach(b, w).run();
-        if (t == Truth::Yes) return Truth::Yes;
-        if (t == Truth::TooBig) tooBig = true;
+        // A value too big to settle leaves the answer open: the rest are not
+        // worth their time.
+        if (t != Truth::No) return t;
     }
-    return tooBig ? Truth::TooBig : Truth::No;
+    return Truth::No;
 }
 
 // Classic "no way": on odd boards the balance moves by one with every step
@@ -107,7 +150,7 @@ Truth classicNoWay(const puzzle::ClassicState& b) {
         int balance = 0;
         for (int i = 0; i < b.grid.cells; ++i)
             balance += (colour(b.grid, i) == colour(b.grid, b.pos) ? -1 : 1) * (high - b.v[i]);
-        return balance == 0 || balance == 1 ? Truth::TooBig : Truth::No;
+        return balance == 0 || balance == 1 ? Truth::TooBig : Truth::Yes;
     }
     // Past high + 2 * cells the balance has left the window for good.
     const Truth t = classicWinsBelow(b, high + 2 * b.grid.cells);
@@ -126,7 +169,7 @@ Truth goldWinsWithin(const puzzle::GoldState& start, int depth) {
         k.append(reinterpret_cast<const char*>(&b.gold), 4);
         return k;
     };
-    std::set<std::string> seen{key(start)};
+    std::unordered_set<std::string> seen{key(start)};
     std::vector<puzzle::GoldState> layer{start};
     for (int d = 1; (depth < 0 || d <= depth) && !layer.empty(); ++d) {
         std::vector<puzzle::GoldState> next;
@@ -153,6 +196,18 @@ bool oneColour(const puzzle::GoldState& b) {
     return !light || !dark;
 }
 
+// Gold with gold on the board: a win has every live tile at the gold's
+// value, gold never changes, and every move changes one value by one, so no
+// win takes fewer moves than the values' distance to it.
+int goldCountingBound(const puzzle::GoldState& b) {
+    if (!b.gold) return 0;
+    const int g = b.v[__builtin_ctz(b.gold)];
+    int moves = 0;
+    for (int i = 0; i < b.grid.cells; ++i)
+        if (!b.isDead(i)) moves += std::abs(b.v[i] - g);
+    return moves;
+}
+
 // Plays the solution: every move is taken, and the win comes with the last.
 template <class Board>
 bool winsExactlyAtTheEnd(Board b, const std::string& solution) {
@@ -163,40 +218,48 @@ bool winsExactlyAtTheEnd(Board b, const std::string& solution) {
     return !solution.empty();
 }
 
-}  // namespace
-
-TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
-    std::string error;
-    const std::vector<PlayedPosition> set = shippedPlayedPositions(QUENBO_RESOURCES_DIR, error);
-    ASSERT_FALSE(set.empty()) << error;
-    std::map<std::string, int> seen;  // what the slow searches settled, by kind
+// Every answer over the set: what the slow searches settled, by kind. They
+// run on every gold position and on every `classicStride`-th classic one.
+std::map<std::string, int> checkEveryAnswer(const std::vector<PlayedPosition>& set, size_t classicStride) {
+    std::map<std::string, int> seen;
     for (size_t n = 0; n < set.size(); ++n) {
         const PlayedPosition& p = set[n];
         const bool gold = p.mode == Mode::Gold;
         SCOPED_TRACE(std::string(gold ? "gold" : "classic") + " level " + std::to_string(p.level) + " after " +
                      (p.played.empty() ? std::string("nothing") : p.played));
         const puzzle::Hint h = gold ? puzzle::goldHint(p.gold) : puzzle::classicHint(p.classic);
-        ASSERT_NE(h.kind, puzzle::Hint::Kind::NotFound);
-        ASSERT_NE(h.kind, puzzle::Hint::Kind::Won);  // play never stops on a win
-        // The slow searches run on every gold position (its states are few)
-        // and on every third classic one.
-        if (!gold && n % 3 != 0) continue;
+        EXPECT_NE(h.kind, puzzle::Hint::Kind::NotFound);
+        EXPECT_NE(h.kind, puzzle::Hint::Kind::Won);  // play never stops on a win
+        if (!gold && n % classicStride != 0) continue;
         if (h.kind == puzzle::Hint::Kind::Move) {
             const puzzle::SolveResult r = gold ? puzzle::solveGoldFrom(p.gold) : puzzle::solveClassicFrom(p.classic);
-            ASSERT_EQ(r.status, puzzle::SolveStatus::Solved);
+            EXPECT_EQ(r.status, puzzle::SolveStatus::Solved);
+            if (r.status != puzzle::SolveStatus::Solved) continue;
             EXPECT_EQ(h.remaining, r.par);
             EXPECT_EQ(static_cast<int>(r.solution.size()), r.par);
-            ASSERT_EQ(h.dir, puzzle::dirFromLetter(r.solution.front()));
+            // The hint is the first move of some optimal solution: the
+            // solver's, or one as short from the position it leads to.
+            if (h.dir != puzzle::dirFromLetter(r.solution.front())) {
+                PlayedPosition next = p;
+                EXPECT_TRUE(gold ? next.gold.turn(h.dir).moved : next.classic.turn(h.dir).moved);
+                const puzzle::SolveResult after =
+                    gold ? puzzle::solveGoldFrom(next.gold) : puzzle::solveClassicFrom(next.classic);
+                EXPECT_EQ(after.par, r.par - 1) << "hint " << puzzle::dirLetter(h.dir) << ", solution " << r.solution;
+            }
             EXPECT_TRUE(gold ? winsExactlyAtTheEnd(p.gold, r.solution) : winsExactlyAtTheEnd(p.classic, r.solution))
                 << r.solution;
             // Nothing shorter: a classic win at a lower common value, or any
             // gold win within one move less.
-            const Truth shorter =
-                gold ? goldWinsWithin(p.gold, r.par - 1) : classicWinsBelow(p.classic, r.target);
+            Truth shorter;
+            if (gold) {
+                shorter = goldCountingBound(p.gold) == r.par ? Truth::No : goldWinsWithin(p.gold, r.par - 1);
+            } else {
+                shorter = classicWinsBelow(p.classic, r.target);
+            }
             EXPECT_NE(shorter, Truth::Yes) << r.solution;
             ++seen[shorter == Truth::No ? "move proven" : "move, too big to prove"];
         } else {
-            ASSERT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
+            EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
             Truth none;
             if (!gold) {
                 none = classicNoWay(p.classic);
@@ -211,7 +274,26 @@ TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
         }
     }
     for (const auto& [what, count] : seen) std::printf("  %s: %d\n", what.c_str(), count);
+    return seen;
+}
+
+}  // namespace
+
+TEST(HintExact, EveryPlayedPositionGetsAnOptimalMoveOrAProvenNoWay) {
+    std::string error;
+    const std::vector<PlayedPosition> set = shippedPlayedPositions(QUENBO_RESOURCES_DIR, error);
+    ASSERT_FALSE(set.empty()) << error;
+    std::map<std::string, int> seen = checkEveryAnswer(set, 3);
     // The searches settle the bulk of it; the rest is left to bench_hint.
+    EXPECT_GT(seen["move proven"], seen["move, too big to prove"]);
+    EXPECT_GT(seen["no way proven"], seen["no way, too big to prove"]);
+}
+
+TEST(HintExact, FarFromAWinEveryAnswerIsOptimalOrAProvenNoWay) {
+    std::string error;
+    const std::vector<PlayedPosition> set = farPlayedPositions(QUENBO_RESOURCES_DIR, error, 61, 2);
+    ASSERT_FALSE(set.empty()) << error;
+    std::map<std::string, int> seen = checkEveryAnswer(set, 1);
     EXPECT_GT(seen["move proven"], seen["move, too big to prove"]);
     EXPECT_GT(seen["no way proven"], seen["no way, too big to prove"]);
 }

@@ -23,8 +23,20 @@ struct PlayedPosition {
 struct PlayedSetOptions {
     unsigned long long seed = 25;
     int walksPerLevel = 4;  // random plays from each level's start
+    int minMoves = 1;       // each play's length is drawn from minMoves..maxMoves
     int maxMoves = 60;
+    int undoOneIn = 7;      // one action in this many is an undo; 0 for none
+    // Far from a win: every move keeps a win possible (as the hint judges
+    // it), and every other one is the move that leaves the most moves to
+    // the win. A gold play ends where only the winning move is left.
+    bool farFromWin = false;
 };
+
+// Far positions, without the starts: from every level, plays of 60 to 200
+// moves, half of them kept far from a win (gold: as far as a win can stay,
+// see the source) and half random with undos and dead ends.
+std::vector<PlayedPosition> farPlayedPositions(const std::string& resourceDir, std::string& error,
+                                               unsigned long long seed = 60, int walksPerLevel = 2);
 
 // The set from the given levels of one mode.
 std::vector<PlayedPosition> playedPositions(const std::vector<Level>& levels, Mode mode,
