@@ -140,6 +140,25 @@ TEST(Hint, GoldThatCutsTheMarkerOffGivesNoWay) {
     EXPECT_EQ(h.dir, puzzle::None);
 }
 
+TEST(Hint, OneColourWithHolesThatNoCommonValueWinsGivesNoWay) {
+    // Light tiles only, so the common value can climb without end, and the
+    // colours balance at every value. Cell 0's only live neighbour is cell 1
+    // and the marker starts elsewhere, so 0 is never entered more often than
+    // 1; yet at every common value 0 needs one entry more. A climb that
+    // tries values one by one never ends: this one must say so.
+    //   0 1 x
+    //   x 0 2
+    //   x 0 2   marker on the right of the middle row
+    puzzle::GoldState board;
+    board.grid = puzzle::Grid(3);
+    board.pos = 5;
+    board.v = {0, 1, 0, 0, 0, 2, 0, 0, 2};
+    board.dead = puzzle::bit(2) | puzzle::bit(3) | puzzle::bit(6);
+    ASSERT_FALSE(board.won());
+    const puzzle::Hint h = puzzle::goldHint(board);
+    EXPECT_EQ(h.kind, puzzle::Hint::Kind::NoWay);
+}
+
 TEST(Hint, ASearchThatGivesUpIsNoVerdict) {
     // Winnable positions with a search cut short: "no hint found", never
     // "no way", and no move; with the hint's own limits they give a move.

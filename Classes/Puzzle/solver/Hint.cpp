@@ -5,10 +5,6 @@ namespace puzzle {
 SolveLimits hintLimits() {
     SolveLimits limits;
     limits.maxNodes = 2'000'000;
-    // A 4 x 4 classic board climbs until a common value wins, and one always
-    // does once the colours balance; past the first few each target costs one
-    // flow, so the climb may go far.
-    limits.maxRaise = 120;
     // About 60 bytes a state, and the tables may double as they grow: under
     // 8 MB even at the cap. Play positions need a few thousand.
     limits.maxStates = 60'000;

@@ -407,8 +407,31 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
         }
     }
     const bool walledOff = ((bit(g.cells) - 1) & ~holes & ~reach) != 0;
+    // With the balance fixed (drift 0) the climb still ends. Take t = w -
+    // high. Past t = 0 every live cell is touched, and a walk exists exactly
+    // when, for some spanning tree of them kept in use and some end cell,
+    // the rest of the degrees meet the transportation condition: no set S
+    // of one colour needs more than its neighbours N(S) offer. The two sides
+    // differ by 2t (|S| - |N(S)|) plus a part that does not grow with t and
+    // is at most 2 max(A0, A1) + cells + 1 (A0, A1: the sums of high - v on
+    // each colour; the tree adds at most cells - 1 on a side, as S and N(S)
+    // are each of one colour). Past half that every condition holds or fails
+    // for good: if no target up to there wins, none does.
+    int spreadOf[2] = {0, 0}, live = 1;
+    for (int i = 0; i < g.cells; ++i) {
+        if (holes >> i & 1u) continue;
+        spreadOf[colourOf(g, i)] += high - v[i];
+        ++live;
+    }
+    const int settled = std::max(spreadOf[0], spreadOf[1]) + (live + 1) / 2 + 1;
+    // Otherwise the balance reaches its window within |balance at high| + 1
+    // steps, or never.
+    int balanceAtHigh = 0;
+    for (int i = 0; i < g.cells; ++i)
+        if (!(holes >> i & 1u)) balanceAtHigh += (colourOf(g, i) == colourOf(g, pos) ? -1 : 1) * (high - v[i]);
+    const int lastRaise = std::max(limits.maxRaise, drift == 0 ? settled : std::abs(balanceAtHigh) + 2);
     bool exhausted = false;  // every target that can win was tried
-    for (int w = high; w <= high + limits.maxRaise; ++w) {
+    for (int w = high; w <= high + lastRaise; ++w) {
         if (walledOff && w > high) {
             exhausted = true;
             break;
@@ -447,8 +470,8 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
             return r;
         }
         // Past the balance window on the next step, or the last target an
-        // odd board allows.
-        if (drift != 0 && (balance + drift < 0 || balance + drift > 1)) {
+        // odd board allows, or the last one a fixed balance needs.
+        if ((drift != 0 && (balance + drift < 0 || balance + drift > 1)) || (drift == 0 && w - high >= settled)) {
             exhausted = true;
             break;
         }

@@ -21,8 +21,10 @@ char dirLetter(int d);
 int dirFromLetter(char c);  // None for anything else
 
 struct SolveLimits {
-    // Classic: how far above the highest start value the common value may
-    // lie. Gold: not used.
+    // Classic (and gold of one colour): how far above the highest value the
+    // common value is tried at least. The climb goes on past it as far as a
+    // win can still lie (the colour balance and the values' spread bound
+    // that), so it does not cut an exact answer short.
     int maxRaise = 24;
     // Search nodes (classic flow paths and branches, gold states expanded)
     // before giving up.
