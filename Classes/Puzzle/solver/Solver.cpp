@@ -312,14 +312,17 @@ namespace {
 // (the likeliest to be cut off), then the most needed, then R L U D. Any
 // walk will do for the moves, so the order only fixes which of the optimal
 // walks a solution names. The first `ordered` moves are chosen so; the rest
-// is the walk the search finds. Needs a walk to exist; 1, or -1 at the node
-// limit.
+// is a walk the search found. `walk` comes in as some walk from the start
+// and goes out as the ordered one. 1, or -1 at the node limit.
 int orderedWalk(const Grid& g, std::array<int16_t, kMaxCells> e, int pos, int ordered, uint64_t maxNodes,
                 uint64_t& nodes, std::string& walk) {
+    // A walk known to finish from where the ordered one has got to: a
+    // neighbour it starts with needs no search.
+    std::string known = walk;
+    bool haveKnown = true;
     walk.clear();
-    int left = 0;
-    for (int i = 0; i < g.cells; ++i) left += e[i];
-    for (; left > 0; --left) {
+    int left = static_cast<int>(known.size());
+    for (; left > 0 && static_cast<int>(walk.size()) < ordered; --left) {
         int order[4], rank[4], count = 0;
         for (int d = Right; d <= Down; ++d) {
             const int n = g.nb[pos][d];
@@ -337,31 +340,48 @@ int orderedWalk(const Grid& g, std::array<int16_t, kMaxCells> e, int pos, int or
                 std::swap(rank[b], rank[b - 1]);
                 std::swap(order[b], order[b - 1]);
             }
-        const bool last = static_cast<int>(walk.size()) + 1 >= ordered;
         for (int k = 0; k < count; ++k) {
-            const int n = g.nb[pos][order[k]];
+            const int d = order[k];
+            const int n = g.nb[pos][d];
             --e[n];
-            // The last neighbour left must be the one: some move finishes.
-            int found = 1;
-            std::string rest;
-            if (left > 1 && (k + 1 < count || last)) {
+            bool finishes;
+            if (haveKnown && known.front() == dirLetter(d)) {
+                known.erase(0, 1);
+                finishes = true;
+            } else if (k + 1 == count) {
+                // The last neighbour left must be the one: some move finishes.
+                haveKnown = false;
+                finishes = true;
+            } else {
                 const uint64_t budget = maxNodes > nodes ? maxNodes - nodes : 0;
                 ClassicWalk search(g, e, n, budget);
-                found = search.run(last ? &rest : nullptr);
+                std::string rest;
+                const int found = search.run(&rest);
                 nodes += search.nodes();
                 if (found < 0) return -1;
-            }
-            if (found == 1) {
-                walk.push_back(dirLetter(order[k]));
-                pos = n;
-                if (last) {
-                    walk += rest;
-                    return 1;
+                finishes = found == 1;
+                if (finishes) {
+                    known = rest;
+                    haveKnown = true;
                 }
+            }
+            if (finishes) {
+                walk.push_back(dirLetter(d));
+                pos = n;
                 break;
             }
             ++e[n];
         }
+    }
+    if (left > 0) {
+        if (!haveKnown) {
+            const uint64_t budget = maxNodes > nodes ? maxNodes - nodes : 0;
+            ClassicWalk search(g, e, pos, budget);
+            const int found = search.run(&known);
+            nodes += search.nodes();
+            if (found < 0) return -1;
+        }
+        walk += known;
     }
     return 1;
 }
@@ -456,7 +476,7 @@ SolveResult solveWalk(const Grid& g, const std::array<int16_t, kMaxCells>& v, ui
         const uint64_t budget = limits.maxNodes > r.nodes ? limits.maxNodes - r.nodes : 0;
         ClassicWalk search(g, demand, pos, budget);
         std::string walk;
-        const int found = search.run(limits.orderedMoves > 0 ? nullptr : &walk);
+        const int found = search.run(&walk);
         r.nodes += search.nodes();
         if (found < 0) break;
         if (found == 1) {
