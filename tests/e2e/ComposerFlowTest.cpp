@@ -215,8 +215,7 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
         << slurp(dir / "import2.txt");
     EXPECT_EQ(levelkit("verify " + classicOut.string() + " " + goldOut.string(), dir / "verify.txt"), 0)
         << slurp(dir / "verify.txt");
-    // Two walks of three win it (RDL and DRU); verify has replayed the one kept.
-    EXPECT_NE(slurp(classicOut).find(R"("par":3,"solution":")"), std::string::npos) << slurp(classicOut);
+    EXPECT_NE(slurp(classicOut).find(R"("par":3,"solution":"RDL")"), std::string::npos) << slurp(classicOut);
     EXPECT_NE(slurp(goldOut).find(R"("par":2,"solution":"UR")"), std::string::npos) << slurp(goldOut);
 
     // 3. Each played from its list to its win ("Menu" leads back to the
