@@ -18,27 +18,6 @@ function(quenbo_sources list folder)
   set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} ${list} PARENT_SCOPE)
 endfunction()
 
-# quenbo_glob_sources(<list> <folder> [RECURSE] [EXCLUDE <regex>]): the same,
-# with the folder's .cpp files found by globbing.
-function(quenbo_glob_sources list folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "EXCLUDE" "")
-  set(glob GLOB)
-  if(arg_RECURSE)
-    set(glob GLOB_RECURSE)
-  endif()
-  # A script (the list check) reads the tree once; the build looks again.
-  if(CMAKE_SCRIPT_MODE_FILE)
-    file(${glob} files "${QUENBO_ROOT}/${folder}/*.cpp")
-  else()
-    file(${glob} files CONFIGURE_DEPENDS "${QUENBO_ROOT}/${folder}/*.cpp")
-  endif()
-  if(arg_EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "${arg_EXCLUDE}")
-  endif()
-  set(QUENBO_SOURCES_${list} ${files} PARENT_SCOPE)
-  set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} ${list} PARENT_SCOPE)
-endfunction()
-
 # quenbo_suite(<name> SOURCES <file>... [LINKS <target>...] [USES <target>...]):
 # the test program test_<name> from tests/<name>/<file>..., linked with the
 # game, the Harness, GoogleTest and LINKS (the backends the suite reaches
