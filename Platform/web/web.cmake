@@ -35,9 +35,17 @@ target_link_options(quenbo PRIVATE
 add_dependencies(quenbo page_keys)
 set_target_properties(quenbo PROPERTIES LINK_DEPENDS "${QUENBO_WEB_JS};${QUENBO_PAGE_KEYS_JS}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-# The page and its icon beside the program.
+# The page, its icon, the manifest and the app icons beside the program,
+# the service worker that keeps them, and the compressed twins: a web app.
 add_custom_command(TARGET quenbo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Platform/web/index.html"
-          "${CMAKE_BINARY_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Resources/icons/quenbo-64.png"
           "${CMAKE_BINARY_DIR}/icon.png")
+file(GLOB QUENBO_WEB_ICONS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Platform/web/icons/*.png")
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js" "${CMAKE_BINARY_DIR}/build.txt"
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR} -DPAGE=${CMAKE_SOURCE_DIR}/Platform/web
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/Platform/web/sw.js.in -P ${CMAKE_SOURCE_DIR}/Platform/web/pack.cmake
+  DEPENDS quenbo "$<TARGET_FILE:quenbo>" "${CMAKE_SOURCE_DIR}/Platform/web/index.html"
+          "${CMAKE_SOURCE_DIR}/Platform/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/Platform/web/sw.js.in"
+          "${CMAKE_SOURCE_DIR}/Platform/web/pack.cmake" ${QUENBO_WEB_ICONS}
+  COMMENT "Packing the page: service worker, Brotli and gzip")
+add_custom_target(web_page ALL DEPENDS "${CMAKE_BINARY_DIR}/sw.js")

@@ -39,10 +39,21 @@ QW.isTurned = function () {
          window.innerHeight < QW.kTurnHeight;
 };
 
+// The window less a notched phone's safe-area insets (the page pads its body
+// by them), in CSS pixels.
+QW.area = function () {
+  var w = window.innerWidth, h = window.innerHeight;
+  if (!document.body || !window.getComputedStyle) return { width: w, height: h };
+  var cs = getComputedStyle(document.body);
+  var px = function (v) { return parseFloat(v) || 0; };
+  return { width: Math.max(1, w - px(cs.paddingLeft) - px(cs.paddingRight)),
+           height: Math.max(1, h - px(cs.paddingTop) - px(cs.paddingBottom)) };
+};
+
 // The frame in pixels: the box at the device pixel ratio, so it is sharp. A
 // phone opened sideways gets the frame it will have upright.
 QW.frameFor = function () {
-  var w = window.innerWidth, h = window.innerHeight;
+  var a = QW.area(), w = a.width, h = a.height;
   var box = QW.isTurned() ? QW.fitBox(h, w) : QW.fitBox(w, h);
   var dpr = window.devicePixelRatio || 1;
   return { width: Math.max(1, Math.round(box.width * dpr)), height: Math.max(1, Math.round(box.height * dpr)) };
@@ -51,8 +62,9 @@ QW.frameFor = function () {
 // The canvas on the page: the frame's shape, as large as the window allows.
 QW.placeCanvas = function () {
   var aspect = QW.canvas.width / QW.canvas.height;
-  var bw = window.innerWidth, bh = Math.round(bw / aspect);
-  if (bh > window.innerHeight) { bh = window.innerHeight; bw = Math.round(bh * aspect); }
+  var a = QW.area();
+  var bw = a.width, bh = Math.round(bw / aspect);
+  if (bh > a.height) { bh = a.height; bw = Math.round(bh * aspect); }
   QW.canvas.style.width = bw + 'px';
   QW.canvas.style.height = bh + 'px';
 };
