@@ -39,15 +39,13 @@ QW.isTurned = function () {
          window.innerHeight < QW.kTurnHeight;
 };
 
-// The window less a notched phone's safe-area insets (the page pads its body
-// by them), in CSS pixels.
+// The window less a notched phone's safe-area insets (the page's #area box
+// sits inside them), in CSS pixels.
 QW.area = function () {
-  var w = window.innerWidth, h = window.innerHeight;
-  if (!document.body || !window.getComputedStyle) return { width: w, height: h };
-  var cs = getComputedStyle(document.body);
-  var px = function (v) { return parseFloat(v) || 0; };
-  return { width: Math.max(1, w - px(cs.paddingLeft) - px(cs.paddingRight)),
-           height: Math.max(1, h - px(cs.paddingTop) - px(cs.paddingBottom)) };
+  var box = document.getElementById('area');
+  var r = box ? box.getBoundingClientRect() : null;
+  if (!r || r.width <= 0 || r.height <= 0) return { width: window.innerWidth, height: window.innerHeight };
+  return { width: r.width, height: r.height };
 };
 
 // The frame in pixels: the box at the device pixel ratio, so it is sharp. A
@@ -604,6 +602,9 @@ QW.initInput = function () {
     requestAnimationFrame(function () { changePending = false; QW.windowChanged(); });
   };
   window.addEventListener('resize', windowChangedSoon);
+  // Insets change without a resize (a notch turned to the side).
+  var area = document.getElementById('area');
+  if (area && window.ResizeObserver) new ResizeObserver(windowChangedSoon).observe(area);
   if (window.screen && screen.orientation) screen.orientation.addEventListener('change', windowChangedSoon);
   QW.windowChanged();
   QW.initHistory();
