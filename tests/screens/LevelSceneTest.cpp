@@ -300,7 +300,7 @@ TEST_F(LevelSceneTest, BackgroundPausesALevelInPlay) {
     harness->frame();
     Page* page = top<Page>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->getShownAlert(), nullptr);
+    for (Node* c : page->getChildren()) EXPECT_EQ(dynamic_cast<AletView*>(c), nullptr);
 }
 
 TEST_F(LevelSceneTest, PauseMenuAndWinMenuPopToTheLevelSelect) {
