@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { serve } from './server.mjs';
-import { grid, launchOptions, swipe, tap, differing } from './support.mjs';
+import { P, grid, launchOptions, openGame, swipe, tap, differing } from './support.mjs';
 
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -317,6 +317,49 @@ export function registerAppTests({ test, buildDir, browser, shot }) {
       assert.deepEqual(g.errors, []);
     } finally {
       await context.close();
+      await site.close();
+    }
+  });
+
+  test('persistent storage is asked for once, after the first win; a refusal shows nothing', async () => {
+    const site = await serve(buildDir);
+    try {
+      const g = await openGame(browser(), site.url, {
+        init: () => {
+          if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}');
+          window.persistAsked = 0;
+          navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(false); };
+        },
+      });
+      const asked = () => g.page.evaluate(() => window.persistAsked);
+      const keys = async (list) => {
+        for (const k of list) { await g.page.keyboard.press(k); await g.page.waitForTimeout(350); }
+        await g.page.waitForTimeout(1300);
+      };
+      await tap(g.page, P.classic, 'mouse');
+      await g.page.waitForTimeout(500);
+      await tap(g.page, P.firstCell, 'mouse');
+      await g.page.waitForTimeout(600);
+      await keys(['ArrowDown', 'ArrowLeft']);
+      assert.equal(await asked(), 0, 'not before a win');
+      await keys(['ArrowDown']);
+      assert.equal((await g.page.evaluate(() => JSON.parse(localStorage.getItem('quenbo.settings')))).lpass, '0');
+      assert.equal(await asked(), 1, 'asked at the first win');
+      // The next level won, and a new start: not asked again.
+      await keys(['Enter']);
+      await keys(['ArrowRight', 'ArrowUp', 'ArrowUp']);
+      assert.deepEqual((await g.page.evaluate(() => JSON.parse(localStorage.getItem('quenbo.settings')))).lpass.split(',').sort(), ['0', '1']);
+      await g.reload();
+      assert.equal(await asked(), 0);
+      await tap(g.page, P.classic, 'mouse');
+      await g.page.waitForTimeout(500);
+      await tap(g.page, P.firstCell, 'mouse');
+      await g.page.waitForTimeout(600);
+      await keys(['ArrowDown', 'ArrowLeft', 'ArrowDown']);
+      assert.equal(await asked(), 0, 'asked once for good');
+      assert.deepEqual(g.errors, []);
+      await g.close();
+    } finally {
       await site.close();
     }
   });

@@ -37,8 +37,9 @@ async function fileOrNull(path) {
 }
 
 // Resolves with { server, url, stats, use, close } once listening. stats
-// counts the bytes of every answer's body (bytesSent, for the transfer
-// figure) and logs each answer ({ path, status, encoding, bytes });
+// counts the bytes of every answer's body (bytesSent) and of everything
+// written, headers too (wireBytes(), for the transfer figures), and logs
+// each answer ({ path, status, encoding, bytes });
 // use(dir) serves another folder from then on (a new build on the same
 // address); close() drops every connection at once (the network gone).
 export function serve(dir, port = 0) {
@@ -77,6 +78,10 @@ export function serve(dir, port = 0) {
     headers['Content-Length'] = body.length;
     answer(200, headers, body);
   });
+  // Everything written to the sockets, headers included: the bytes on the wire.
+  const sockets = new Set();
+  server.on('connection', (socket) => sockets.add(socket));
+  stats.wireBytes = () => [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
   return new Promise((ok, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => ok({

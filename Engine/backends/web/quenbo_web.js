@@ -526,6 +526,7 @@ QW.persist = function (from) {
   try {
     ls.setItem(QW.storageKey, text);
     QW.settingsText = text;
+    QW.askToKeep(text, ls);
   } catch (e) {
     if (!QW.storageFailed) QW.log('Local storage refused the settings (' + e.name + '): they are not saved');
     QW.storageFailed = true;
@@ -533,6 +534,21 @@ QW.persist = function (from) {
     var codes = typeof ERRNO_CODES !== 'undefined' ? ERRNO_CODES : {};
     throw new FS.ErrnoError(full ? (codes.ENOSPC || 51) : (codes.EIO || 29));
   }
+};
+
+// Once progress is worth keeping (the first level passed), the browser is
+// asked once not to evict the page's storage. A refusal changes nothing the
+// player sees: the game plays on as before.
+QW.keepAskedKey = 'quenbo.persistAsked';
+QW.askToKeep = function (text, ls) {
+  if (!navigator.storage || !navigator.storage.persist || !/"lpass(_mode2)?"\s*:\s*"[^"]/.test(text)) return;
+  try {
+    if (ls.getItem(QW.keepAskedKey)) return;
+    ls.setItem(QW.keepAskedKey, '1');
+  } catch (e) { return; }
+  navigator.storage.persist().then(function (granted) {
+    QW.log(granted ? 'Local storage: kept (persistent)' : 'Local storage: the browser may clear it when short of space');
+  }, function () {});
 };
 
 // ---- input ----------------------------------------------------------------
