@@ -28,7 +28,10 @@ for (let i = 0; i < Number(runs); ++i) {
       await new Promise((ok) => navigator.serviceWorker.addEventListener('controllerchange', ok, { once: true }));
     }
   });
-  loads.push({ bytes: first, kept: site.stats.wireBytes() - before, ms });
+  // The page registers its worker after the first frame: what came before
+  // the worker's script is what the first frame needed.
+  const sw = site.stats.log.find((l) => l.path === '/sw.js' && l.wireBefore >= before);
+  loads.push({ bytes: sw ? sw.wireBefore - before : first, kept: site.stats.wireBytes() - before, ms });
   // A repeat visit: a new tab of the same profile, started by its worker.
   await g.page.close();
   const logFrom = site.stats.log.length;
@@ -36,7 +39,7 @@ for (let i = 0; i < Number(runs); ++i) {
   const page = await g.context.newPage();
   await page.goto(site.url);
   await page.evaluate(() => window.quenbo.ready);
-  await page.waitForTimeout(1000);  // the browser's own look for a new worker
+  await page.waitForTimeout(5000);  // the browser's own look for a new worker
   repeats.push({ bytes: site.stats.wireBytes() - again, ms: await page.evaluate(() => quenbo.firstFrameAt),
                  asked: site.stats.log.slice(logFrom).map((l) => `${l.path} ${l.status}`) });
   await g.close();

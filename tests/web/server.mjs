@@ -39,13 +39,15 @@ async function fileOrNull(path) {
 // Resolves with { server, url, stats, use, close } once listening. stats
 // counts the bytes of every answer's body (bytesSent) and of everything
 // written, headers too (wireBytes(), for the transfer figures), and logs
-// each answer ({ path, status, encoding, bytes });
+// each answer ({ path, status, encoding, bytes, wireBefore: the wire bytes
+// when the request came });
 // use(dir) serves another folder from then on (a new build on the same
 // address); close() drops every connection at once (the network gone).
 export function serve(dir, port = 0) {
   let root = resolve(dir);
   const stats = { bytesSent: 0, requests: [], log: [] };
   const server = createServer(async (req, res) => {
+    const wireBefore = stats.wireBytes();
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     const answer = (status, headers, body) => {
@@ -53,7 +55,7 @@ export function serve(dir, port = 0) {
       res.end(req.method === 'HEAD' ? undefined : body);
       const bytes = req.method === 'HEAD' || !body ? 0 : body.length;
       stats.bytesSent += bytes;
-      stats.log.push({ path, status, encoding: headers['Content-Encoding'] || null, bytes });
+      stats.log.push({ path, status, encoding: headers['Content-Encoding'] || null, bytes, wireBefore });
       if (status === 200) stats.requests.push(path);
     };
     if (file !== root && !file.startsWith(root + sep)) { answer(403, {}, null); return; }
