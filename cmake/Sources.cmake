@@ -48,7 +48,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 quenbo_sources(game Classes
   Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
-  Data/MRLevelData.cpp Data/UserScoreModel.cpp
+  Data/MRLevelData.cpp Data/ProgressTransfer.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/LevelToRootHelper.cpp
   Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
   Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
@@ -96,7 +96,7 @@ quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
   DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
-  UserScoreModelTest.cpp)
+  ProgressTransferTest.cpp UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
   ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
   StoreFlowTest.cpp)
