@@ -170,6 +170,11 @@ export function registerAppTests({ test, buildDir, browser, shot }) {
       await g.page.waitForTimeout(200);
       await playsAMove(g.page);
       assert.deepEqual(g.errors, []);
+      // The page's address with a query (a shared link) starts it too;
+      // another page of the site is not answered by the game.
+      const linked = await start(context, `${site.url}?from=share`);
+      assert.ok(await linked.page.evaluate(() => quenbo.frames) >= 1);
+      await assert.rejects(linked.page.goto(`${site.url}elsewhere.html`), /ERR_CONNECTION_REFUSED|ERR_FAILED/);
     } finally {
       await context.close();
     }
