@@ -17,7 +17,8 @@ constexpr const char* kHead = "Quenbo progress v";
 // Far above any catalogue: a bigger number is a damaged text, not a level.
 constexpr int kMaxIndex = 99999;
 
-constexpr const char* kDamaged = "This progress text is damaged or incomplete: copy it again on the other device.";
+constexpr const char* kDamaged =
+    "This progress text is damaged or incomplete: copy it again on the other device.";
 
 uint32_t fnv1a(const std::string& text) {
     uint32_t h = 2166136261u;
@@ -78,7 +79,8 @@ constexpr ModeKeys kGoldKeys{"lpass_mode2", "lpar_mode2"};
 
 std::set<int> storedIds(const std::string& key) {
     std::set<int> out;
-    for (const std::string& piece : UserScoreModel::splitPieces(Settings::getInstance()->getStringForKey(key))) {
+    for (const std::string& piece :
+         UserScoreModel::splitPieces(Settings::getInstance()->getStringForKey(key))) {
         std::set<int> one;
         if (parseIds(piece, one)) out.insert(one.begin(), one.end());
     }
@@ -102,9 +104,9 @@ bool addIds(const std::string& key, const std::set<int>& ids) {
 }  // namespace
 
 std::string ProgressTransfer::encode(const ProgressSnapshot& p) {
-    const std::string body = "c:" + joined(p.classic) + "/g:" + joined(p.gold) + "/cp:" + joined(p.classicPerfect) +
-                             "/gp:" + joined(p.goldPerfect) + "/t:" + (p.tutorial ? "1" : "0") +
-                             (p.tutorialMode2 ? "1" : "0");
+    const std::string body = "c:" + joined(p.classic) + "/g:" + joined(p.gold) +
+                             "/cp:" + joined(p.classicPerfect) + "/gp:" + joined(p.goldPerfect) +
+                             "/t:" + (p.tutorial ? "1" : "0") + (p.tutorialMode2 ? "1" : "0");
     const std::string version = std::to_string(kVersion);
     return kHead + version + " " + body + " " + hex8(fnv1a("v" + version + " " + body));
 }
@@ -121,8 +123,8 @@ std::optional<ProgressSnapshot> ProgressTransfer::decode(const std::string& raw,
         return std::nullopt;
     }
     const auto versionEnd = text.find(' ', head.size());
-    const std::string version = text.substr(head.size(), versionEnd == std::string::npos ? std::string::npos
-                                                                                         : versionEnd - head.size());
+    const std::string version = text.substr(
+        head.size(), versionEnd == std::string::npos ? std::string::npos : versionEnd - head.size());
     std::set<int> versionNumber;
     if (version.empty() || !parseIds(version, versionNumber) || versionNumber.size() != 1) {
         problem = kDamaged;
@@ -157,8 +159,8 @@ std::optional<ProgressSnapshot> ProgressTransfer::decode(const std::string& raw,
         at = end + 1;
     }
     const std::string tutorials = body.substr(at);
-    if (tutorials.size() != 4 || tutorials.compare(0, 2, "t:") != 0 || (tutorials[2] != '0' && tutorials[2] != '1') ||
-        (tutorials[3] != '0' && tutorials[3] != '1')) {
+    if (tutorials.size() != 4 || tutorials.compare(0, 2, "t:") != 0 ||
+        (tutorials[2] != '0' && tutorials[2] != '1') || (tutorials[3] != '0' && tutorials[3] != '1')) {
         problem = kDamaged;
         return std::nullopt;
     }
@@ -191,7 +193,8 @@ bool ProgressTransfer::mergeIntoStore(const ProgressSnapshot& in) {
     ok = addIds(kGoldKeys.passed, in.gold) && ok;
     ok = addIds(kGoldKeys.perfect, in.goldPerfect) && ok;
     Settings* settings = Settings::getInstance();
-    if (in.tutorial && !settings->getBoolForKey("tutorial")) ok = settings->setBoolForKey("tutorial", true) && ok;
+    if (in.tutorial && !settings->getBoolForKey("tutorial"))
+        ok = settings->setBoolForKey("tutorial", true) && ok;
     if (in.tutorialMode2 && !settings->getBoolForKey("tutorialMode2")) {
         ok = settings->setBoolForKey("tutorialMode2", true) && ok;
     }

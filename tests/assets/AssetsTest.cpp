@@ -474,13 +474,14 @@ TEST(WebIcons, MatchAFreshRenderAndMaskableOnesFillTheirSquare) {
         ASSERT_TRUE(committed) << "missing or does not decode: run tools/assets/render";
         ASSERT_EQ(std::make_pair(committed->width, committed->height), std::make_pair(c.size, c.size));
         const std::string fresh = dir + "/" + c.file;
-        ASSERT_EQ(runProgram({"rsvg-convert", "-w", std::to_string(c.size), "-h", std::to_string(c.size), "-f",
-                              "png", "-o", fresh, sourceDir() + "/" + c.source}),
+        ASSERT_EQ(runProgram({"rsvg-convert", "-w", std::to_string(c.size), "-h", std::to_string(c.size),
+                              "-f", "png", "-o", fresh, sourceDir() + "/" + c.source}),
                   0);
         auto again = loadPng(fresh);
         ASSERT_TRUE(again);
         double sum = 0;
-        for (size_t i = 0; i < again->rgba.size(); ++i) sum += std::abs(int(again->rgba[i]) - int(committed->rgba[i]));
+        for (size_t i = 0; i < again->rgba.size(); ++i)
+            sum += std::abs(int(again->rgba[i]) - int(committed->rgba[i]));
         EXPECT_LE(sum / double(again->rgba.size()), 0.5) << "stale: run tools/assets/render";
 
         const int n = c.size;
@@ -493,8 +494,8 @@ TEST(WebIcons, MatchAFreshRenderAndMaskableOnesFillTheirSquare) {
             for (int x = 0; x < n; ++x) {
                 if (std::hypot(x - mid, y - mid) <= r) continue;
                 // Outside the circle: only the ground (194, 192, 190), opaque.
-                if (std::abs(committed->at(x, y, 0) - 194) > 2 || std::abs(committed->at(x, y, 1) - 192) > 2 ||
-                    committed->at(x, y, 3) != 255) {
+                if (std::abs(committed->at(x, y, 0) - 194) > 2 ||
+                    std::abs(committed->at(x, y, 1) - 192) > 2 || committed->at(x, y, 3) != 255) {
                     clearOutside = false;
                 }
             }

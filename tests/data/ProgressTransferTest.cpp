@@ -33,7 +33,8 @@ TEST_F(ProgressTransferTest, TextsAreReadBackOrRefusedWithOneLine) {
     badCheck.back() = badCheck.back() == '0' ? '1' : '0';
     std::string future = good;
     future.replace(future.find(" v1 "), 4, " v2 ");
-    const std::string damaged = "This progress text is damaged or incomplete: copy it again on the other device.";
+    const std::string damaged =
+        "This progress text is damaged or incomplete: copy it again on the other device.";
     struct Case {
         const char* name;
         std::string text;
@@ -116,7 +117,8 @@ TEST_F(ProgressTransferTest, MergeAddsWhatTheStoreLacksAndKeepsWhatItHas) {
     EXPECT_EQ(settings()->getStringForKey("lpass"), "5,0,2,1,15,16,97");
     // A round trip through the text carries the merged store whole.
     std::string problem;
-    const auto back = ProgressTransfer::decode(ProgressTransfer::encode(ProgressTransfer::fromStore()), problem);
+    const auto back =
+        ProgressTransfer::decode(ProgressTransfer::encode(ProgressTransfer::fromStore()), problem);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, ProgressTransfer::fromStore());
 }

@@ -260,7 +260,8 @@ TEST_F(LevelSceneTest, BackgroundPausesALevelInPlay) {
     auto app = quenboApplicationInit();
     const auto pauses = [](LevelScene* s) {
         int n = 0;
-        for (Node* c : s->getChildren()) n += c->getTag() == LevelScene::kPauseAlertTag && dynamic_cast<AletView*>(c) != nullptr;
+        for (Node* c : s->getChildren())
+            n += c->getTag() == LevelScene::kPauseAlertTag && dynamic_cast<AletView*>(c) != nullptr;
         return n;
     };
     for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
