@@ -3,20 +3,20 @@
 // injected key press to the first frame handed to the renderer after it.
 // Meant for a real display (xvfb-run) with SDL_RENDER_DRIVER=software;
 // run: xvfb-run -a env SDL_RENDER_DRIVER=software build/<dir>/bench_idle
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Data/LevelsDataModel.h"
 #include "Play/LevelScene.h"
 #include "Play/TutorialPage.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
@@ -47,6 +47,9 @@ struct Game {
         std::string error;
         host = sdl::SdlHost::create({}, Application::PixelFormat{}, error);
         if (host) host->installServices(false);
+        // The game's services, as the application installs them.
+        installGameServices(context);
+        installGameAudio(context);
         // The size class's pictures, as start-up installs them.
         auto space = MRSpaceDirector::getInstance();
         Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Data/UserScoreModel.h"
+#include "Puzzle/record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -74,8 +75,8 @@ struct ModeKeys {
     const char* passed;
     const char* perfect;
 };
-constexpr ModeKeys kClassicKeys{"lpass", "lpar"};
-constexpr ModeKeys kGoldKeys{"lpass_mode2", "lpar_mode2"};
+constexpr ModeKeys kClassicKeys{SettingsKeys::lpass.name, SettingsKeys::lpar.name};
+constexpr ModeKeys kGoldKeys{SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name};
 
 std::set<int> storedIds(const std::string& key) {
     std::set<int> out;
@@ -182,8 +183,8 @@ ProgressSnapshot ProgressTransfer::fromStore() {
     p.gold = storedIds(kGoldKeys.passed);
     p.goldPerfect = storedIds(kGoldKeys.perfect);
     Settings* settings = Settings::getInstance();
-    p.tutorial = settings->getBoolForKey("tutorial");
-    p.tutorialMode2 = settings->getBoolForKey("tutorialMode2");
+    p.tutorial = settings->getBoolForKey(SettingsKeys::tutorial);
+    p.tutorialMode2 = settings->getBoolForKey(SettingsKeys::tutorialMode2);
     return p;
 }
 
@@ -193,10 +194,10 @@ bool ProgressTransfer::mergeIntoStore(const ProgressSnapshot& in) {
     ok = addIds(kGoldKeys.passed, in.gold) && ok;
     ok = addIds(kGoldKeys.perfect, in.goldPerfect) && ok;
     Settings* settings = Settings::getInstance();
-    if (in.tutorial && !settings->getBoolForKey("tutorial"))
-        ok = settings->setBoolForKey("tutorial", true) && ok;
-    if (in.tutorialMode2 && !settings->getBoolForKey("tutorialMode2")) {
-        ok = settings->setBoolForKey("tutorialMode2", true) && ok;
+    if (in.tutorial && !settings->getBoolForKey(SettingsKeys::tutorial))
+        ok = settings->setBoolForKey(SettingsKeys::tutorial, true) && ok;
+    if (in.tutorialMode2 && !settings->getBoolForKey(SettingsKeys::tutorialMode2)) {
+        ok = settings->setBoolForKey(SettingsKeys::tutorialMode2, true) && ok;
     }
     return ok;
 }
