@@ -17,7 +17,7 @@ quenbo_sources(engine_core Engine
   scene/Director.cpp scene/Label.cpp scene/Layer.cpp scene/Menu.cpp scene/Node.cpp scene/Scene.cpp
   scene/Sprite.cpp
   services/Audio.cpp services/Background.cpp services/Files.cpp services/Http.cpp
-  services/Platform.cpp services/Settings.cpp)
+  services/Clipboard.cpp services/Platform.cpp services/Settings.cpp)
 
 # One library per backend; a host links the ones it installs.
 quenbo_sources(engine_sdl Engine/backends/sdl
@@ -63,7 +63,7 @@ quenbo_sources(game Classes
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
-  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp Menus/ProgressTransferBar.cpp
   Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
   Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
   Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp

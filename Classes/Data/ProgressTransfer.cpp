@@ -19,7 +19,7 @@ constexpr const char* kHead = "Quenbo progress v";
 constexpr int kMaxIndex = 99999;
 
 constexpr const char* kDamaged =
-    "This progress text is damaged or incomplete: copy it again on the other device.";
+    "The text is damaged or cut off: copy it again.";
 
 uint32_t fnv1a(const std::string& text) {
     uint32_t h = 2166136261u;
@@ -115,7 +115,7 @@ std::string ProgressTransfer::encode(const ProgressSnapshot& p) {
 std::optional<ProgressSnapshot> ProgressTransfer::decode(const std::string& raw, std::string& problem) {
     const std::string text = trimmed(raw);
     if (text.empty()) {
-        problem = "There is nothing to paste: copy the progress on the other device first.";
+        problem = "There is no text to paste: copy it first.";
         return std::nullopt;
     }
     const std::string head = kHead;
@@ -132,7 +132,7 @@ std::optional<ProgressSnapshot> ProgressTransfer::decode(const std::string& raw,
         return std::nullopt;
     }
     if (*versionNumber.begin() > kVersion) {
-        problem = "This progress comes from a newer Quenbo: update this one, then paste it again.";
+        problem = "It comes from a newer Quenbo: update this one.";
         return std::nullopt;
     }
     const auto checkAt = text.rfind(' ');

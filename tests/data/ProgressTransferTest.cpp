@@ -34,7 +34,7 @@ TEST_F(ProgressTransferTest, TextsAreReadBackOrRefusedWithOneLine) {
     std::string future = good;
     future.replace(future.find(" v1 "), 4, " v2 ");
     const std::string damaged =
-        "This progress text is damaged or incomplete: copy it again on the other device.";
+        "The text is damaged or cut off: copy it again.";
     struct Case {
         const char* name;
         std::string text;
@@ -48,9 +48,9 @@ TEST_F(ProgressTransferTest, TextsAreReadBackOrRefusedWithOneLine) {
         {"cut off before the checksum", good.substr(0, good.rfind(' ')), false, damaged},
         {"cut off in the middle", good.substr(0, good.size() / 2), false, damaged},
         {"from a newer version", future, false,
-         "This progress comes from a newer Quenbo: update this one, then paste it again."},
-        {"empty", "", false, "There is nothing to paste: copy the progress on the other device first."},
-        {"blank", " \n ", false, "There is nothing to paste: copy the progress on the other device first."},
+         "It comes from a newer Quenbo: update this one."},
+        {"empty", "", false, "There is no text to paste: copy it first."},
+        {"blank", " \n ", false, "There is no text to paste: copy it first."},
         {"another text", "Quenbo is a number puzzle", false, "This text is not Quenbo progress."},
     };
     for (const Case& c : cases) {
