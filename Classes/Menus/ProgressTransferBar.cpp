@@ -30,10 +30,10 @@ MRButton* makeButton(const char* text, float width, float height) {
 }  // namespace
 
 ProgressTransferBar* ProgressTransferBar::createForPage(Page* page, Node* footer) {
-    return createAutoreleased<ProgressTransferBar>(page, footer);
+    return createWith<ProgressTransferBar>(&ProgressTransferBar::initWithPage, page, footer);
 }
 
-bool ProgressTransferBar::init(Page* owner, Node* footer) {
+bool ProgressTransferBar::initWithPage(Page* owner, Node* footer) {
     if (!Node::init() || !owner || !footer) return false;
     page = owner;
     const Size band = footer->getContentSize();

@@ -18,7 +18,7 @@ class ProgressTransferBar : public engine::Node {
 public:
     // Fills `footer`'s band; its alerts open over `page`.
     static ProgressTransferBar* createForPage(Page* page, engine::Node* footer);
-    bool init(Page* page, engine::Node* footer);
+    bool initWithPage(Page* page, engine::Node* footer);
 
     void copyAction(engine::Ref* sender);
     void pasteAction(engine::Ref* sender);

@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "common/GameStartup.h"
 #include "services/Background.h"
+#include "services/Clipboard.h"
 #include "services/Platform.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct WebStartup : StartupHost {
         if (!host) return false;
         host->installServices();
         engine::Platform::setUrlOpener(std::make_unique<engine::web::WebUrlOpener>());
+        engine::Clipboard::setBackend(std::make_unique<engine::web::WebClipboard>());
         opened = true;
         return true;
     }

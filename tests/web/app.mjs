@@ -369,6 +369,97 @@ export function registerAppTests({ test, buildDir, browser, shot }) {
     }
   });
 
+  test('progress moves by copy and paste: the share sheet or the clipboard, a table of pasted texts, merged only on Merge', async () => {
+    const site = await serve(buildDir);
+    const context = await browser().newContext(phone);
+    try {
+      // A clipboard and a share sheet the test holds; window.refuse makes the
+      // clipboard refuse a read, as a browser without the permission does.
+      await context.addInitScript(() => {
+        if (!localStorage.getItem('quenbo.settings')) {
+          localStorage.setItem('quenbo.settings', '{"tutorial":true,"lpass":"0,1,2","lpass_mode2":"0","lpar":"1"}');
+        }
+        window.clip = { text: '', shared: [], sheet: false, refuse: false };
+        const clipboard = {
+          writeText: (t) => { clip.text = t; return Promise.resolve(); },
+          readText: () => (clip.refuse ? Promise.reject(new DOMException('no', 'NotAllowedError')) : Promise.resolve(clip.text)),
+        };
+        Object.defineProperty(navigator, 'clipboard', { value: clipboard });
+        Object.defineProperty(navigator, 'share', {
+          get: () => (clip.sheet ? (d) => { clip.shared.push(d.text); return Promise.resolve(); } : undefined),
+        });
+      });
+      const g = await start(context, site.url);
+      const { page } = g;
+      const frac = (x, y) => ({ x: x * phone.viewport.width, y: y * phone.viewport.height });
+      const copy = frac(0.27, 0.925), paste = frac(0.73, 0.925), merge = frac(0.72, 0.555), aside = frac(0.5, 0.1);
+      const touch = async (p, settle = 1200) => { await page.touchscreen.tap(p.x, p.y); await page.waitForTimeout(settle); };
+      const store = () => page.evaluate(() => JSON.parse(localStorage.getItem('quenbo.settings')));
+
+      // Copy: on the clipboard without a share sheet; to the sheet with one.
+      await touch(copy);
+      const text = await page.evaluate(() => clip.text);
+      assert.match(text, /^Quenbo progress v1 c:0,1,2\/g:0\/cp:1\/gp:\/t:10 [0-9a-f]{8}$/);
+      await shot(page, 'progress_copied');
+      await touch(aside, 400);
+      await page.evaluate(() => { clip.sheet = true; clip.text = ''; });
+      await touch(copy);
+      assert.deepEqual(await page.evaluate(() => [clip.shared, clip.text]), [[text], '']);
+      await touch(aside, 400);
+      await page.evaluate(() => { clip.sheet = false; });
+
+      // Another device's store; then each text pasted in turn.
+      await page.evaluate(() => localStorage.setItem('quenbo.settings', '{"tutorial":true,"lpass":"5"}'));
+      await page.reload();
+      await page.evaluate(() => window.quenbo.ready);
+      await page.waitForTimeout(300);
+      const digit = text.indexOf('2/g:');
+      const cases = [
+        { name: 'damaged', text: text.slice(0, digit) + '7' + text.slice(digit + 1), line: 'The text is damaged or cut off: copy it again.' },
+        { name: 'truncated', text: text.slice(0, -5), line: 'The text is damaged or cut off: copy it again.' },
+        { name: 'future', text: text.replace(' v1 ', ' v2 '), line: 'It comes from a newer Quenbo: update this one.' },
+        { name: 'empty', text: '', line: 'There is no text to paste: copy it first.' },
+        { name: 'foreign', text: 'https://example.org/quenbo', line: 'This text is not Quenbo progress.' },
+        { name: 'unreadable clipboard, typed into the prompt', text: text.replace(' v1 ', ' v9 '), refuse: true,
+          line: 'It comes from a newer Quenbo: update this one.' },
+        { name: 'good, cancelled', text, cancel: true },
+        { name: 'good', text, merged: { lpass: '5,0,1,2', lpass_mode2: '0', lpar: '1' } },
+      ];
+      for (const c of cases) {
+        const before = await store();
+        g.lines.length = 0;
+        await page.evaluate((c) => { clip.text = c.refuse ? '' : c.text; clip.refuse = !!c.refuse; }, c);
+        const prompted = [];
+        const onDialog = (d) => { prompted.push(d.message()); d.accept(c.text); };
+        page.on('dialog', onDialog);
+        await touch(paste);
+        page.off('dialog', onDialog);
+        assert.equal(prompted.length, c.refuse ? 1 : 0, c.name);
+        const said = g.lines.filter((l) => l.startsWith('Paste progress'));
+        if (c.line) {
+          assert.deepEqual(said, [`Paste progress: ${c.line}`], c.name);
+          await touch(aside, 400);
+          assert.deepEqual(await store(), before, `${c.name}: nothing changed`);
+          continue;
+        }
+        assert.deepEqual(said, [], c.name);
+        if (c.name === 'good') await shot(page, 'progress_paste_confirm');
+        await touch(c.cancel ? aside : merge);
+        const after = await store();
+        if (c.cancel) {
+          assert.deepEqual(after, before, `${c.name}: nothing changed`);
+        } else {
+          for (const [k, v] of Object.entries(c.merged)) assert.equal(after[k], v, `${c.name}: ${k}`);
+          await shot(page, 'progress_merged');
+        }
+      }
+      assert.deepEqual(g.errors, []);
+      await context.close();
+    } finally {
+      await site.close();
+    }
+  });
+
   test('a notched phone: no pull to reload, and the frame keeps clear of the safe-area insets', async () => {
     const site = await serve(buildDir);
     const context = await browser().newContext(phone);

@@ -4,7 +4,8 @@
 // Module.quenboWeb; events call back through the exported _quenbo_web_*.
 /* global Module, FS, HEAPU8, HEAP32, UTF8ToString, _quenbo_web_pointer, _quenbo_web_key,
    _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture,
-   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back, QUENBO_PAGE_KEYS */
+   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back, _quenbo_web_clipboard_copied,
+   _quenbo_web_clipboard_buffer, _quenbo_web_clipboard_pasted, QUENBO_PAGE_KEYS */
 
 var QW = (Module.quenboWeb = {});
 
@@ -680,6 +681,56 @@ QW.share = function (textPtr) {
                                              function (e) { QW.log('Share: no clipboard (' + e.name + ')'); });
   } else {
     QW.log('Share: neither a share sheet nor a clipboard');
+  }
+};
+
+// ---- clipboard ---------------------------------------------------------------
+
+// Copy: the share sheet where there is one (a phone's way to send a text to
+// another device), the clipboard where there is none or the sheet was shut.
+// The answer: 0 nothing, 1 on the clipboard, 2 taken by the share sheet.
+QW.copyText = function (id, textPtr) {
+  var text = UTF8ToString(textPtr);
+  function done(result) { _quenbo_web_clipboard_copied(id, result); }
+  function toClipboard() {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      QW.log('Clipboard: none to copy to');
+      done(0);
+      return;
+    }
+    navigator.clipboard.writeText(text).then(function () { done(1); }, function (e) {
+      QW.log('Clipboard: cannot copy (' + e.name + ')');
+      done(0);
+    });
+  }
+  if (navigator.share) {
+    navigator.share({ text: text }).then(function () { done(2); }, toClipboard);
+  } else {
+    toClipboard();
+  }
+};
+
+// Paste: the clipboard's text; where the browser will not read it (no
+// permission, no API), a prompt the player pastes into. A prompt cancelled
+// is an empty text.
+QW.pasteText = function (id) {
+  function answer(text) {
+    var bytes = new TextEncoder().encode(text);
+    var at = _quenbo_web_clipboard_buffer(bytes.length);
+    HEAPU8.set(bytes, at);  // after the call: the heap may have grown
+    _quenbo_web_clipboard_pasted(id, 1, bytes.length);
+  }
+  function byHand() {
+    var typed = window.prompt('Paste your Quenbo progress here');
+    answer(typed === null ? '' : typed);
+  }
+  if (navigator.clipboard && navigator.clipboard.readText) {
+    navigator.clipboard.readText().then(answer, function (e) {
+      QW.log('Clipboard: cannot paste (' + e.name + ')');
+      byHand();
+    });
+  } else {
+    byHand();
   }
 };
 
