@@ -109,8 +109,8 @@ quenbo_suite(rules SOURCES
   ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
 quenbo_suite(screens LINKS engine_sdl SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
-  MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
-  TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
+  MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp
+  StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl SOURCES
   FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES

@@ -189,9 +189,14 @@ ProgressSnapshot ProgressTransfer::fromStore() {
 }
 
 bool ProgressTransfer::mergeIntoStore(const ProgressSnapshot& in) {
-    bool ok = addIds(kClassicKeys.passed, in.classic);
+    // A level won perfectly was won: a text that says only the one (made by
+    // hand) still passes it, so its star never shows on a closed tile.
+    std::set<int> classic = in.classic, gold = in.gold;
+    classic.insert(in.classicPerfect.begin(), in.classicPerfect.end());
+    gold.insert(in.goldPerfect.begin(), in.goldPerfect.end());
+    bool ok = addIds(kClassicKeys.passed, classic);
     ok = addIds(kClassicKeys.perfect, in.classicPerfect) && ok;
-    ok = addIds(kGoldKeys.passed, in.gold) && ok;
+    ok = addIds(kGoldKeys.passed, gold) && ok;
     ok = addIds(kGoldKeys.perfect, in.goldPerfect) && ok;
     Settings* settings = Settings::getInstance();
     if (in.tutorial && !settings->getBoolForKey(SettingsKeys::tutorial))

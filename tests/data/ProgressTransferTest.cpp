@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Data/ProgressTransfer.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
 
@@ -95,32 +96,80 @@ TEST_F(ProgressTransferTest, SummaryCountsPassedLevelsOfEachMode) {
     EXPECT_EQ(ProgressTransfer::summary(one), "1 classic, 1 gold level passed");
 }
 
-// Merging only adds: levels passed here stay, in their order; levels from the
-// other device follow; a tutorial finished on either is finished.
-TEST_F(ProgressTransferTest, MergeAddsWhatTheStoreLacksAndKeepsWhatItHas) {
-    settings()->setStringForKey("lpass", "5,0,2");
-    settings()->setStringForKey("lpass_mode2", "");
-    settings()->setBoolForKey("tutorialMode2", true);
+// Merging only adds: a level passed stays passed, a perfect stays perfect,
+// a finished tutorial stays finished; what the store holds keeps its text
+// and order, and what it lacks follows in increasing order.
+TEST_F(ProgressTransferTest, MergeOnlyAddsToTheStore) {
+    struct Store {
+        std::string lpass, lpassMode2, lpar, lparMode2;
+        bool tutorial = false, tutorialMode2 = false;
+        bool operator==(const Store&) const = default;
+    };
+    auto snapshot = [](std::set<int> c, std::set<int> g, std::set<int> cp, std::set<int> gp, bool t, bool t2) {
+        ProgressSnapshot p;
+        p.classic = std::move(c), p.gold = std::move(g), p.classicPerfect = std::move(cp);
+        p.goldPerfect = std::move(gp), p.tutorial = t, p.tutorialMode2 = t2;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        Store before;
+        ProgressSnapshot incoming;
+        Store after;
+    } cases[] = {
+        {"into an empty store", {}, snapshot({0, 1}, {2}, {1}, {}, true, false),
+         {"0,1", "2", "1", "", true, false}},
+        {"the store's order kept, the missing ones after", {"5,0,2", "", "", "", false, true},
+         sample(), {"5,0,2,1,15,16,97", "0,3,4", "1,97", "", true, true}},
+        {"nothing is taken away", {"7,3", "1", "3", "1", true, true}, snapshot({}, {}, {}, {}, false, false),
+         {"7,3", "1", "3", "1", true, true}},
+        {"a perfect here stays when the other device only passed it", {"3", "", "3", "", true, false},
+         snapshot({3, 4}, {}, {}, {}, true, false), {"3,4", "", "3", "", true, false}},
+        {"a perfect there is a pass here too", {"", "", "", "", false, false},
+         snapshot({}, {}, {9}, {6}, false, false), {"9", "6", "9", "6", false, false}},
+        {"odd pieces the store holds are left as they are", {"5,,07", "", "", "", false, false},
+         snapshot({5, 7}, {}, {}, {}, false, false), {"5,,07,7", "", "", "", false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->setStringForKey(SettingsKeys::lpass, c.before.lpass);
+        settings()->setStringForKey(SettingsKeys::lpass_mode2, c.before.lpassMode2);
+        settings()->setStringForKey(SettingsKeys::lpar, c.before.lpar);
+        settings()->setStringForKey(SettingsKeys::lpar_mode2, c.before.lparMode2);
+        settings()->setBoolForKey(SettingsKeys::tutorial, c.before.tutorial);
+        settings()->setBoolForKey(SettingsKeys::tutorialMode2, c.before.tutorialMode2);
+        auto stored = [&] {
+            return Store{settings()->getStringForKey(SettingsKeys::lpass),
+                         settings()->getStringForKey(SettingsKeys::lpass_mode2),
+                         settings()->getStringForKey(SettingsKeys::lpar),
+                         settings()->getStringForKey(SettingsKeys::lpar_mode2),
+                         settings()->getBoolForKey(SettingsKeys::tutorial),
+                         settings()->getBoolForKey(SettingsKeys::tutorialMode2)};
+        };
+        ASSERT_TRUE(ProgressTransfer::mergeIntoStore(c.incoming));
+        EXPECT_EQ(stored(), c.after);
+        // Twice is once.
+        ASSERT_TRUE(ProgressTransfer::mergeIntoStore(c.incoming));
+        EXPECT_EQ(stored(), c.after);
+    }
+}
+
+// The store's progress read back, and carried whole through the text.
+TEST_F(ProgressTransferTest, TheStoreRoundTripsThroughTheText) {
+    settings()->setStringForKey(SettingsKeys::lpass, "5,0,2");
+    settings()->setStringForKey(SettingsKeys::lpar, "2");
+    settings()->setStringForKey(SettingsKeys::lpass_mode2, "11");
+    settings()->setBoolForKey(SettingsKeys::tutorialMode2, true);
     const ProgressSnapshot here = ProgressTransfer::fromStore();
     EXPECT_EQ(here.classic, (std::set<int>{0, 2, 5}));
+    EXPECT_EQ(here.classicPerfect, (std::set<int>{2}));
+    EXPECT_EQ(here.gold, (std::set<int>{11}));
     EXPECT_TRUE(here.tutorialMode2);
     EXPECT_FALSE(here.tutorial);
-
-    ASSERT_TRUE(ProgressTransfer::mergeIntoStore(sample()));
-    EXPECT_EQ(settings()->getStringForKey("lpass"), "5,0,2,1,15,16,97");
-    EXPECT_EQ(settings()->getStringForKey("lpass_mode2"), "0,3,4");
-    EXPECT_EQ(settings()->getStringForKey("lpar"), "1,97");
-    EXPECT_TRUE(settings()->getBoolForKey("tutorial"));
-    EXPECT_TRUE(settings()->getBoolForKey("tutorialMode2"));
-    // Merged twice: nothing more.
-    ASSERT_TRUE(ProgressTransfer::mergeIntoStore(sample()));
-    EXPECT_EQ(settings()->getStringForKey("lpass"), "5,0,2,1,15,16,97");
-    // A round trip through the text carries the merged store whole.
     std::string problem;
-    const auto back =
-        ProgressTransfer::decode(ProgressTransfer::encode(ProgressTransfer::fromStore()), problem);
+    const auto back = ProgressTransfer::decode(ProgressTransfer::encode(here), problem);
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, ProgressTransfer::fromStore());
+    EXPECT_EQ(*back, here);
 }
 
 }  // namespace
