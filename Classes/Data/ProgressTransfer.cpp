@@ -18,8 +18,7 @@ constexpr const char* kHead = "Quenbo progress v";
 // Far above any catalogue: a bigger number is a damaged text, not a level.
 constexpr int kMaxIndex = 99999;
 
-constexpr const char* kDamaged =
-    "The text is damaged or cut off: copy it again.";
+constexpr const char* kDamaged = "The text is damaged or cut off: copy it again.";
 
 uint32_t fnv1a(const std::string& text) {
     uint32_t h = 2166136261u;

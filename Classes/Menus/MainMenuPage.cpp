@@ -22,7 +22,8 @@ Scene* MainMenuPage::createScene() { return rebuildableScene<MainMenuPage>(); }
 bool MainMenuPage::init() {
     if (!Page::init()) return false;
     getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
-    if (auto* transfer = ProgressTransferBar::createForPage(this, getFooter())) getFooter()->addChild(transfer);
+    if (auto* transfer = ProgressTransferBar::createForPage(this, getFooter()))
+        getFooter()->addChild(transfer);
     if (GameConfig::get().composerEnabled)
         getHeader()->getComposerButton()->setTouchDownCallback(
             [this](Ref* sender) { composerAction(sender); });

@@ -155,7 +155,8 @@ AletView* ProgressTransferBar::showAlert(const std::string& title, const std::st
     band->setString(line);
     const float panelHeight = view->getCenterView()->getContentSize().height;
     const float bandHeight = view->getCenterBottomView()->getContentSize().height;
-    fitLabel(view->getCenterLabel(), view->getCenterLabel()->getScaleX(), 0.9f * s.width, 0.55f * panelHeight);
+    fitLabel(view->getCenterLabel(), view->getCenterLabel()->getScaleX(), 0.9f * s.width,
+             0.55f * panelHeight);
     fitLabel(band, band->getScaleX(), 0.9f * s.width, 0.8f * bandHeight);
     view->dismissOnTap = true;
     // The back key closes the alert, not the menu under it (that ends the game).

@@ -39,10 +39,10 @@ private:
     AletView* showAlert(const std::string& title, const std::string& line);
     bool ready() const;
 
-    Page* page = nullptr;              // the screen that holds the footer, and so this
-    MRButton* copyButton = nullptr;    // child
-    MRButton* pasteButton = nullptr;   // child
-    engine::RefPtr<AletView> alert;    // on the page, removed by itself
+    Page* page = nullptr;                    // the screen that holds the footer, and so this
+    MRButton* copyButton = nullptr;          // child
+    MRButton* pasteButton = nullptr;         // child
+    engine::RefPtr<AletView> alert;          // on the page, removed by itself
     std::optional<ProgressSnapshot> pasted;  // checked, waiting for "Merge"
-    bool waiting = false;              // a clipboard answer is on its way
+    bool waiting = false;                    // a clipboard answer is on its way
 };

@@ -34,8 +34,7 @@ TEST_F(ProgressTransferTest, TextsAreReadBackOrRefusedWithOneLine) {
     badCheck.back() = badCheck.back() == '0' ? '1' : '0';
     std::string future = good;
     future.replace(future.find(" v1 "), 4, " v2 ");
-    const std::string damaged =
-        "The text is damaged or cut off: copy it again.";
+    const std::string damaged = "The text is damaged or cut off: copy it again.";
     struct Case {
         const char* name;
         std::string text;
@@ -48,8 +47,7 @@ TEST_F(ProgressTransferTest, TextsAreReadBackOrRefusedWithOneLine) {
         {"checksum changed", badCheck, false, damaged},
         {"cut off before the checksum", good.substr(0, good.rfind(' ')), false, damaged},
         {"cut off in the middle", good.substr(0, good.size() / 2), false, damaged},
-        {"from a newer version", future, false,
-         "It comes from a newer Quenbo: update this one."},
+        {"from a newer version", future, false, "It comes from a newer Quenbo: update this one."},
         {"empty", "", false, "There is no text to paste: copy it first."},
         {"blank", " \n ", false, "There is no text to paste: copy it first."},
         {"another text", "Quenbo is a number puzzle", false, "This text is not Quenbo progress."},
@@ -105,7 +103,8 @@ TEST_F(ProgressTransferTest, MergeOnlyAddsToTheStore) {
         bool tutorial = false, tutorialMode2 = false;
         bool operator==(const Store&) const = default;
     };
-    auto snapshot = [](std::set<int> c, std::set<int> g, std::set<int> cp, std::set<int> gp, bool t, bool t2) {
+    auto snapshot = [](std::set<int> c, std::set<int> g, std::set<int> cp, std::set<int> gp, bool t,
+                       bool t2) {
         ProgressSnapshot p;
         p.classic = std::move(c), p.gold = std::move(g), p.classicPerfect = std::move(cp);
         p.goldPerfect = std::move(gp), p.tutorial = t, p.tutorialMode2 = t2;
@@ -117,18 +116,30 @@ TEST_F(ProgressTransferTest, MergeOnlyAddsToTheStore) {
         ProgressSnapshot incoming;
         Store after;
     } cases[] = {
-        {"into an empty store", {}, snapshot({0, 1}, {2}, {1}, {}, true, false),
+        {"into an empty store",
+         {},
+         snapshot({0, 1}, {2}, {1}, {}, true, false),
          {"0,1", "2", "1", "", true, false}},
-        {"the store's order kept, the missing ones after", {"5,0,2", "", "", "", false, true},
-         sample(), {"5,0,2,1,15,16,97", "0,3,4", "1,97", "", true, true}},
-        {"nothing is taken away", {"7,3", "1", "3", "1", true, true}, snapshot({}, {}, {}, {}, false, false),
+        {"the store's order kept, the missing ones after",
+         {"5,0,2", "", "", "", false, true},
+         sample(),
+         {"5,0,2,1,15,16,97", "0,3,4", "1,97", "", true, true}},
+        {"nothing is taken away",
+         {"7,3", "1", "3", "1", true, true},
+         snapshot({}, {}, {}, {}, false, false),
          {"7,3", "1", "3", "1", true, true}},
-        {"a perfect here stays when the other device only passed it", {"3", "", "3", "", true, false},
-         snapshot({3, 4}, {}, {}, {}, true, false), {"3,4", "", "3", "", true, false}},
-        {"a perfect there is a pass here too", {"", "", "", "", false, false},
-         snapshot({}, {}, {9}, {6}, false, false), {"9", "6", "9", "6", false, false}},
-        {"odd pieces the store holds are left as they are", {"5,,07", "", "", "", false, false},
-         snapshot({5, 7}, {}, {}, {}, false, false), {"5,,07,7", "", "", "", false, false}},
+        {"a perfect here stays when the other device only passed it",
+         {"3", "", "3", "", true, false},
+         snapshot({3, 4}, {}, {}, {}, true, false),
+         {"3,4", "", "3", "", true, false}},
+        {"a perfect there is a pass here too",
+         {"", "", "", "", false, false},
+         snapshot({}, {}, {9}, {6}, false, false),
+         {"9", "6", "9", "6", false, false}},
+        {"odd pieces the store holds are left as they are",
+         {"5,,07", "", "", "", false, false},
+         snapshot({5, 7}, {}, {}, {}, false, false),
+         {"5,,07,7", "", "", "", false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Data/ProgressTransfer.h"
-#include "MenusFixture.h"
 #include "Menus/ProgressTransferBar.h"
+#include "MenusFixture.h"
 #include "record/SettingsKeys.h"
 #include "services/Clipboard.h"
 
@@ -17,7 +17,9 @@ namespace {
 
 // A clipboard that answers only when the test says so, as a browser's does.
 struct HeldClipboard : ClipboardBackend {
-    void copyText(const std::string&, std::function<void(CopyResult)> done) override { copies.push_back(done); }
+    void copyText(const std::string&, std::function<void(CopyResult)> done) override {
+        copies.push_back(done);
+    }
     void pasteText(std::function<void(std::optional<std::string>)> done) override { pastes.push_back(done); }
     std::vector<std::function<void(CopyResult)>> copies;
     std::vector<std::function<void(std::optional<std::string>)>> pastes;

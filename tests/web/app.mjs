@@ -438,6 +438,7 @@ export function registerAppTests({ test, buildDir, browser, shot }) {
         const said = g.lines.filter((l) => l.startsWith('Paste progress'));
         if (c.line) {
           assert.deepEqual(said, [`Paste progress: ${c.line}`], c.name);
+          if (c.name === 'damaged') await shot(page, 'progress_refused');
           await touch(aside, 400);
           assert.deepEqual(await store(), before, `${c.name}: nothing changed`);
           continue;
