@@ -17,7 +17,7 @@ quenbo_sources(engine_core Engine
   scene/Director.cpp scene/Label.cpp scene/Layer.cpp scene/Menu.cpp scene/Node.cpp scene/Scene.cpp
   scene/Sprite.cpp
   services/Audio.cpp services/Background.cpp services/Files.cpp services/Http.cpp
-  services/Platform.cpp services/Settings.cpp)
+  services/Clipboard.cpp services/Platform.cpp services/Settings.cpp)
 
 # One library per backend; a host links the ones it installs.
 quenbo_sources(engine_sdl Engine/backends/sdl
@@ -48,7 +48,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 quenbo_sources(game Classes
   Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
-  Data/MRLevelData.cpp Data/UserScoreModel.cpp
+  Data/MRLevelData.cpp Data/ProgressTransfer.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
   Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
   Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
@@ -63,7 +63,7 @@ quenbo_sources(game Classes
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
-  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp Menus/ProgressTransferBar.cpp
   Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
   Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
   Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp
@@ -100,7 +100,7 @@ quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
   DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
-  UserScoreModelTest.cpp)
+  ProgressTransferTest.cpp UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
   ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
   StoreFlowTest.cpp)
@@ -115,8 +115,8 @@ quenbo_suite(screens LINKS engine_sdl
   SPLIT screens_shots "Sizes/Screenshots.*:Frames/LevelsPicture.*" LARGER "*1080x1920*"
   SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
-  MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
-  TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
+  MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp
+  StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl SOURCES
   FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES

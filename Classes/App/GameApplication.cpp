@@ -2,6 +2,7 @@
 
 #include "App/Screens.h"
 #include "Menus/MainMenuPage.h"
+#include "Play/LevelScene.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/GameServices.h"
@@ -73,6 +74,14 @@ void GameApplication::applyScreenMetrics() {
 // screens are laid out for.
 void GameApplication::applicationDidChangeDesignSize(Size) { applyScreenMetrics(); }
 
-void GameApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void GameApplication::applicationDidEnterBackground() {
+    // A level in play is paused first, so it is held when the player returns.
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        for (Node* child : scene->getChildren()) {
+            if (auto* level = dynamic_cast<LevelScene*>(child)) level->pauseForBackground();
+        }
+    }
+    Director::getInstance()->stopAnimation();
+}
 
 void GameApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

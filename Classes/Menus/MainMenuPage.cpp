@@ -2,6 +2,7 @@
 
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
+#include "Menus/ProgressTransferBar.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/GameConfig.h"
@@ -21,6 +22,8 @@ Scene* MainMenuPage::createScene() { return rebuildableScene<MainMenuPage>(); }
 bool MainMenuPage::init() {
     if (!Page::init()) return false;
     getCenterView()->setButtonSelectedCallback([this](int tag) { didSelectMenuItemWithTag(tag); });
+    if (auto* transfer = ProgressTransferBar::createForPage(this, getFooter()))
+        getFooter()->addChild(transfer);
     if (GameConfig::get().composerEnabled)
         getHeader()->getComposerButton()->setTouchDownCallback(
             [this](Ref* sender) { composerAction(sender); });

@@ -568,11 +568,22 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
         pause->selfDestruct();
         return;
     }
+    showPauseAlert();
+}
+
+void LevelScene::showPauseAlert() {
     AletView* alert = addAlert(ALERT_GAME_PAUSED, kPauseAlertTag, true);
     if (!alert) return;
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
     // The button keeps itself alive through its own tap.
     alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
+}
+
+// The player comes back to a held game, not one that goes on under their
+// thumb. An alert already up holds it as well.
+void LevelScene::pauseForBackground() {
+    if (getShownAlert()) return;
+    showPauseAlert();
 }
 
 void LevelScene::onKeyPressed(KeyCode key, Event* event) {

@@ -56,6 +56,9 @@ public:
     // Keys act as the touches they stand for: a swipe, a tap on Undo or
     // Restart, a tap on a shown alert's default button.
     void onKeyPressed(engine::KeyCode key, engine::Event* event) override;
+    // Sent to the background (a hidden tab, the phone's home key): the pause
+    // alert is up on return, unless an alert is up already.
+    void pauseForBackground();
     void topLeftButtonAction(engine::Ref* sender) override;
     LevelHeader* getHeader() override;
     LevelCenterView* getCenterView() override;
@@ -102,6 +105,7 @@ public:
     // The alerts on screen, null when none.
     AletView* getWinAlert() const;
     AletView* getPauseAlert() const;
+    void showPauseAlert();
 
     static constexpr float kWinAlertDelay = 0.65f;
     static constexpr int kWinAlertTag = 4;

@@ -27,6 +27,7 @@
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
+#include "services/Clipboard.h"
 #include "services/Files.h"
 #include "services/Http.h"
 #include "services/Platform.h"
@@ -294,6 +295,7 @@ struct DesktopStartup : StartupHost {
         engine::Log::writef("Display: %s", host->describe().c_str());
         engine::Http::setTransport(std::make_unique<engine::CurlHttpTransport>());
         engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));
+        engine::Clipboard::setBackend(std::make_unique<engine::sdl::SdlClipboard>());
         return true;
     }
     void registerHostMethods(engine::HostRegistry& registry, const std::string& classPath) override {

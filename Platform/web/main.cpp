@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "common/GameStartup.h"
 #include "services/Background.h"
+#include "services/Clipboard.h"
 #include "services/Platform.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct WebStartup : StartupHost {
         if (!host) return false;
         host->installServices();
         engine::Platform::setUrlOpener(std::make_unique<engine::web::WebUrlOpener>());
+        engine::Clipboard::setBackend(std::make_unique<engine::web::WebClipboard>());
         opened = true;
         return true;
     }

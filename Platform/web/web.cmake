@@ -35,10 +35,9 @@ target_link_options(quenbo PRIVATE
 add_dependencies(quenbo page_keys)
 set_target_properties(quenbo PROPERTIES LINK_DEPENDS "${QUENBO_WEB_JS};${QUENBO_PAGE_KEYS_JS}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-# The page and its icon beside the program.
+# The page, its icon, the manifest and the app icons beside the program,
+# the service worker that keeps them, and the compressed twins: a web app.
 add_custom_command(TARGET quenbo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Platform/web/index.html"
-          "${CMAKE_BINARY_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Resources/icons/quenbo-64.png"
           "${CMAKE_BINARY_DIR}/icon.png")
 
@@ -54,3 +53,17 @@ target_link_options(quenbo_worker PRIVATE
 set_target_properties(quenbo_worker PROPERTIES LINK_DEPENDS "${QUENBO_WORKER_JS}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 add_dependencies(quenbo quenbo_worker)
+
+# The app icons tools/assets renders (pack.cmake names the same four).
+set(QUENBO_WEB_ICONS)
+foreach(icon quenbo-192 quenbo-512 quenbo-maskable-192 quenbo-maskable-512)
+  list(APPEND QUENBO_WEB_ICONS "${CMAKE_SOURCE_DIR}/Platform/web/icons/${icon}.png")
+endforeach()
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/sw.js" "${CMAKE_BINARY_DIR}/build.txt"
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR} -DPAGE=${CMAKE_SOURCE_DIR}/Platform/web
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/Platform/web/sw.js.in -P ${CMAKE_SOURCE_DIR}/Platform/web/pack.cmake
+  DEPENDS quenbo quenbo_worker "$<TARGET_FILE:quenbo>" "$<TARGET_FILE:quenbo_worker>" "${CMAKE_SOURCE_DIR}/Platform/web/index.html"
+          "${CMAKE_SOURCE_DIR}/Platform/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/Platform/web/sw.js.in"
+          "${CMAKE_SOURCE_DIR}/Platform/web/pack.cmake" ${QUENBO_WEB_ICONS}
+  COMMENT "Packing the page: service worker, Brotli and gzip")
+add_custom_target(web_page ALL DEPENDS "${CMAKE_BINARY_DIR}/sw.js")

@@ -448,3 +448,61 @@ TEST(Config, HoldsTheFourSettings) {
     EXPECT_EQ(get("shareLink").rfind("https://", 0), 0u);
     EXPECT_NE(get("shareLink").find(id), std::string::npos) << "the share link leads to the game's store page";
 }
+
+// The web app's icons: each a fresh render of its drawing at its size, as
+// the renderer listed it. A maskable icon runs to its edges (a home screen
+// cuts its own shape out of it) and keeps the board inside the circle every
+// shape leaves (radius 0.4 of the side).
+TEST(WebIcons, MatchAFreshRenderAndMaskableOnesFillTheirSquare) {
+    const std::string webDir = sourceDir() + "/Platform/web/icons";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quenbo-web-icons-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl;
+    struct Case {
+        const char* file;
+        const char* source;
+        int size;
+        bool maskable;
+    };
+    const Case cases[] = {{"quenbo-192.png", "art/icon/quenbo.svg", 192, false},
+                          {"quenbo-512.png", "art/icon/quenbo.svg", 512, false},
+                          {"quenbo-maskable-192.png", "art/icon/quenbo-maskable.svg", 192, true},
+                          {"quenbo-maskable-512.png", "art/icon/quenbo-maskable.svg", 512, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto committed = loadPng(webDir + "/" + c.file);
+        ASSERT_TRUE(committed) << "missing or does not decode: run tools/assets/render";
+        ASSERT_EQ(std::make_pair(committed->width, committed->height), std::make_pair(c.size, c.size));
+        const std::string fresh = dir + "/" + c.file;
+        ASSERT_EQ(runProgram({"rsvg-convert", "-w", std::to_string(c.size), "-h", std::to_string(c.size),
+                              "-f", "png", "-o", fresh, sourceDir() + "/" + c.source}),
+                  0);
+        auto again = loadPng(fresh);
+        ASSERT_TRUE(again);
+        double sum = 0;
+        for (size_t i = 0; i < again->rgba.size(); ++i)
+            sum += std::abs(int(again->rgba[i]) - int(committed->rgba[i]));
+        EXPECT_LE(sum / double(again->rgba.size()), 0.5) << "stale: run tools/assets/render";
+
+        const int n = c.size;
+        const double r = 0.4 * n, mid = (n - 1) / 2.0;
+        // A corner pixel: opaque ground on a maskable icon, clear on the rounded "any" one.
+        EXPECT_EQ(committed->at(0, 0, 3), c.maskable ? 255 : 0);
+        if (!c.maskable) continue;
+        bool clearOutside = true;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                if (std::hypot(x - mid, y - mid) <= r) continue;
+                // Outside the circle: only the ground (194, 192, 190), opaque.
+                if (std::abs(committed->at(x, y, 0) - 194) > 2 ||
+                    std::abs(committed->at(x, y, 1) - 192) > 2 || committed->at(x, y, 3) != 255) {
+                    clearOutside = false;
+                }
+            }
+        }
+        EXPECT_TRUE(clearOutside) << "the board reaches past the safe circle";
+        // The board itself is there: the orange centre tile.
+        EXPECT_GT(committed->at(n / 2, n / 2, 0), committed->at(n / 2, n / 2, 2) + 100);
+    }
+    std::filesystem::remove_all(dir);
+}

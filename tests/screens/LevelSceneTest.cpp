@@ -3,6 +3,7 @@
 #include <map>
 
 #include "../common/FileSizeLimit.h"
+#include "App/GameApplication.h"
 #include "Data/UserScoreModel.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Play/TutorialMode2Page.h"
@@ -275,6 +276,56 @@ TEST_F(LevelSceneTest, BackKeyPausesResumesAndLeaves) {
     harness->backKey();
     EXPECT_EQ(director()->getSceneCount(), 2u);
     EXPECT_EQ(top<LevelScene>(), nullptr);
+}
+
+// Sent to the background (a hidden tab, the phone's home key), a level in
+// play comes back paused; an alert already up is left as it is.
+TEST_F(LevelSceneTest, BackgroundPausesALevelInPlay) {
+    auto app = quenboApplicationInit();
+    const auto pauses = [](LevelScene* s) {
+        int n = 0;
+        for (Node* c : s->getChildren())
+            n += c->getTag() == LevelScene::kPauseAlertTag && dynamic_cast<AletView*>(c) != nullptr;
+        return n;
+    };
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        SCOPED_TRACE(mode == GAME_MODE_GOLD ? "gold" : "classic");
+        LevelScene* screen = pushLevel(mode, 0);
+        ASSERT_NE(screen, nullptr);
+        app->applicationDidEnterBackground();
+        EXPECT_FALSE(director()->isAnimating());
+        app->applicationWillEnterForeground();
+        harness->frame();
+        ASSERT_NE(screen->getPauseAlert(), nullptr);
+        EXPECT_TRUE(showsText(screen->getPauseAlert(), "Game is Paused"));
+        // Away again while paused: still the one alert, not toggled off.
+        app->applicationDidEnterBackground();
+        app->applicationWillEnterForeground();
+        harness->frame();
+        EXPECT_EQ(pauses(screen), 1);
+        // "Continue" goes on with the level.
+        tapNode(buttonWithText(screen->getPauseAlert(), "Continue"));
+        EXPECT_EQ(screen->getPauseAlert(), nullptr);
+
+        // A won level's alert stays alone.
+        solve(screen);
+        waitForWinAlert();
+        app->applicationDidEnterBackground();
+        app->applicationWillEnterForeground();
+        harness->frame();
+        EXPECT_EQ(screen->getPauseAlert(), nullptr);
+        ASSERT_NE(screen->getWinAlert(), nullptr);
+    }
+    // Off a level nothing is added: the level select has no alert.
+    director()->popScene();
+    harness->frame();
+    ASSERT_EQ(director()->getSceneCount(), 2u);
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    harness->frame();
+    Page* page = top<Page>();
+    ASSERT_NE(page, nullptr);
+    for (Node* c : page->getChildren()) EXPECT_EQ(dynamic_cast<AletView*>(c), nullptr);
 }
 
 TEST_F(LevelSceneTest, PauseMenuAndWinMenuPopToTheLevelSelect) {

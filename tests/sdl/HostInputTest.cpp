@@ -17,6 +17,7 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "services/Audio.h"
+#include "services/Clipboard.h"
 #include "services/Files.h"
 #include "render/Texture.h"
 #include "services/Platform.h"
@@ -224,6 +225,38 @@ TEST(DesktopHostMethods, EveryHostMethodOfTheGameIsRegistered) {
     // Another class path or signature finds nothing.
     EXPECT_FALSE(registry.findStaticMethod("org/other/Activity", "shareUrl", "(Ljava/lang/String;)V"));
     EXPECT_FALSE(registry.findStaticMethod("org/test/Activity", "shareUrl", "()V"));
+}
+
+// The desktop's clipboard through SDL, as Copy progress and Paste progress
+// use it: what was copied comes back, and every answer arrives among the
+// frame's tasks, never inside the call.
+TEST_F(HostInput, TheClipboardGivesBackWhatWasCopiedInAFrame) {
+    Clipboard::setBackend(std::make_unique<SdlClipboard>());
+    const std::string text = "Quenbo progress v1 c:0,1/g:/cp:/gp:/t:10 \xE2\x9C\x93";
+    std::optional<CopyResult> copied;
+    Clipboard::copyText(text, [&](CopyResult r) { copied = r; });
+    EXPECT_FALSE(copied);
+    harness_.frame();
+    EXPECT_EQ(copied, CopyResult::copied);
+    std::optional<std::optional<std::string>> pasted;
+    Clipboard::pasteText([&](std::optional<std::string> t) { pasted = t; });
+    EXPECT_FALSE(pasted);
+    harness_.frame();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(*pasted, text);
+
+    // With no clipboard at all, both fail and say so.
+    Clipboard::setBackend(nullptr);
+    Log::clear();
+    copied.reset();
+    pasted.reset();
+    Clipboard::copyText(text, [&](CopyResult r) { copied = r; });
+    Clipboard::pasteText([&](std::optional<std::string> t) { pasted = t; });
+    harness_.frame();
+    EXPECT_EQ(copied, CopyResult::failed);
+    ASSERT_TRUE(pasted);
+    EXPECT_FALSE(*pasted);
+    EXPECT_TRUE(Log::contains("Clipboard: none installed"));
 }
 
 // A mono 16-bit WAV of a short tone; SDL_mixer decodes WAV and OGG alike.

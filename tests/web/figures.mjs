@@ -1,5 +1,6 @@
 // Figures of the web build in headless Chromium (software GL, no GPU):
-// bytes to the first frame, navigation to the first frame, and the time the
+// bytes on the wire and navigation to the first frame on a first and on a
+// repeat visit, served as tests/web/server.mjs serves it, the time the
 // engine's frame takes on a 5x5 play screen while moves animate, and the
 // longest frame while a hint is worked out (in the page's worker).
 //   node tests/web/figures.mjs BUILD_DIR [RUNS]
@@ -12,14 +13,43 @@ const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length 
 const site = await serve(buildDir);
 const browser = await chromium.launch(launchOptions());
 const loads = [];
+const repeats = [];
 for (let i = 0; i < Number(runs); ++i) {
-  const before = site.stats.bytesSent;
+  // A first visit: a new profile, nothing cached. Bytes on the wire
+  // (headers included) until the first frame, then until the service worker
+  // has kept the build (it revalidates what the page just fetched).
+  const before = site.stats.wireBytes();
   const g = await openGame(browser, site.url);
-  loads.push({ bytes: site.stats.bytesSent - before, ms: await g.page.evaluate(() => quenbo.firstFrameAt) });
+  const first = site.stats.wireBytes() - before;
+  const ms = await g.page.evaluate(() => quenbo.firstFrameAt);
+  await g.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((ok) => navigator.serviceWorker.addEventListener('controllerchange', ok, { once: true }));
+    }
+  });
+  // The page registers its worker after the first frame: what came before
+  // the worker's script is what the first frame needed.
+  const sw = site.stats.log.find((l) => l.path === '/sw.js' && l.wireBefore >= before);
+  loads.push({ bytes: sw ? sw.wireBefore - before : first, kept: site.stats.wireBytes() - before, ms });
+  // A repeat visit: a new tab of the same profile, started by its worker.
+  await g.page.close();
+  const logFrom = site.stats.log.length;
+  const again = site.stats.wireBytes();
+  const page = await g.context.newPage();
+  await page.goto(site.url);
+  await page.evaluate(() => window.quenbo.ready);
+  await page.waitForTimeout(5000);  // the browser's own look for a new worker
+  repeats.push({ bytes: site.stats.wireBytes() - again, ms: await page.evaluate(() => quenbo.firstFrameAt),
+                 asked: site.stats.log.slice(logFrom).map((l) => `${l.path} ${l.status}`) });
   await g.close();
 }
-console.log(`bytes to the first frame: ${median(loads.map((l) => l.bytes))}`);
-console.log(`navigation to the first frame: median ${median(loads.map((l) => l.ms)).toFixed(0)} ms of ${runs} loads`);
+console.log(`first visit, bytes on the wire to the first frame: median ${median(loads.map((l) => l.bytes))} ` +
+            `(${median(loads.map((l) => l.kept))} once the service worker has kept the build)`);
+console.log(`first visit, navigation to the first frame: median ${median(loads.map((l) => l.ms)).toFixed(0)} ms of ${runs} loads`);
+console.log(`repeat visit, bytes on the wire: median ${median(repeats.map((l) => l.bytes))}; asked for: ${
+  [...new Set(repeats.flatMap((r) => r.asked))].join(', ') || 'nothing'}`);
+console.log(`repeat visit, navigation to the first frame: median ${median(repeats.map((l) => l.ms)).toFixed(0)} ms`);
 
 // Level 97 of the classic set is the first 5x5 board: the 16 levels of
 // page 7 are open once the 96 before are passed.

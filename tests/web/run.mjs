@@ -10,6 +10,7 @@ import { join } from 'node:path';
 
 import { chromium } from 'playwright-core';
 
+import { registerAppTests } from './app.mjs';
 import { serve } from './server.mjs';
 import { P, W, H, grid, launchOptions, openGame, patch, swipe, tap, differing, pngProbes } from './support.mjs';
 
@@ -616,6 +617,10 @@ test('without Web Audio the game starts and plays in silence', async () => {
   assert.equal(g.lines.filter((l) => /Web Audio/.test(l)).length, 1);
   await g.close();
 });
+
+// ---- the page as an app -------------------------------------------------------
+
+registerAppTests({ test, buildDir, browser: () => browser, shot: (page, name) => shot(page, name) });
 
 // ---- run -----------------------------------------------------------------------
 

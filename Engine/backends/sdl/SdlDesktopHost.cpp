@@ -42,6 +42,31 @@ bool DesktopUrlOpener::open(const std::string& url) {
     return true;
 }
 
+void SdlClipboard::copyText(const std::string& text, std::function<void(CopyResult)> done) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::writef("Clipboard: cannot copy (%s)", SDL_GetError());
+        done(CopyResult::failed);
+        return;
+    }
+    done(CopyResult::copied);
+}
+
+void SdlClipboard::pasteText(std::function<void(std::optional<std::string>)> done) {
+    // SDL answers "" both for an empty clipboard and for a failure; only
+    // the error tells them apart.
+    SDL_ClearError();
+    char* text = SDL_GetClipboardText();
+    const std::string got = text ? text : "";
+    SDL_free(text);
+    const char* error = SDL_GetError();
+    if (got.empty() && error && *error) {
+        Log::writef("Clipboard: cannot paste (%s)", error);
+        done(std::nullopt);
+        return;
+    }
+    done(got);
+}
+
 void registerDesktopHostMethods(HostRegistry& registry, const std::string& classPath) {
     for (const char* method : {"shareUniversal", "shareUrl"}) {
         std::string name = method;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "services/Clipboard.h"
 #include "services/Platform.h"
 
 namespace engine::sdl {
@@ -18,6 +19,15 @@ public:
 
 private:
     bool dryRun_;
+};
+
+// The desktop's clipboard through SDL. Without a window system (the
+// offscreen driver) SDL keeps the text itself, so a headless run can copy
+// and paste within the process.
+class SdlClipboard : public ClipboardBackend {
+public:
+    void copyText(const std::string& text, std::function<void(CopyResult)> done) override;
+    void pasteText(std::function<void(std::optional<std::string>)> done) override;
 };
 
 // Registers the host methods under `classPath`: sharing puts the text on the

@@ -3,12 +3,15 @@
 // settings kept in local storage, and the frame loop on the browser's
 // animation frames. No Emscripten types.
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Geometry.h"
 #include "render/Renderer.h"
 #include "services/Audio.h"
+#include "services/Clipboard.h"
 #include "services/Platform.h"
 
 namespace engine::web {
@@ -62,6 +65,28 @@ public:
 class WebUrlOpener : public UrlOpener {
 public:
     bool open(const std::string& url) override;
+};
+
+// The browser's clipboard. Copying offers the share sheet where the browser
+// has one (phones), and the clipboard when it has none or the sheet was
+// closed; pasting reads the clipboard, or asks for the text in a prompt when
+// the browser will not hand it over. The browser answers through promises:
+// each call waits under a number until the page calls back.
+class WebClipboard : public ClipboardBackend {
+public:
+    void copyText(const std::string& text, std::function<void(CopyResult)> done) override;
+    void pasteText(std::function<void(std::optional<std::string>)> done) override;
+
+    // The page's answers (WebServices.cpp's exported functions).
+    void copied(int id, int result);
+    char* pasteBuffer(int bytes);
+    void pasted(int id, bool ok, int bytes);
+
+private:
+    int next_ = 1;
+    std::map<int, std::function<void(CopyResult)>> copies_;
+    std::map<int, std::function<void(std::optional<std::string>)>> pastes_;
+    std::string buffer_;
 };
 
 // The host activity's methods: share to the share sheet or the clipboard,

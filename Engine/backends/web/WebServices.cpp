@@ -67,6 +67,45 @@ bool WebUrlOpener::open(const std::string& url) {
     return true;
 }
 
+void WebClipboard::copyText(const std::string& text, std::function<void(CopyResult)> done) {
+    const int id = next_++;
+    copies_[id] = std::move(done);
+    EM_ASM({ Module.quenboWeb.copyText($0, $1); }, id, text.c_str());
+}
+
+void WebClipboard::pasteText(std::function<void(std::optional<std::string>)> done) {
+    const int id = next_++;
+    pastes_[id] = std::move(done);
+    EM_ASM({ Module.quenboWeb.pasteText($0); }, id);
+}
+
+void WebClipboard::copied(int id, int result) {
+    auto it = copies_.find(id);
+    if (it == copies_.end()) return;
+    auto done = std::move(it->second);
+    copies_.erase(it);
+    done(result == 2 ? CopyResult::shared : result == 1 ? CopyResult::copied : CopyResult::failed);
+}
+
+char* WebClipboard::pasteBuffer(int bytes) {
+    buffer_.assign(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    return buffer_.data();
+}
+
+void WebClipboard::pasted(int id, bool ok, int bytes) {
+    auto it = pastes_.find(id);
+    if (it == pastes_.end()) return;
+    auto done = std::move(it->second);
+    pastes_.erase(it);
+    if (!ok) {
+        done(std::nullopt);
+        return;
+    }
+    buffer_.resize(static_cast<std::size_t>(bytes > 0 ? bytes : 0));
+    done(std::move(buffer_));
+    buffer_.clear();
+}
+
 void registerWebHostMethods(HostRegistry& registry, const std::string& classPath) {
     constexpr const char* kNoArgs = "()V";
     constexpr const char* kStringArg = "(Ljava/lang/String;)V";
@@ -91,3 +130,30 @@ void registerWebHostMethods(HostRegistry& registry, const std::string& classPath
 }
 
 }  // namespace engine::web
+
+using engine::web::WebClipboard;
+
+namespace {
+
+WebClipboard* webClipboard() { return dynamic_cast<WebClipboard*>(engine::Clipboard::getBackend()); }
+
+}  // namespace
+
+// The page's answers to copyText and pasteText. A pasted text is written by
+// the page into the buffer it asked for, then announced with its length.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_clipboard_copied(int id, int result) {
+    if (WebClipboard* clipboard = webClipboard()) clipboard->copied(id, result);
+}
+
+EMSCRIPTEN_KEEPALIVE char* quenbo_web_clipboard_buffer(int bytes) {
+    WebClipboard* clipboard = webClipboard();
+    return clipboard ? clipboard->pasteBuffer(bytes) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE void quenbo_web_clipboard_pasted(int id, int ok, int bytes) {
+    if (WebClipboard* clipboard = webClipboard()) clipboard->pasted(id, ok != 0, bytes);
+}
+
+}  // extern "C"

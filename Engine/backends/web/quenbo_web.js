@@ -4,7 +4,8 @@
 // Module.quenboWeb; events call back through the exported _quenbo_web_*.
 /* global Module, FS, HEAPU8, HEAP32, UTF8ToString, _quenbo_web_pointer, _quenbo_web_key,
    _quenbo_web_visibility, _quenbo_web_redraw, _quenbo_web_assets_ready, _quenbo_web_capture,
-   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back, QUENBO_PAGE_KEYS */
+   _quenbo_web_turned, _quenbo_web_frame, _quenbo_web_history_back, _quenbo_web_clipboard_copied,
+   _quenbo_web_clipboard_buffer, _quenbo_web_clipboard_pasted, QUENBO_PAGE_KEYS */
 
 var QW = (Module.quenboWeb = {});
 
@@ -39,10 +40,19 @@ QW.isTurned = function () {
          window.innerHeight < QW.kTurnHeight;
 };
 
+// The window less a notched phone's safe-area insets (the page's #area box
+// sits inside them), in CSS pixels.
+QW.area = function () {
+  var box = document.getElementById('area');
+  var r = box ? box.getBoundingClientRect() : null;
+  if (!r || r.width <= 0 || r.height <= 0) return { width: window.innerWidth, height: window.innerHeight };
+  return { width: r.width, height: r.height };
+};
+
 // The frame in pixels: the box at the device pixel ratio, so it is sharp. A
 // phone opened sideways gets the frame it will have upright.
 QW.frameFor = function () {
-  var w = window.innerWidth, h = window.innerHeight;
+  var a = QW.area(), w = a.width, h = a.height;
   var box = QW.isTurned() ? QW.fitBox(h, w) : QW.fitBox(w, h);
   var dpr = window.devicePixelRatio || 1;
   return { width: Math.max(1, Math.round(box.width * dpr)), height: Math.max(1, Math.round(box.height * dpr)) };
@@ -51,8 +61,9 @@ QW.frameFor = function () {
 // The canvas on the page: the frame's shape, as large as the window allows.
 QW.placeCanvas = function () {
   var aspect = QW.canvas.width / QW.canvas.height;
-  var bw = window.innerWidth, bh = Math.round(bw / aspect);
-  if (bh > window.innerHeight) { bh = window.innerHeight; bw = Math.round(bh * aspect); }
+  var a = QW.area();
+  var bw = a.width, bh = Math.round(bw / aspect);
+  if (bh > a.height) { bh = a.height; bw = Math.round(bh * aspect); }
   QW.canvas.style.width = bw + 'px';
   QW.canvas.style.height = bh + 'px';
 };
@@ -516,6 +527,7 @@ QW.persist = function (from) {
   try {
     ls.setItem(QW.storageKey, text);
     QW.settingsText = text;
+    QW.askToKeep(text, ls);
   } catch (e) {
     if (!QW.storageFailed) QW.log('Local storage refused the settings (' + e.name + '): they are not saved');
     QW.storageFailed = true;
@@ -523,6 +535,21 @@ QW.persist = function (from) {
     var codes = typeof ERRNO_CODES !== 'undefined' ? ERRNO_CODES : {};
     throw new FS.ErrnoError(full ? (codes.ENOSPC || 51) : (codes.EIO || 29));
   }
+};
+
+// Once progress is worth keeping (the first level passed), the browser is
+// asked once not to evict the page's storage. A refusal changes nothing the
+// player sees: the game plays on as before.
+QW.keepAskedKey = 'quenbo.persistAsked';
+QW.askToKeep = function (text, ls) {
+  if (!navigator.storage || !navigator.storage.persist || !/"lpass(_mode2)?"\s*:\s*"[^"]/.test(text)) return;
+  try {
+    if (ls.getItem(QW.keepAskedKey)) return;
+    ls.setItem(QW.keepAskedKey, '1');
+  } catch (e) { return; }
+  navigator.storage.persist().then(function (granted) {
+    QW.log(granted ? 'Local storage: kept (persistent)' : 'Local storage: the browser may clear it when short of space');
+  }, function () {});
 };
 
 // ---- input ----------------------------------------------------------------
@@ -592,6 +619,9 @@ QW.initInput = function () {
     requestAnimationFrame(function () { changePending = false; QW.windowChanged(); });
   };
   window.addEventListener('resize', windowChangedSoon);
+  // Insets change without a resize (a notch turned to the side).
+  var area = document.getElementById('area');
+  if (area && window.ResizeObserver) new ResizeObserver(windowChangedSoon).observe(area);
   if (window.screen && screen.orientation) screen.orientation.addEventListener('change', windowChangedSoon);
   QW.windowChanged();
   QW.initHistory();
@@ -651,6 +681,56 @@ QW.share = function (textPtr) {
                                              function (e) { QW.log('Share: no clipboard (' + e.name + ')'); });
   } else {
     QW.log('Share: neither a share sheet nor a clipboard');
+  }
+};
+
+// ---- clipboard ---------------------------------------------------------------
+
+// Copy: the share sheet where there is one (a phone's way to send a text to
+// another device), the clipboard where there is none or the sheet was shut.
+// The answer: 0 nothing, 1 on the clipboard, 2 taken by the share sheet.
+QW.copyText = function (id, textPtr) {
+  var text = UTF8ToString(textPtr);
+  function done(result) { _quenbo_web_clipboard_copied(id, result); }
+  function toClipboard() {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      QW.log('Clipboard: none to copy to');
+      done(0);
+      return;
+    }
+    navigator.clipboard.writeText(text).then(function () { done(1); }, function (e) {
+      QW.log('Clipboard: cannot copy (' + e.name + ')');
+      done(0);
+    });
+  }
+  if (navigator.share) {
+    navigator.share({ text: text }).then(function () { done(2); }, toClipboard);
+  } else {
+    toClipboard();
+  }
+};
+
+// Paste: the clipboard's text; where the browser will not read it (no
+// permission, no API), a prompt the player pastes into. A prompt cancelled
+// is an empty text.
+QW.pasteText = function (id) {
+  function answer(text) {
+    var bytes = new TextEncoder().encode(text);
+    var at = _quenbo_web_clipboard_buffer(bytes.length);
+    HEAPU8.set(bytes, at);  // after the call: the heap may have grown
+    _quenbo_web_clipboard_pasted(id, 1, bytes.length);
+  }
+  function byHand() {
+    var typed = window.prompt('Paste your Quenbo progress here');
+    answer(typed === null ? '' : typed);
+  }
+  if (navigator.clipboard && navigator.clipboard.readText) {
+    navigator.clipboard.readText().then(answer, function (e) {
+      QW.log('Clipboard: cannot paste (' + e.name + ')');
+      byHand();
+    });
+  } else {
+    byHand();
   }
 };
 
