@@ -59,7 +59,7 @@ quenbo_sources(game Classes
   Widgets/MRLayer.cpp Widgets/MRMenuLayer.cpp Widgets/Page.cpp Widgets/PlainRect.cpp
   Play/Board.cpp Play/LevelCenterView.cpp Play/LevelCenterViewTop.cpp Play/LevelHeader.cpp
   Play/LevelLogic.cpp Play/LevelMode2Logic.cpp Play/LevelMode2Scene.cpp Play/LevelScene.cpp
-  Play/MRBoard.cpp Play/MRBoardTile.cpp Play/TrelvoTile.cpp Play/TutorialMode2Page.cpp
+  Play/MRBoard.cpp Play/MRBoardTile.cpp Play/RulesPage.cpp Play/TrelvoTile.cpp Play/TutorialMode2Page.cpp
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
@@ -106,7 +106,7 @@ quenbo_suite(engine LINKS engine_null SOURCES
 quenbo_suite(gameservices SOURCES
   AudioManagerTest.cpp MRSpaceDirectorTest.cpp)
 quenbo_suite(rules SOURCES
-  ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
+  ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp RefusedMoveTest.cpp UndoLogicTest.cpp)
 quenbo_suite(screens LINKS engine_sdl SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp

@@ -6,7 +6,11 @@
 
 using namespace engine;
 
-LevelsMode2Page* LevelsMode2Page::create() { return createAutoreleased<LevelsMode2Page>(); }
+LevelsMode2Page* LevelsMode2Page::create() {
+    LevelsMode2Page* page = createAutoreleased<LevelsMode2Page>();
+    if (page) page->addRulesButton();
+    return page;
+}
 
 Scene* LevelsMode2Page::createScene() { return rebuildableScene<LevelsMode2Page>(); }
 

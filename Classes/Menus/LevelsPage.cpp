@@ -4,6 +4,7 @@
 
 #include "Data/UserScoreModel.h"
 #include "Play/LevelScene.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialPage.h"
 #include "Services/GameConfig.h"
 #include "Services/NativeHelper.h"
@@ -12,10 +13,36 @@
 #include "Widgets/LabelFit.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
+#include "services/Settings.h"
 
 using namespace engine;
 
-LevelsPage* LevelsPage::create() { return createAutoreleased<LevelsPage>(); }
+LevelsPage* LevelsPage::create() {
+    LevelsPage* page = createAutoreleased<LevelsPage>();
+    if (page) page->addRulesButton();
+    return page;
+}
+
+void LevelsPage::addRulesButton() {
+    // The header's top row, between the back button and the right edge, as
+    // the play screen's Hint: the title and the pager stay where they were.
+    MRButton* button = MRButton::createWithImage("MainMenuButton.png");
+    if (!button) return;
+    button->setLabelSize(25);
+    button->setLabelString(LevelScene::kRulesButtonText);
+    button->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    button->setTouchDownCallback([this](Ref*) { rulesAction(); });
+    addChild(button, 0, kRulesButtonTag);
+    button->setPosition(getContentSize().width / 2, getPageBackButton()->getBoundingBox().getMidY());
+}
+
+MRButton* LevelsPage::getRulesButton() const { return dynamic_cast<MRButton*>(getChildByTag(kRulesButtonTag)); }
+
+void LevelsPage::rulesAction() {
+    if (!isTopScreen()) return;
+    if (Scene* scene = RulesPage::createScene(getPageGameMode())) Director::getInstance()->pushScene(scene);
+}
 
 Scene* LevelsPage::createScene() { return rebuildableScene<LevelsPage>(); }
 
@@ -120,6 +147,42 @@ void LevelsPage::onEnter() {
         sharedData->showNewLevelsComing = false;
         showLockedChapterWithNumberOfLevelsNeeded(-1, -1);
     }
+    showChapterOpened();
+}
+
+void LevelsPage::showChapterOpened() {
+    Settings* settings = Settings::getInstance();
+    if (!settings) return;
+    const SettingsKey<int> key = chapterOpenedKey(getPageGameMode());
+    const int chapter = settings->getIntegerForKey(key);
+    if (chapter <= 0) return;
+    // Told once: cleared before it shows.
+    settings->setIntegerForKey(key, 0);
+    LevelsCenterViewTop* pager = getCenterView()->getTopView();
+    if (chapter > pager->numberOfPages) return;
+    // Its button marked and its levels in the grid.
+    pager->setSelectedPage(chapter - 1);
+
+    const Size s = getContentSize();
+    AletView* alert = AletView::createWitRectAndType(Rect(0, 0, s.width, s.height), ALERT_CHAPTER_LOCKED);
+    if (!alert) return;
+    addChild(alert, 0, kChapterOpenedTag);
+    alert->setPosition(s.width / 2, s.height / 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "Chapter %i is open", chapter);
+    alert->getCenterLabel()->setString(text);
+    Label* band = alert->getCenterBottomLabel();
+    band->setString("Its levels are ready to play");
+    const float panelHeight = alert->getCenterView()->getContentSize().height;
+    const float bandHeight = alert->getCenterBottomView()->getContentSize().height;
+    fitLabel(alert->getCenterLabel(), alert->getCenterLabel()->getScaleX(), 0.9f * s.width,
+             0.55f * panelHeight);
+    fitLabel(band, band->getScaleX(), 0.9f * s.width, 0.8f * bandHeight);
+    alert->dismissOnTap = true;
+}
+
+AletView* LevelsPage::getChapterOpenedAlert() const {
+    return dynamic_cast<AletView*>(getChildByTag(kChapterOpenedTag));
 }
 
 void LevelsPage::showLockedChapterWithNumberOfLevelsNeeded(int levelsNeeded, int page) {

@@ -36,6 +36,14 @@ public:
 
     // The locked-chapter alert on screen, null when none.
     AletView* getLockedChapterAlert() const;
+    // "Chapter N is open" after the win that opened it, once; null when none.
+    AletView* getChapterOpenedAlert() const;
+    static constexpr int kChapterOpenedTag = 0x4348;
+    // "How to Play", on the two modes' lists (not the composer's); null elsewhere.
+    MRButton* getRulesButton() const;
+    // Opens the rules of the page's mode.
+    void rulesAction();
+    static constexpr int kRulesButtonTag = 0x5255;
 
     static constexpr engine::Color3B kComingSoonBandColor{159, 155, 151};
     // In place of the grid when the catalogue holds no level to play.
@@ -48,6 +56,9 @@ protected:
     LevelsCenterView* makeCenterView(GAME_MODE mode);
     // Loads the catalogue; one that gave no level says so on the screen.
     void loadLevels();
+    // Tells of a chapter a win has just opened, and shows its page.
+    void showChapterOpened();
+    void addRulesButton();
 
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child

@@ -55,6 +55,10 @@ public:
     // so the new one starts from there. True when the rules are then free;
     // false once the level is won.
     bool finishMove();
+    // A move that goes nowhere (the edge, gold, a dead cell, one a guide
+    // does not take): the marker's tile nods, so the swipe is seen to have
+    // arrived. Nothing once the level is won.
+    void nodRefused(direction d);
 
     // The state the rules decide on, loaded from the level's data (or the
     // editor's layout) and moved on by each turn; the tiles show it once

@@ -35,10 +35,16 @@ bool LevelMode2Logic::canStep(direction d) const {
 }
 
 void LevelMode2Logic::swipe(direction d) {
-    if (!readyForStep(d)) return;
+    if (!readyForStep(d)) {
+        if (busy && !ended) nodRefused(d);
+        return;
+    }
     const int from = state.pos;
     state.inverted = inverted;
-    if (!state.turn(d).moved) return;
+    if (!state.turn(d).moved) {
+        nodRefused(d);
+        return;
+    }
     tellBoard();
     beforeFirstTurn = false;
     const int to = state.pos;

@@ -5,6 +5,7 @@
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "Play/LevelMode2Scene.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
@@ -71,6 +72,10 @@ MRButton* stripButtonForKey(LevelCenterViewTop* strip, KeyCode key, unsigned mod
 
 bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
     return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
+}
+
+SettingsKey<int> chapterOpenedKey(GAME_MODE mode) {
+    return mode == GAME_MODE_GOLD ? SettingsKeys::chapterOpened_mode2 : SettingsKeys::chapterOpened;
 }
 
 LevelScene::LevelScene() {
@@ -233,7 +238,6 @@ void LevelScene::hintAction() {
     // The hint is for the board after the moves typed before it.
     if (!getGameLogic()->finishMove() || levelWon) return;
     clearHint();
-    hintUsed = true;
     hintRequester.run<puzzle::Hint>(hintJob(), [this](puzzle::Hint hint) { showHint(hint); });
     refreshHintButton();
 }
@@ -250,6 +254,9 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
             TrelvoTile* tile = tiles[static_cast<size_t>(cell)];
             tile->showTutorialArrow(static_cast<direction>(hint.dir));
             hintArrow = tile->getTutorialArrow();
+            // Only a shown move costs the perfect; an answer that found none
+            // told the player nothing about the way.
+            hintUsed = true;
             if (auto* label = dynamic_cast<Label*>(hintArrow->getChildByTag(TrelvoTile::kHintLabelTag)))
                 label->setString(hintStepText(hint.dir));
             break;
@@ -282,7 +289,11 @@ std::string LevelScene::movesText(int moves) const {
 }
 
 std::string LevelScene::winLine() const {
-    return wonPerfectly ? withNumber("Perfect! %i moves", winMoves) : movesText(winMoves);
+    if (wonPerfectly) return withNumber("Perfect! %i moves", winMoves);
+    // In par, and only the hint kept it from perfect: say so.
+    const int par = getPar();
+    if (hintUsed && par > 0 && winMoves == par) return movesText(winMoves) + kHintUsedSuffix;
+    return movesText(winMoves);
 }
 
 void LevelScene::noteWin() {
@@ -369,12 +380,21 @@ void LevelScene::saveWin(const std::string& progressKey, const std::string& perf
     // The pass first, the perfect mark only beside a saved pass. A save the
     // store refused stays unsaved (rolled back there); the alert says so.
     const int index = levelData->getLevelIndex();
+    const int openBefore = UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock();
     if (!UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).saveLevelWithId(index) ||
         (wonPerfectly && !UserScoreModel(DATA_SOURCE_SETTINGS, perfectKey).saveLevelWithId(index)))
         notSavedLine = SaveNotice::notSavedLine();
+    noteChapterOpened(openBefore, UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock());
     loadBanner();
     if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
         showIntertitialBanner();
+}
+
+void LevelScene::noteChapterOpened(int openBefore, int openNow) {
+    // Only a chapter the catalogue holds; the level select tells of it once.
+    if (openNow <= openBefore || openNow * kLevelsPerChapter >= levelData->getLevelsCount()) return;
+    if (Settings* s = Settings::getInstance())
+        s->setIntegerForKey(chapterOpenedKey(gameMode), openNow + 1);
 }
 
 void LevelScene::recordStep(direction dir) {
@@ -386,6 +406,9 @@ void LevelScene::recordStep(direction dir) {
 void LevelScene::setUndoEnabled(bool enabled) {
     MRButton* undo = getCenterView()->getTopView()->getUndoButton();
     undo->getContentSprite()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedOpacity);
+    // The label does not inherit the picture's opacity: dimmed alone, the
+    // picture left the word as dark as ever, and the two states looked alike.
+    undo->getLabel()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedLabelOpacity);
     undo->setActive(enabled);
 }
 
@@ -572,6 +595,14 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
     // The button keeps itself alive through its own tap.
     alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
+    // The rules, and back to the paused level.
+    alert->addLowerButton(kRulesButtonText, [this, alert](Ref*) {
+        if (!isTopScreen()) return;
+        if (Scene* rules = RulesPage::createScene(gameMode)) {
+            alert->selfDestruct();
+            Director::getInstance()->pushScene(rules);
+        }
+    });
 }
 
 void LevelScene::onKeyPressed(KeyCode key, Event* event) {

@@ -16,11 +16,15 @@
 #include "Services/SharedData.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
+#include "record/SettingsKeys.h"
 #include "scene/Label.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
 
 class AletView;
+
+// Where a win leaves the number of a chapter it opened, for the mode's level select.
+SettingsKey<int> chapterOpenedKey(GAME_MODE mode);
 
 // The swipe a desktop key stands for: the arrows and W A S D (Shift allowed,
 // never with Control or Alt); DIRECTION_NONE for any other key.
@@ -94,6 +98,7 @@ public:
     engine::Label* getHintLine();
     // The arrow the last hint showed, null before the first.
     engine::Sprite* getHintArrow() const { return hintArrow.get(); }
+    // A hint showed a move on this visit (an answer without one does not count).
     bool getHintUsed() const { return hintUsed; }
     bool isHintWaiting() const { return hintRequester.waiting(); }
     // The last win was in par moves with no hint.
@@ -107,6 +112,7 @@ public:
     static constexpr int kPauseAlertTag = 3;
     static constexpr uint8_t kUndoDimmedOpacity = 125;
     static constexpr uint8_t kUndoFullOpacity = 255;
+    static constexpr uint8_t kUndoDimmedLabelOpacity = 90;
     static constexpr int kMenuStackLevel = 2;
     static constexpr int kInterstitialDrawMax = 100;
     static constexpr int kInterstitialShownAtMost = 50;
@@ -116,6 +122,10 @@ public:
     static constexpr int kRateOffers = 20;
     static constexpr uint8_t kHintDimmedOpacity = 125;
     static constexpr int kUndoPointTag = 0x554e;
+    static constexpr int kLevelsPerChapter = 16;
+    static constexpr const char* kRulesButtonText = "How to Play";
+    // Ends the win line of a win in par that a hint helped.
+    static constexpr const char* kHintUsedSuffix = " \u00b7 hint used";
 
 protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
@@ -136,6 +146,9 @@ protected:
     void setUpCommon();
     // A saved win: progress (and the perfect mark), banner and the interstitial draw.
     void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    // A win that raised the open chapters (counted before and after it)
+    // leaves the new one's number for the level select.
+    void noteChapterOpened(int openBefore, int openNow);
     // The end of a step that was not a win's only effect: the direction goes
     // into the undo history.
     void recordStep(direction dir);

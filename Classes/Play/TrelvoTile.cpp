@@ -365,3 +365,31 @@ void TrelvoTile::showTutorialArrow(direction d) {
         engine::Spawn::create(engine::FadeTo::create(0.15f, 255), engine::MoveBy::create(0.3f, offset)),
         engine::DelayTime::create(0.35f), engine::FadeTo::create(0.33f, 0), engine::Place::create(getPosition()))));
 }
+
+bool TrelvoTile::isNodding() const { return getActionByTag(kRefusedNodTag) != nullptr; }
+
+void TrelvoTile::stopNod() {
+    if (!isNodding()) return;
+    stopActionByTag(kRefusedNodTag);
+    setPosition(nodRest);
+}
+
+void TrelvoTile::nodRefused(direction d) {
+    stopNod();
+    nodRest = getPosition();
+    const float reach = getBoundingBox().size.width * kNodReach;
+    engine::Vec2 towards;
+    switch (d) {
+        case DIRECTION_RIGHT: towards = {reach, 0}; break;
+        case DIRECTION_LEFT: towards = {-reach, 0}; break;
+        case DIRECTION_UP: towards = {0, reach}; break;
+        case DIRECTION_DOWN: towards = {0, -reach}; break;
+        default: break;
+    }
+    const float step = kNodTime / 4;
+    engine::Action* nod = engine::Sequence::create(
+        engine::MoveTo::create(step, nodRest + towards), engine::MoveTo::create(step * 2, nodRest - towards * 0.4f),
+        engine::MoveTo::create(step, nodRest));
+    nod->setTag(kRefusedNodTag);
+    runAction(nod);
+}

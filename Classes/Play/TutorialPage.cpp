@@ -144,7 +144,10 @@ void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int ro
     // that move will show; only an accepted move cuts the last one short.
     const int steps = logic->stepCount + (logic->hasMoveInProgress() ? 1 : 0);
     const direction asked = guidedDirection(table, rows, tutorialNumber, steps);
-    if (asked != DIRECTION_NONE && dir != asked) return;
+    if (asked != DIRECTION_NONE && dir != asked) {
+        logic->nodRefused(dir);
+        return;
+    }
     logic->swipe(dir);
 }
 

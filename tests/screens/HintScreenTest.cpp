@@ -82,7 +82,9 @@ TEST_P(HintScreenTest, FollowingTheHintWinsInParButIsNoPerfectWin) {
     EXPECT_EQ(moves, par);
     waitForWinAlert();
     EXPECT_TRUE(screen->getHintUsed());
-    EXPECT_TRUE(showsText(screen->getWinAlert(), "Moves " + std::to_string(par) + " / Best " + std::to_string(par)))
+    // In par, and the alert says what kept it from perfect.
+    EXPECT_TRUE(showsText(screen->getWinAlert(),
+                          "Moves " + std::to_string(par) + " / Best " + std::to_string(par) + " \u00b7 hint used"))
         << ::testing::PrintToString(textsOf(screen->getWinAlert()));
     EXPECT_EQ(settings()->getStringForKey(GetParam().perfectKey), "");
     EXPECT_EQ(settings()->getStringForKey(GetParam().passKey), "40");

@@ -44,5 +44,9 @@ inline constexpr SettingsKey<int> offerGameCounter{"offerGameCounter"};
 // without brackets.
 inline constexpr SettingsKey<std::string> composedLevels{"composedLevels"};
 inline constexpr SettingsKey<std::string> composedLevelsMode2{"composedLevelsMode2"};
+// The chapter number a win has just opened in the classic and gold mode, 0
+// when none waits: the level select says so once, then clears it.
+inline constexpr SettingsKey<int> chapterOpened{"chapterOpened"};
+inline constexpr SettingsKey<int> chapterOpened_mode2{"chapterOpened_mode2"};
 
 }  // namespace SettingsKeys
