@@ -15,6 +15,7 @@
 #include "Services/SharedData.h"
 #include "Widgets/AletView.h"
 #include "Widgets/LabelFit.h"
+#include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -595,12 +596,29 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
     // The button keeps itself alive through its own tap.
     alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
-    // The rules, and back to the paused level.
-    alert->addLowerButton(kRulesButtonText, [this, alert](Ref*) {
+    // The rules, under the band so Menu and Continue keep their places;
+    // back from them is the level, no longer paused.
+    // Its own band, in the buttons' band's colour, as an offer's band sits.
+    MRButton* rules = MRButton::createWithImage("MainMenuButton.png");
+    if (!rules) return;
+    rules->setLabelSize(25);
+    rules->setLabelString(kRulesButtonText);
+    rules->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+    Sprite* panel = alert->getCenterView();
+    Sprite* buttons = alert->getCenterBottomView();
+    Sprite* band = createPlainRect(Size(panel->getContentSize().width, buttons->getContentSize().height),
+                                   buttons->getColor());
+    band->setAnchorPoint(Vec2(0, 1));
+    band->setPosition(0, 0);
+    panel->addChild(band);
+    rules->setAnchorPoint(Vec2(0.5f, 0.5f));
+    rules->setPosition(band->getContentSize().width / 2, band->getContentSize().height / 2);
+    band->addChild(rules, 1, kPauseRulesTag);
+    rules->setTouchDownCallback([this, alert](Ref*) {
         if (!isTopScreen()) return;
-        if (Scene* rules = RulesPage::createScene(gameMode)) {
+        if (Scene* scene = RulesPage::createScene(gameMode)) {
             alert->selfDestruct();
-            Director::getInstance()->pushScene(rules);
+            Director::getInstance()->pushScene(scene);
         }
     });
 }

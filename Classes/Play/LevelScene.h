@@ -124,6 +124,7 @@ public:
     static constexpr int kUndoPointTag = 0x554e;
     static constexpr int kLevelsPerChapter = 16;
     static constexpr const char* kRulesButtonText = "How to Play";
+    static constexpr int kPauseRulesTag = 0x5255;  // on the pause alert
     // Ends the win line of a win in par that a hint helped.
     static constexpr const char* kHintUsedSuffix = " \u00b7 hint used";
 

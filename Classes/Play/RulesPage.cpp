@@ -138,13 +138,15 @@ float RulesPage::addTiles(const std::vector<PictureTile>& tiles, float x, float 
         if (arrowOnLast && i + 1 == tiles.size()) {
             // The hint's arrow, as a hint shows it, at rest.
             Sprite* arrow = Sprite::create("tileTutorialArrowDisabled.png");
-            const float w = arrow->getContentSize().width;
-            if (w > 0) arrow->setScale(side / w * 0.75f);
-            arrow->setPosition(t->getPosition() + Vec2(side * 0.75f, 0));
-            Label* plus = Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(30));
-            plus->setColor(Color3B(255, 255, 255));
             const Size picture = arrow->getContentSize();
-            plus->setPosition(picture.width * 0.525f, picture.height * 0.4875f);
+            const float scale = picture.width > 0 ? side / picture.width : 1;
+            arrow->setScale(scale);
+            arrow->setPosition(t->getPosition() + Vec2(side * 0.85f, 0));
+            // Sized on the page, not in the arrow's shrunken space.
+            Label* plus = Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(kTextFontSize));
+            plus->setColor(Color3B(255, 255, 255));
+            plus->setPosition(picture.width * 0.45f, picture.height * 0.5f);
+            fitLabel(plus, 1 / scale, picture.width * 0.55f, picture.height * 0.7f);
             arrow->addChild(plus, 1);
             addChild(arrow, 3);
         }
@@ -159,24 +161,25 @@ void RulesPage::addRule(const Rule& rule, float top, float height) {
     const float pictureHeight = height * kPictureShare;
     const float side = pictureHeight * 0.9f;
     const float y = top - pictureHeight / 2;
+    const float lineHeight = (height - pictureHeight) / 2.2f;
 
     if (!rule.shownText.empty()) {
         // The counter as the play screen's strip shows it.
         Label* shown = Label::createWithTTF(rule.shownText, kFont, spaceDirector->getScaledFontSize(kTextFontSize));
         shown->setColor(Color3B(255, 255, 255));
         shown->setPosition(W / 2, y);
-        fitLabel(shown, 1, W * 0.8f, pictureHeight * 0.8f);
+        // As tall as the lines under it.
+        fitLabel(shown, 1, W * 0.8f, std::min(pictureHeight * 0.8f, lineHeight * 1.1f));
         Sprite* band = createPlainRect(Size(shown->getBoundingBox().size.width * 1.2f, pictureHeight * 0.9f),
                                        Color3B(120, 116, 112));
         band->setPosition(W / 2, y);
         addChild(band, 1);
         addChild(shown, 2);
-        ruleLabels.push_back(shown);
     } else {
         // Centre the whole picture: tiles, arrow, tiles.
         const float step = side * (1 + kTileGap);
         const float arrowWidth = rule.after.empty() ? 0 : step;
-        const float extra = rule.arrowOnTile ? side * 0.9f : 0;
+        const float extra = rule.arrowOnTile ? side * 1.2f : 0;
         const float total = step * static_cast<float>(rule.before.size() + rule.after.size()) - side * kTileGap +
                             arrowWidth + extra;
         float x = (W - total) / 2;
@@ -192,7 +195,6 @@ void RulesPage::addRule(const Rule& rule, float top, float height) {
         addTiles(rule.after, x, y, side, false);
     }
 
-    const float lineHeight = (height - pictureHeight) / 2.2f;
     float lineY = top - pictureHeight - lineHeight * 0.55f;
     for (const std::string* text : {&rule.line1, &rule.line2}) {
         Label* line = Label::createWithTTF(*text, kFont, spaceDirector->getScaledFontSize(kTextFontSize));

@@ -45,7 +45,7 @@ public:
     bool init() override;
     LevelHeader* getHeader() override;
     GAME_MODE getGameMode() const { return gameMode; }
-    // Every text line of the rules, top to bottom.
+    // The two lines of every rule, top to bottom.
     const std::vector<engine::Label*>& getRuleLabels() const { return ruleLabels; }
     // The tiles of every picture, in rule order.
     const std::vector<TrelvoTile*>& getPictureTiles() const { return pictureTiles; }

@@ -13,6 +13,7 @@
 #include "Menus/MainMenuPage.h"
 #include "Play/LevelMode2Scene.h"
 #include "Play/LevelScene.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "ScreensFixture.h"
@@ -160,6 +161,15 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
         true);
     settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 0);
     winAlertWith("alert_gold_level_completed", [] {}, true);
+
+    // After the rest, so the shots above keep their draws.
+    harness->runScene(RulesPage::createScene(GAME_MODE_CLASSIC));
+    shot("rules_classic");
+    harness->runScene(RulesPage::createScene(GAME_MODE_GOLD));
+    shot("rules_gold");
+    settings()->setIntegerForKey(SettingsKeys::chapterOpened, 4);
+    harness->runScene(LevelsPage::createScene());
+    shot("alert_chapter_opened", 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::ValuesIn(kFrames),
