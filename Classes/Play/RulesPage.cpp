@@ -145,8 +145,9 @@ float RulesPage::addTiles(const std::vector<PictureTile>& tiles, float x, float 
             // Sized on the page, not in the arrow's shrunken space.
             Label* plus = Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(kTextFontSize));
             plus->setColor(Color3B(255, 255, 255));
-            plus->setPosition(picture.width * 0.45f, picture.height * 0.5f);
-            fitLabel(plus, 1 / scale, picture.width * 0.55f, picture.height * 0.7f);
+            // On the arrow's dark body, clear of its light head.
+            plus->setPosition(picture.width * 0.36f, picture.height * 0.5f);
+            fitLabel(plus, 1 / scale, picture.width * 0.5f, picture.height * 0.6f);
             arrow->addChild(plus, 1);
             addChild(arrow, 3);
         }
