@@ -31,6 +31,8 @@ void LevelsPage::addRulesButton() {
     button->setLabelSize(25);
     button->setLabelString(LevelScene::kRulesButtonText);
     button->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+    // The words are longer than "Hint": on some frames they would pass the picture.
+    fitLabel(button->getLabel(), button->getLabel()->getScaleX(), button->getContentSize().width * 0.88f);
     button->setAnchorPoint(Vec2(0.5f, 0.5f));
     button->setTouchDownCallback([this](Ref*) { rulesAction(); });
     addChild(button, 0, kRulesButtonTag);
@@ -160,8 +162,10 @@ void LevelsPage::showChapterOpened() {
     settings->setIntegerForKey(key, 0);
     LevelsCenterViewTop* pager = getCenterView()->getTopView();
     if (chapter > pager->numberOfPages) return;
-    // Its button marked and its levels in the grid.
+    // Its button marked and its levels in the grid; a page that does not
+    // open (a damaged store) is not announced.
     pager->setSelectedPage(chapter - 1);
+    if (pager->selectedPage != chapter - 1) return;
 
     const Size s = getContentSize();
     AletView* alert = AletView::createWitRectAndType(Rect(0, 0, s.width, s.height), ALERT_CHAPTER_LOCKED);

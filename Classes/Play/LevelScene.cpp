@@ -604,6 +604,7 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
     rules->setLabelSize(25);
     rules->setLabelString(kRulesButtonText);
     rules->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+    fitLabel(rules->getLabel(), rules->getLabel()->getScaleX(), rules->getContentSize().width * 0.88f);
     Sprite* panel = alert->getCenterView();
     Sprite* buttons = alert->getCenterBottomView();
     Sprite* band = createPlainRect(Size(panel->getContentSize().width, buttons->getContentSize().height),

@@ -217,6 +217,17 @@ TEST_P(ChapterOpenedTest, AWinInAnOpenChapterTellsNothing) {
     EXPECT_EQ(settings()->getIntegerForKey(chapterOpenedKey(GetParam().mode)), 0);
 }
 
+TEST_P(ChapterOpenedTest, AStoredChapterThatIsNotOpenIsNotAnnounced) {
+    // A damaged store: chapter 2 named, but only three levels passed.
+    settings()->setStringForKey(GetParam().passKey, passedUpTo(3));
+    settings()->setIntegerForKey(chapterOpenedKey(GetParam().mode), 2);
+    LevelsPage* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getChapterOpenedAlert(), nullptr);
+    EXPECT_EQ(list->getCenterView()->getTopView()->selectedPage, 0);
+    EXPECT_EQ(settings()->getIntegerForKey(chapterOpenedKey(GetParam().mode)), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, ChapterOpenedTest,
                          ::testing::Values(ChapterCase{"classic", GAME_MODE_CLASSIC, SettingsKeys::lpass},
                                            ChapterCase{"gold", GAME_MODE_GOLD, SettingsKeys::lpass_mode2}),
