@@ -39,7 +39,9 @@ void LevelsPage::addRulesButton() {
     button->setPosition(getContentSize().width / 2, getPageBackButton()->getBoundingBox().getMidY());
 }
 
-MRButton* LevelsPage::getRulesButton() const { return dynamic_cast<MRButton*>(getChildByTag(kRulesButtonTag)); }
+MRButton* LevelsPage::getRulesButton() const {
+    return dynamic_cast<MRButton*>(getChildByTag(kRulesButtonTag));
+}
 
 void LevelsPage::rulesAction() {
     if (!isTopScreen()) return;

@@ -385,7 +385,8 @@ void LevelScene::saveWin(const std::string& progressKey, const std::string& perf
     if (!UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).saveLevelWithId(index) ||
         (wonPerfectly && !UserScoreModel(DATA_SOURCE_SETTINGS, perfectKey).saveLevelWithId(index)))
         notSavedLine = SaveNotice::notSavedLine();
-    noteChapterOpened(openBefore, UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock());
+    noteChapterOpened(openBefore,
+                      UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock());
     loadBanner();
     if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
         showIntertitialBanner();
@@ -394,8 +395,7 @@ void LevelScene::saveWin(const std::string& progressKey, const std::string& perf
 void LevelScene::noteChapterOpened(int openBefore, int openNow) {
     // Only a chapter the catalogue holds; the level select tells of it once.
     if (openNow <= openBefore || openNow * kLevelsPerChapter >= levelData->getLevelsCount()) return;
-    if (Settings* s = Settings::getInstance())
-        s->setIntegerForKey(chapterOpenedKey(gameMode), openNow + 1);
+    if (Settings* s = Settings::getInstance()) s->setIntegerForKey(chapterOpenedKey(gameMode), openNow + 1);
 }
 
 void LevelScene::recordStep(direction dir) {

@@ -4,8 +4,8 @@
 
 #include "Play/Board.h"
 #include "Play/TrelvoTile.h"
-#include "Widgets/PlainRect.h"
 #include "Widgets/LabelFit.h"
+#include "Widgets/PlainRect.h"
 #include "scene/Sprite.h"
 
 using namespace engine;
@@ -30,34 +30,71 @@ T gold(const char* v) { return {v, false, false, true}; }
 
 }  // namespace
 
-const char* RulesPage::titleFor(GAME_MODE mode) { return mode == GAME_MODE_GOLD ? "Gold Rules" : "How to Play"; }
+const char* RulesPage::titleFor(GAME_MODE mode) {
+    return mode == GAME_MODE_GOLD ? "Gold Rules" : "How to Play";
+}
 
 std::vector<Rule> RulesPage::rulesFor(GAME_MODE mode) {
     if (mode == GAME_MODE_GOLD) {
         return {
-            {{marker("1"), tile("1")}, {tile("1"), marker("2")}, "", false,
-             "Swipe: the marker moves on,", "a light tile it enters goes up by 1"},
-            {{marker("1"), tile("b3")}, {tile("1"), marker("b2")}, "", false,
-             "A dark tile it enters", "goes down by 1"},
-            {{tile("2"), tile("b2")}, {gold("2"), gold("b2")}, "", false,
+            {{marker("1"), tile("1")},
+             {tile("1"), marker("2")},
+             "",
+             false,
+             "Swipe: the marker moves on,",
+             "a light tile it enters goes up by 1"},
+            {{marker("1"), tile("b3")},
+             {tile("1"), marker("b2")},
+             "",
+             false,
+             "A dark tile it enters",
+             "goes down by 1"},
+            {{tile("2"), tile("b2")},
+             {gold("2"), gold("b2")},
+             "",
+             false,
              "A light and a dark tile of one value",
              "turn gold: gold is never entered"},
-            {{tile("3"), tile("d0"), tile("3")}, {}, "", false,
-             "Blank gold cells are dead:", "never entered, never counted"},
-            {{tile("4"), marker("4"), tile("d0"), gold("4")}, {}, "", false,
-             "Win: every tile that is not dead", "shows the marker's number"},
+            {{tile("3"), tile("d0"), tile("3")},
+             {},
+             "",
+             false,
+             "Blank gold cells are dead:",
+             "never entered, never counted"},
+            {{tile("4"), marker("4"), tile("d0"), gold("4")},
+             {},
+             "",
+             false,
+             "Win: every tile that is not dead",
+             "shows the marker's number"},
         };
     }
     return {
-        {{marker("1"), tile("1")}, {tile("1"), marker("2")}, "", false, "Swipe: the marker moves on,",
+        {{marker("1"), tile("1")},
+         {tile("1"), marker("2")},
+         "",
+         false,
+         "Swipe: the marker moves on,",
          "the tile it enters goes up by 1"},
         {{tile("3"), tile("3"), marker("3")}, {}, "", false, "Win: make every tile", "show the same number"},
-        {{tile("2"), highest("4"), highest("4", true)}, {}, "", false, "The highest numbers are marked:",
+        {{tile("2"), highest("4"), highest("4", true)},
+         {},
+         "",
+         false,
+         "The highest numbers are marked:",
          "the others must climb to them"},
-        {{tile("1"), marker("2")}, {marker("1"), tile("1")}, "", false, "Undo takes the last move back;",
+        {{tile("1"), marker("2")},
+         {marker("1"), tile("1")},
+         "",
+         false,
+         "Undo takes the last move back;",
          "Restart begins the level again"},
         {{}, {}, "Moves 3 / Best 5", false, "The counter: your moves, and the", "fewest that win (Best)"},
-        {{marker("2"), tile("1")}, {}, "", true, "Hint shows a move that wins;",
+        {{marker("2"), tile("1")},
+         {},
+         "",
+         true,
+         "Hint shows a move that wins;",
          "win in Best with no hint: Perfect!"},
     };
 }
@@ -105,7 +142,8 @@ bool RulesPage::init() {
     return true;
 }
 
-float RulesPage::addTiles(const std::vector<PictureTile>& tiles, float x, float y, float side, bool arrowOnLast) {
+float RulesPage::addTiles(const std::vector<PictureTile>& tiles, float x, float y, float side,
+                          bool arrowOnLast) {
     const float made = getContentSize().width * kMadeTileShare;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const PictureTile& p = tiles[i];
@@ -117,9 +155,12 @@ float RulesPage::addTiles(const std::vector<PictureTile>& tiles, float x, float 
         addChild(t, 1);
         // The value string with its kind's letter, as a level writes it.
         const char kind = p.value.empty() ? ' ' : p.value[0];
-        const int number = TrelvoTile::is_number(p.value) ? std::stoi(p.value)
-                                                          : std::stoi(TrelvoTile::getValueFromCombinedString(p.value));
-        t->showCell(number, kind == 'b' ? puzzle::Kind::Dark : kind == 'd' ? puzzle::Kind::Dead : puzzle::Kind::Light);
+        const int number = TrelvoTile::is_number(p.value)
+                               ? std::stoi(p.value)
+                               : std::stoi(TrelvoTile::getValueFromCombinedString(p.value));
+        t->showCell(number, kind == 'b'   ? puzzle::Kind::Dark
+                            : kind == 'd' ? puzzle::Kind::Dead
+                                          : puzzle::Kind::Light);
         if (p.highest) t->markAsHighest(true);
         if (p.gold) t->setAsBrick(true);
         t->setActive(p.marker);
@@ -166,7 +207,8 @@ void RulesPage::addRule(const Rule& rule, float top, float height) {
 
     if (!rule.shownText.empty()) {
         // The counter as the play screen's strip shows it.
-        Label* shown = Label::createWithTTF(rule.shownText, kFont, spaceDirector->getScaledFontSize(kTextFontSize));
+        Label* shown =
+            Label::createWithTTF(rule.shownText, kFont, spaceDirector->getScaledFontSize(kTextFontSize));
         shown->setColor(Color3B(255, 255, 255));
         shown->setPosition(W / 2, y);
         // As tall as the lines under it.
@@ -181,12 +223,13 @@ void RulesPage::addRule(const Rule& rule, float top, float height) {
         const float step = side * (1 + kTileGap);
         const float arrowWidth = rule.after.empty() ? 0 : step;
         const float extra = rule.arrowOnTile ? side * 1.2f : 0;
-        const float total = step * static_cast<float>(rule.before.size() + rule.after.size()) - side * kTileGap +
-                            arrowWidth + extra;
+        const float total = step * static_cast<float>(rule.before.size() + rule.after.size()) -
+                            side * kTileGap + arrowWidth + extra;
         float x = (W - total) / 2;
         x = addTiles(rule.before, x, y, side, rule.arrowOnTile);
         if (!rule.after.empty()) {
-            Label* arrow = Label::createWithTTF("\u2192", kFont, spaceDirector->getScaledFontSize(kTextFontSize));
+            Label* arrow =
+                Label::createWithTTF("\u2192", kFont, spaceDirector->getScaledFontSize(kTextFontSize));
             arrow->setColor(kTextColor);
             arrow->setPosition(x + side * 0.44f, y);
             fitLabel(arrow, 1, side, side);

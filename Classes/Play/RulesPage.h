@@ -29,7 +29,7 @@ public:
     struct Rule {
         std::vector<PictureTile> before;
         std::vector<PictureTile> after;
-        std::string shownText;  // a picture of text in place of tiles
+        std::string shownText;     // a picture of text in place of tiles
         bool arrowOnTile = false;  // the hint's arrow on the last tile
         std::string line1;
         std::string line2;
@@ -59,9 +59,9 @@ private:
     float addTiles(const std::vector<PictureTile>& tiles, float x, float y, float side, bool arrowOnLast);
 
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
-    LevelHeader* header = nullptr;  // child
-    std::vector<engine::Label*> ruleLabels;    // children
-    std::vector<TrelvoTile*> pictureTiles;     // children
+    LevelHeader* header = nullptr;           // child
+    std::vector<engine::Label*> ruleLabels;  // children
+    std::vector<TrelvoTile*> pictureTiles;   // children
 
     std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

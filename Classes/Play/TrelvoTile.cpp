@@ -380,16 +380,25 @@ void TrelvoTile::nodRefused(direction d) {
     const float reach = getBoundingBox().size.width * kNodReach;
     engine::Vec2 towards;
     switch (d) {
-        case DIRECTION_RIGHT: towards = {reach, 0}; break;
-        case DIRECTION_LEFT: towards = {-reach, 0}; break;
-        case DIRECTION_UP: towards = {0, reach}; break;
-        case DIRECTION_DOWN: towards = {0, -reach}; break;
-        default: break;
+        case DIRECTION_RIGHT:
+            towards = {reach, 0};
+            break;
+        case DIRECTION_LEFT:
+            towards = {-reach, 0};
+            break;
+        case DIRECTION_UP:
+            towards = {0, reach};
+            break;
+        case DIRECTION_DOWN:
+            towards = {0, -reach};
+            break;
+        default:
+            break;
     }
     const float step = kNodTime / 4;
-    engine::Action* nod = engine::Sequence::create(
-        engine::MoveTo::create(step, nodRest + towards), engine::MoveTo::create(step * 2, nodRest - towards * 0.4f),
-        engine::MoveTo::create(step, nodRest));
+    engine::Action* nod = engine::Sequence::create(engine::MoveTo::create(step, nodRest + towards),
+                                                   engine::MoveTo::create(step * 2, nodRest - towards * 0.4f),
+                                                   engine::MoveTo::create(step, nodRest));
     nod->setTag(kRefusedNodTag);
     runAction(nod);
 }

@@ -25,7 +25,13 @@ const RefusedCase kCases[] = {
     {"gold_edge", true, {"1", "1", "1", "2", "1", "5", "1", "1", "1"}, 2, 1, {}, DIRECTION_RIGHT},
     // Entering the dark 3 makes it 2, and it turns gold with the light 2
     // beside it: the marker stands on gold, next to gold.
-    {"gold_onto_gold", true, {"1", "1", "1", "2", "b3", "5", "1", "1", "1"}, 2, 1, {DIRECTION_LEFT}, DIRECTION_LEFT},
+    {"gold_onto_gold",
+     true,
+     {"1", "1", "1", "2", "b3", "5", "1", "1", "1"},
+     2,
+     1,
+     {DIRECTION_LEFT},
+     DIRECTION_LEFT},
     {"gold_onto_dead", true, {"1", "1", "1", "2", "d0", "5", "1", "1", "1"}, 2, 1, {}, DIRECTION_LEFT},
 };
 
@@ -54,10 +60,18 @@ TEST_P(RefusedMoveTest, TheMarkersTileNodsAndComesBackToRest) {
     const engine::Vec2 out = marker->getPosition() - rest;
     // Towards the refused swipe.
     switch (c.refused) {
-        case DIRECTION_RIGHT: EXPECT_GT(out.x, 1.0f); break;
-        case DIRECTION_LEFT: EXPECT_LT(out.x, -1.0f); break;
-        case DIRECTION_UP: EXPECT_GT(out.y, 1.0f); break;
-        default: EXPECT_LT(out.y, -1.0f); break;
+        case DIRECTION_RIGHT:
+            EXPECT_GT(out.x, 1.0f);
+            break;
+        case DIRECTION_LEFT:
+            EXPECT_LT(out.x, -1.0f);
+            break;
+        case DIRECTION_UP:
+            EXPECT_GT(out.y, 1.0f);
+            break;
+        default:
+            EXPECT_LT(out.y, -1.0f);
+            break;
     }
     s.h().advance(TrelvoTile::kNodTime + 0.1);
     EXPECT_FALSE(marker->isNodding());

@@ -46,7 +46,8 @@ TEST_P(RulesEntryTest, HowToPlayOpensTheModesRulesAndBackReturns) {
         from = screen;
     } else {
         runMenuStack();
-        director()->pushScene(c.mode == GAME_MODE_GOLD ? LevelsMode2Page::createScene() : LevelsPage::createScene());
+        director()->pushScene(c.mode == GAME_MODE_GOLD ? LevelsMode2Page::createScene()
+                                                       : LevelsPage::createScene());
         harness->frame();
         auto* list = top<LevelsPage>();
         ASSERT_NE(list, nullptr);
@@ -117,7 +118,7 @@ class GuideRefusalTest : public PlayTest, public ::testing::WithParamInterface<G
 TEST_P(GuideRefusalTest, AMoveTheArrowDoesNotShowNodsTheMarkersTile) {
     runMenuStack();
     director()->pushScene(GetParam().mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(0)
-                                                           : TutorialPage::createTutorial(0));
+                                                            : TutorialPage::createTutorial(0));
     harness->frame();
     auto* page = top<TutorialPage>();
     ASSERT_NE(page, nullptr);
@@ -140,7 +141,8 @@ TEST_P(GuideRefusalTest, AMoveTheArrowDoesNotShowNodsTheMarkersTile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, GuideRefusalTest,
-                         ::testing::Values(GuideCase{"classic", GAME_MODE_CLASSIC}, GuideCase{"gold", GAME_MODE_GOLD}),
+                         ::testing::Values(GuideCase{"classic", GAME_MODE_CLASSIC},
+                                           GuideCase{"gold", GAME_MODE_GOLD}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- "Chapter N is open", once ----
@@ -203,7 +205,8 @@ TEST_P(ChapterOpenedTest, TheWinThatOpensChapterTwoIsToldOnceWithItsPageShown) {
     // Coming back again, and a win that opens nothing, tell nothing.
     winLevel(10);
     EXPECT_EQ(list->getChapterOpenedAlert(), nullptr);
-    harness->runScene(GetParam().mode == GAME_MODE_GOLD ? LevelsMode2Page::createScene() : LevelsPage::createScene());
+    harness->runScene(GetParam().mode == GAME_MODE_GOLD ? LevelsMode2Page::createScene()
+                                                        : LevelsPage::createScene());
     harness->frame();
     EXPECT_EQ(top<LevelsPage>()->getChapterOpenedAlert(), nullptr);
 }

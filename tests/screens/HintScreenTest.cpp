@@ -83,8 +83,8 @@ TEST_P(HintScreenTest, FollowingTheHintWinsInParButIsNoPerfectWin) {
     waitForWinAlert();
     EXPECT_TRUE(screen->getHintUsed());
     // In par, and the alert says what kept it from perfect.
-    EXPECT_TRUE(showsText(screen->getWinAlert(),
-                          "Moves " + std::to_string(par) + " / Best " + std::to_string(par) + " \u00b7 hint used"))
+    EXPECT_TRUE(showsText(screen->getWinAlert(), "Moves " + std::to_string(par) + " / Best " +
+                                                     std::to_string(par) + " \u00b7 hint used"))
         << ::testing::PrintToString(textsOf(screen->getWinAlert()));
     EXPECT_EQ(settings()->getStringForKey(GetParam().perfectKey), "");
     EXPECT_EQ(settings()->getStringForKey(GetParam().passKey), "40");
