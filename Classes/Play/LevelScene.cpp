@@ -10,6 +10,7 @@
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
+#include "Services/MRSpaceDirector.h"
 #include "Services/Navigation.h"
 #include "Services/SaveNotice.h"
 #include "Services/SharedData.h"
@@ -27,6 +28,11 @@
 using namespace engine;
 
 namespace {
+
+// The counter and the hint line: dark on the strip's and the header's greys
+// (6.6:1 and 8.9:1), and as tall as the buttons' words.
+constexpr float kInfoFontSize = 30;
+constexpr Color3B kInfoInk(58, 54, 50);
 
 std::string withNumber(const char* format, int a, int b = 0) {
     char text[96];
@@ -131,7 +137,7 @@ void LevelScene::setUpScore() {
     scoreShown = true;
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->addChild(getMovesLabel());
-    getMovesLabel()->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+    strip->addChild(getBestLabel());
     // The header's top row, between the back button and the sound switch:
     // the board, the strip and the footer (the banner's) stay as they were.
     addChild(getHintButton());
@@ -155,11 +161,27 @@ int LevelScene::getPar() const {
 
 Label* LevelScene::getMovesLabel() {
     if (!movesLabel) {
-        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf", 26);
-        movesLabel->setColor(Color3B(120, 116, 112));
+        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf",
+                                          MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        movesLabel->setColor(kInfoInk);
         movesLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     }
     return movesLabel;
+}
+
+Label* LevelScene::getBestLabel() {
+    if (!bestLabel) {
+        bestLabel = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                         MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        bestLabel->setColor(kInfoInk);
+        bestLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    }
+    return bestLabel;
+}
+
+std::string LevelScene::getCounterText() {
+    const std::string best = getBestLabel()->getString();
+    return getMovesLabel()->getString() + (best.empty() ? "" : " / " + best);
 }
 
 MRButton* LevelScene::getHintButton() {
@@ -176,8 +198,9 @@ MRButton* LevelScene::getHintButton() {
 
 Label* LevelScene::getHintLine() {
     if (!hintLine) {
-        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf", 26);
-        hintLine->setColor(Color3B(120, 116, 112));
+        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf",
+                                        MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        hintLine->setColor(kInfoInk);
         hintLine->setAnchorPoint(Vec2(0.5f, 0.5f));
         hintLine->setVisible(false);
     }
@@ -186,13 +209,29 @@ Label* LevelScene::getHintLine() {
 
 void LevelScene::refreshMoves() {
     if (!scoreShown) return;
-    Label* label = getMovesLabel();
-    label->setString(movesText(levelWon ? winMoves : getMovesMade()));
-    // Between Restart and Undo, whatever their pictures' width.
+    Label* moves = getMovesLabel();
+    Label* best = getBestLabel();
+    const int par = getPar();
+    moves->setString(withNumber("Moves %i", levelWon ? winMoves : getMovesMade()));
+    best->setString(par > 0 ? withNumber("Best %i", par) : "");
+    // Between Restart and Undo, whatever their pictures' width: the moves
+    // over the par, two short lines that stay large where one long line
+    // would have to shrink.
     LevelCenterViewTop* strip = getCenterView()->getTopView();
-    const float restartRight = strip->getRestartButton()->getBoundingBox().getMaxX();
+    const Rect restart = strip->getRestartButton()->getBoundingBox();
     const float undoLeft = strip->getUndoButton()->getBoundingBox().getMinX();
-    fitLabel(label, 1, std::max(0.0f, (undoLeft - restartRight) * 0.9f));
+    const float width = std::max(0.0f, (undoLeft - restart.getMaxX()) * 0.9f);
+    const float lineHeight = strip->getContentSize().height * 0.4f;
+    fitLabel(moves, 1, width, lineHeight);
+    fitLabel(best, 1, width, lineHeight);
+    const float x = (restart.getMaxX() + undoLeft) / 2;
+    const float mid = restart.getMidY();
+    if (par > 0) {
+        moves->setPosition(x, mid + moves->getBoundingBox().size.height * 0.52f);
+        best->setPosition(x, mid - best->getBoundingBox().size.height * 0.52f);
+    } else {
+        moves->setPosition(x, mid);
+    }
 }
 
 void LevelScene::refreshHintButton() {

@@ -92,7 +92,11 @@ public:
     int getMovesMade();
     // The record's fewest moves, or -1 when it has none.
     int getPar() const;
+    // The counter: "Moves N" over "Best P" (no second line without a par).
     engine::Label* getMovesLabel();
+    engine::Label* getBestLabel();
+    // The counter as read: "Moves N / Best P", or "Moves N".
+    std::string getCounterText();
     MRButton* getHintButton();
     // The line that says there is no way on.
     engine::Label* getHintLine();
@@ -195,6 +199,7 @@ protected:
     engine::BackgroundRequester hintRequester;
     engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
     engine::Label* movesLabel = nullptr;       // child of the strip
+    engine::Label* bestLabel = nullptr;        // child of the strip
     MRButton* hintButton = nullptr;            // child
     engine::Label* hintLine = nullptr;         // child
     bool scoreShown = false;  // a screen of its own set-up (the editor's test play) shows none

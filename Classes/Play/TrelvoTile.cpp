@@ -314,7 +314,8 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
     if (getParent()) getParent()->addChild(tutorialArrow.get(), 3);
 
     engine::Label* hint = engine::Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(30));
-    hint->setColor(engine::Color3B(179, 175, 171));
+    // White on the arrow's dark grey (6.9:1); the lighter grey read 3.2:1.
+    hint->setColor(engine::Color3B::white());
     const engine::Size picture = tutorialArrow->getContentSize();
     hint->setPosition(picture.width * 0.525f, picture.height * 0.4875f);
     tutorialArrow->addChild(hint, 1, kHintLabelTag);
@@ -324,11 +325,15 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
 
     const float arrowWidth = tutorialArrow->getBoundingBox().size.width;  // at scale 1.5
     if (arrowWidth > 0) tutorialArrow->setScale(getImageSprite()->getBoundingBox().size.width / arrowWidth * 0.75f);
+    // Small tiles make a small arrow; its label keeps at least its own size.
+    const float arrowScale = tutorialArrow->getScale();
+    if (arrowScale > 0 && arrowScale < 1) hint->setScale(1 / arrowScale);
     return tutorialArrow.get();
 }
 
 void TrelvoTile::showTutorialArrow(direction d) {
     engine::Sprite* arrow = getTutorialArrow();
+    // The label turns back against the arrow, so it always reads upright.
     engine::Node* hint = arrow->getChildByTag(kHintLabelTag);
     arrow->setVisible(true);
     if (hint) hint->setRotation(0);
@@ -352,10 +357,12 @@ void TrelvoTile::showTutorialArrow(direction d) {
             break;
         case DIRECTION_UP:
             arrow->setRotation(-90);
+            if (hint) hint->setRotation(90);
             offset = {0, h - h * 0.25f};
             break;
         case DIRECTION_DOWN:
             arrow->setRotation(90);
+            if (hint) hint->setRotation(-90);
             offset = {0, h * 0.25f - h};
             break;
         default:

@@ -1,8 +1,10 @@
 // Every screen and alert a player can reach, drawn at a phone size, a large
 // phone and a 4:3 tablet, written to the test output folder for a person to
 // look at. Each shot is also checked for the basics: the frame is drawn
-// edge to edge and the screen is not one flat colour.
+// edge to edge and the screen is not one flat colour; and every text on it
+// is tall enough and stands out (figures in texts.txt beside the shots).
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
+#include "ReadableText.h"
 #include "ScreensFixture.h"
 #include "backends/sdl/SdlBackend.h"
 #include "record/SettingsKeys.h"
@@ -40,6 +43,7 @@ protected:
         boot({f.w, f.h}, true);
         folder = fs::path(QUENBO_TEST_OUTPUT_DIR) / "screens" / f.name;
         fs::create_directories(folder);
+        report.open(folder / "texts.txt");
     }
 
     std::unique_ptr<LevelDataModel> record(const char* file, int index) {
@@ -65,6 +69,7 @@ protected:
                 colours.insert((c.r << 16) | (c.g << 8) | c.b);
             }
         EXPECT_GE(colours.size(), 3u) << name << " looks empty";
+        screens_test::expectReadable(name, &report);
         shots.push_back(name);
     }
 
@@ -79,6 +84,7 @@ protected:
     }
 
     fs::path folder;
+    std::ofstream report;
     std::vector<std::string> shots;
 };
 

@@ -188,7 +188,7 @@ protected:
         }
         if (p.screen) {
             EXPECT_EQ(p.screen->getUndoLogic()->getNumberOfSteps(), ref.history.size());
-            const std::string moves = p.screen->getMovesLabel()->getString();
+            const std::string moves = p.screen->getCounterText();
             EXPECT_EQ(moves.substr(0, moves.find(" /")), "Moves " + std::to_string(ref.history.size()));
             EXPECT_EQ(p.screen->getWinAlert() != nullptr, ref.won);
         } else {
@@ -293,16 +293,16 @@ TEST_F(TypeAheadTest, RestartSetsTheCounterBackToZeroInBothModes) {
             harness->advance(0.3);
         }
         const std::string best = " / Best " + std::to_string(screen->getPar());
-        ASSERT_EQ(screen->getMovesLabel()->getString(), "Moves 3" + best);
+        ASSERT_EQ(screen->getCounterText(), "Moves 3" + best);
         // By the R key, and by the button in the middle of a move.
         harness->keyPress(KeyCode::R);
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
         screen->swipe(directionOf(moves[0]));
         harness->frames(2);
         tapNode(screen->getCenterView()->getTopView()->getRestartButton());
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
         harness->advance(0.3);
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
     }
 }
 
