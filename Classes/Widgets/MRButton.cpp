@@ -32,7 +32,8 @@ namespace {
 // label stands out from it at 4.5:1; the rest keep their own colours.
 engine::Color3B labelShadeFor(const std::string& file) {
     if (file == "MainMenuButton.png") return {237, 237, 237};
-    if (file == "orangeButton.png") return {204, 204, 204};
+    if (file == "orangeButton.png" || file == "LevelsMenuPageButtonSelected.png") return {204, 204, 204};
+    if (file == "LevelsMenuPageButtonSelectedGold.png") return {158, 158, 158};
     return engine::Color3B::white();
 }
 }  // namespace

@@ -135,10 +135,10 @@ const std::vector<NamedTint>& namedTints() {
         {{159, 155, 151}, {84, 112, 132}, true, "active tile's / locked chapter's grey number"},
         // The header titles' grey on the header ("Level Select", "Level 1-1").
         {{159, 155, 151}, {224, 221, 217}, false, "header title grey"},
+        // The composer's "Select active tile on board" on the center view.
+        {{159, 155, 151}, {194, 192, 190}, false, "composer's line grey"},
         // The main menu's Rate and Share on their white pictures.
         {{165, 161, 158}, {244, 242, 239}, false, "main menu Rate/Share grey"},
-        // The tutorials' white line on the center view.
-        {{255, 255, 255}, {194, 192, 190}, false, "tutorial line white"},
     };
     return kTints;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Composer/LevelComposePage.h"
+#include "Composer/LevelsComposedPage.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/MainMenuPage.h"
@@ -136,7 +138,10 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     settings()->setBoolForKey(SettingsKeys::tutorial, true);
     harness->runScene(LevelsPage::createScene());
     shot("classic_levels_progress");
-    settings()->setStringForKey(SettingsKeys::lpass_mode2, "0,1,2,5");
+    // The first chapter passed: its page button in the gold pager.
+    std::string goldPassed;
+    for (int i = 0; i < 16; ++i) goldPassed += std::to_string(i) + ",";
+    settings()->setStringForKey(SettingsKeys::lpass_mode2, goldPassed + "18,21");
     harness->runScene(LevelsMode2Page::createScene());
     shot("gold_levels");
 
@@ -176,6 +181,11 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     settings()->setIntegerForKey(SettingsKeys::chapterOpened, 4);
     harness->runScene(LevelsPage::createScene());
     shot("alert_chapter_opened", 2.0);
+    // The composer's editor, for its words.
+    harness->runScene(LevelComposePage::createSceneWithNumOfRowsAndColumns(0));
+    shot("composer_classic", 0.5);
+    harness->runScene(LevelsComposedPage::createScene());
+    shot("composer_list", 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::ValuesIn(kFrames),
