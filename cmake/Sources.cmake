@@ -46,7 +46,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
-  Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
+  Data/BoardData.cpp Data/KeptLevel.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
   Data/MRLevelData.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
@@ -95,7 +95,7 @@ quenbo_suite(board SOURCES
 quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
-  DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
+  DataModelTest.cpp KeptLevelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
   UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
   ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
