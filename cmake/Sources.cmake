@@ -108,7 +108,8 @@ quenbo_suite(gameservices SOURCES
 quenbo_suite(rules SOURCES
   ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp RefusedMoveTest.cpp UndoLogicTest.cpp)
 quenbo_suite(screens LINKS engine_sdl SOURCES
-  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
+  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp LevelSceneTest.cpp
+  LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl SOURCES
@@ -137,7 +138,7 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 # with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
 # levelkit alone, without the engine.
 
-quenbo_bench(bench_data LINKS game)
+quenbo_bench(bench_data LINKS game engine_testing)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
 quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)

@@ -45,7 +45,7 @@ std::optional<KeptLevel> decodeValue(const rapidjson::Value& v, std::string* why
     };
     if (!v.IsObject()) return no("not an object");
     KeptLevel k;
-    const auto position = v.FindMember("position");
+    auto position = v.FindMember("position");
     if (position == v.MemberEnd()) return no("no position");
     const puzzle::record::Record r = puzzle::record::read(position->value);
     // The codec reads anything as some board; a kept position is only what
@@ -53,7 +53,7 @@ std::optional<KeptLevel> decodeValue(const rapidjson::Value& v, std::string* why
     if (!r.findings.empty() || r.layout.start < 0) return no("the position is not a board");
     k.position = r.layout;
 
-    const auto gold = v.FindMember("gold");
+    auto gold = v.FindMember("gold");
     if (gold != v.MemberEnd()) {
         if (!gold->value.IsArray()) return no("gold is not a list of cells");
         for (const rapidjson::Value& cell : gold->value.GetArray()) {
@@ -62,17 +62,17 @@ std::optional<KeptLevel> decodeValue(const rapidjson::Value& v, std::string* why
             k.gold |= puzzle::bit(cell.GetInt());
         }
     }
-    const auto undo = v.FindMember("undo");
+    auto undo = v.FindMember("undo");
     if (undo == v.MemberEnd() || !undo->value.IsString()) return no("no undo history");
     for (rapidjson::SizeType i = 0; i < undo->value.GetStringLength(); ++i) {
         const direction d = stepOfLetter(undo->value.GetString()[i]);
         if (d == DIRECTION_NONE) return no("the undo history holds a step that is no direction");
         k.steps.push_back(d);
     }
-    const auto moves = v.FindMember("moves");
+    auto moves = v.FindMember("moves");
     if (moves == v.MemberEnd() || !moves->value.IsInt()) return no("no move count");
     k.moves = moves->value.GetInt();
-    const auto hint = v.FindMember("hint");
+    auto hint = v.FindMember("hint");
     if (hint == v.MemberEnd() || !hint->value.IsBool()) return no("no hint flag");
     k.hintUsed = hint->value.GetBool();
     return k;
@@ -180,8 +180,9 @@ std::optional<KeptLevel> KeptLevels::take(int index, const puzzle::Layout<int>& 
         return std::nullopt;
     }
     const std::string name = indexText(index);
-    const auto entry = d.FindMember(name.c_str());
-    if (entry == d.MemberEnd()) return std::nullopt;
+    const rapidjson::Value& levels = d;
+    auto entry = levels.FindMember(name.c_str());
+    if (entry == levels.MemberEnd()) return std::nullopt;
     std::string why;
     std::optional<KeptLevel> k = kept::decodeValue(entry->value, &why);
     if (k && kept::fitsLevel(*k, start, mode, &why)) return k;
