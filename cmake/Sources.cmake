@@ -46,7 +46,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
-  Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
+  Data/BoardData.cpp Data/KeptLevel.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
   Data/MRLevelData.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
@@ -95,7 +95,7 @@ quenbo_suite(board SOURCES
 quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
-  DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
+  DataModelTest.cpp KeptLevelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
   UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
   ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
@@ -108,7 +108,8 @@ quenbo_suite(gameservices SOURCES
 quenbo_suite(rules SOURCES
   ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp RefusedMoveTest.cpp UndoLogicTest.cpp)
 quenbo_suite(screens LINKS engine_sdl SOURCES
-  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
+  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp LevelSceneTest.cpp
+  LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ReadableText.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl SOURCES
@@ -137,7 +138,7 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 # with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
 # levelkit alone, without the engine.
 
-quenbo_bench(bench_data LINKS game)
+quenbo_bench(bench_data LINKS game engine_testing)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
 quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)

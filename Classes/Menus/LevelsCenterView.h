@@ -28,6 +28,10 @@ public:
     // The pager's callback: true when the page was shown.
     bool didSelectPageAtIndex(int page);
     void setLockedChapterCallback(LockedChapterCallback cb) { lockedChapterCallback = std::move(cb); }
+    // Told the page index each time the grid shows a page.
+    void setPageShownCallback(std::function<void(int page)> cb) { pageShownCallback = std::move(cb); }
+    // The page the grid shows.
+    int getShownPage() const { return shownPageData ? shownPageData->page : 0; }
     // A line in place of the grid, for a catalogue that could not be loaded;
     // an empty text brings the grid back.
     void showMessage(const std::string& text);
@@ -49,6 +53,7 @@ protected:
     LevelsCenterViewTop* topView = nullptr;    // child
     engine::Label* messageLabel = nullptr;     // child of the board view
     LockedChapterCallback lockedChapterCallback;
+    std::function<void(int page)> pageShownCallback;
     std::unique_ptr<LevelsBoardData> shownPageData;
 
     // The game's services it uses, taken from the engine context as it is made.

@@ -8,7 +8,10 @@ using namespace engine;
 
 LevelsMode2Page* LevelsMode2Page::create() {
     LevelsMode2Page* page = createAutoreleased<LevelsMode2Page>();
-    if (page) page->addRulesButton();
+    if (page) {
+        page->addRulesButton();
+        page->addProgressLine();
+    }
     return page;
 }
 

@@ -1,5 +1,6 @@
 #include "Menus/LevelsPage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Data/UserScoreModel.h"
@@ -7,6 +8,7 @@
 #include "Play/RulesPage.h"
 #include "Play/TutorialPage.h"
 #include "Services/GameConfig.h"
+#include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/SharedData.h"
 #include "Widgets/AletView.h"
@@ -19,8 +21,71 @@ using namespace engine;
 
 LevelsPage* LevelsPage::create() {
     LevelsPage* page = createAutoreleased<LevelsPage>();
-    if (page) page->addRulesButton();
+    if (page) {
+        page->addRulesButton();
+        page->addProgressLine();
+    }
     return page;
+}
+
+const char* LevelsPage::modeWord(GAME_MODE mode) { return mode == GAME_MODE_GOLD ? "Gold" : "Classic"; }
+
+std::string LevelsPage::progressLineText(GAME_MODE mode, int passed, int levels) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s \u00b7 %i of %i passed", modeWord(mode), passed, levels);
+    return text;
+}
+
+void LevelsPage::addProgressLine() {
+    LevelsMenuHeader* h = getHeader();
+    Label* line = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                       MRSpaceDirector::getInstance()->getScaledFontSize(RulesPage::kTextFontSize));
+    if (!line) return;
+    line->setColor(RulesPage::kTextColor);
+    line->setAnchorPoint(Vec2(0.5f, 0));
+    // Where the title stood; the title goes up by the line's height. Both
+    // stay under the top row's buttons: where they would not, both are
+    // made smaller alike (the title alone would leave the line too small
+    // to read).
+    Label* title = h->getLeftTitleLabel();
+    line->setPosition(title->getPosition());
+    h->addChild(line, 0, kProgressLineTag);
+    float top = h->getContentSize().height;
+    const float foot = h->getBoundingBox().getMinY();
+    for (Node* button : {static_cast<Node*>(getPageBackButton()), static_cast<Node*>(getRulesButton())})
+        if (button) top = std::min(top, button->getBoundingBox().getMinY() - foot);
+    const float gap = 0.04f * h->getContentSize().height;
+    line->setString(progressLineText(getPageGameMode(), 16, 16));
+    const float room = std::max(0.0f, top - gap - title->getPositionY());
+    const float titleHeight = title->getBoundingBox().size.height;
+    const float lineHeight = line->getContentSize().height * 1.1f;
+    const float k = titleHeight + lineHeight > room ? room / (titleHeight + lineHeight) : 1.0f;
+    if (k < 1) title->setScale(title->getScaleX() * k, title->getScaleY() * k);
+    progressLineHeight = line->getContentSize().height * k;
+    fitLabel(line, 1, 0.9f * getContentSize().width, progressLineHeight);
+    title->setPositionY(title->getPositionY() + line->getBoundingBox().size.height * 1.1f);
+    line->setString("");
+    getCenterView()->setPageShownCallback([this](int) { refreshProgressLine(); });
+    refreshProgressLine();
+}
+
+Label* LevelsPage::getProgressLine() const {
+    return header ? dynamic_cast<Label*>(header->getChildByTag(kProgressLineTag)) : nullptr;
+}
+
+void LevelsPage::refreshProgressLine() {
+    Label* line = getProgressLine();
+    if (!line) return;
+    const int levels = getLevelsData()->getNumberOfLevels();
+    const int first = getCenterView()->getShownPage() * LevelScene::kLevelsPerChapter;
+    const int inChapter = std::min(LevelScene::kLevelsPerChapter, levels - first);
+    line->setVisible(inChapter > 0);
+    if (inChapter <= 0) return;
+    UserScoreModel score(DATA_SOURCE_SETTINGS, LevelsDataModel::getProgressKeyForMode(getPageGameMode()));
+    int passed = 0;
+    for (int id = first; id < first + inChapter; ++id) passed += score.levelIsPassed(id);
+    line->setString(progressLineText(getPageGameMode(), passed, inChapter));
+    fitLabel(line, 1, 0.9f * getContentSize().width, progressLineHeight);
 }
 
 void LevelsPage::addRulesButton() {
@@ -117,6 +182,7 @@ void LevelsPage::dataDidCallBackWithType(DATA_RESPONSE_TYPES type) {
     pager->numberOfLevels = levels;
     pager->reloadData();
     pager->setSelectedTutorialForMode([this](GAME_MODE mode) { didSelelctTutorialForMode(mode); });
+    refreshProgressLine();
 }
 
 void LevelsPage::didSelectLevelAtid(int id) {
@@ -147,6 +213,7 @@ void LevelsPage::topRightButtonAction(Ref*) {
 void LevelsPage::onEnter() {
     Page::onEnter();
     getCenterView()->getTopView()->reloadData();
+    refreshProgressLine();
     if (sharedData->showNewLevelsComing) {
         sharedData->showNewLevelsComing = false;
         showLockedChapterWithNumberOfLevelsNeeded(-1, -1);

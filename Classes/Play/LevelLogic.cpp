@@ -61,6 +61,8 @@ void LevelLogic::reloadBoard(BoardData* data) {
     loadLayout(data->getStartLayout());
 }
 
+void LevelLogic::resume(const puzzle::Layout<int>& position, uint32_t) { showLayout(position); }
+
 void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
     if (board) board->showLayout(layout);
     loadLayout(layout);

@@ -114,6 +114,8 @@ bool LevelScene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
+    keepsProgress = !isComposePlay;
+    resumeKeptLevel();
     getGameLogic()->excludeHighestTiles(true);
     getHeader()->getSoundsToggle()->setVisible(true);
     if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
@@ -297,6 +299,7 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
             // Only a shown move costs the perfect; an answer that found none
             // told the player nothing about the way.
             hintUsed = true;
+            keepLevel();
             if (auto* label = dynamic_cast<Label*>(hintArrow->getChildByTag(TrelvoTile::kHintLabelTag)))
                 label->setString(hintStepText(hint.dir));
             break;
@@ -394,6 +397,57 @@ void LevelScene::swipe(direction dir) {
     // then takes it back.
     setUndoEnabled(true);
     refreshHintButton();
+    // Kept as it starts, so a game closed mid-move goes on after it; the
+    // winning move keeps nothing (the win is saved as it lands).
+    if (logic->didwin())
+        dropKeptLevel();
+    else
+        keepLevel();
+}
+
+KeptLevel LevelScene::keptState() {
+    LevelLogic* logic = getGameLogic();
+    KeptLevel k;
+    k.position = logic->getLayout();
+    k.gold = logic->getGoldCells();
+    k.steps = getUndoLogic()->getSteps();
+    if (direction d = logic->getMoveInProgressDirection(); d != DIRECTION_NONE) k.steps.push_back(d);
+    k.moves = static_cast<int>(k.steps.size());
+    k.hintUsed = hintUsed;
+    return k;
+}
+
+void LevelScene::keepLevel() {
+    if (!keepsProgress || levelWon) return;
+    const KeptLevel k = keptState();
+    if (k.steps.empty() && !k.hintUsed) {
+        dropKeptLevel();
+        return;
+    }
+    KeptLevels(gameMode).keep(levelData->getLevelIndex(), k);
+}
+
+void LevelScene::dropKeptLevel() {
+    if (keepsProgress) KeptLevels(gameMode).drop(levelData->getLevelIndex());
+}
+
+void LevelScene::resumeKeptLevel() {
+    if (!keepsProgress) return;
+    BoardData* data = levelData->getBoardData();
+    if (!data) return;
+    const std::string name =
+        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter());
+    std::optional<KeptLevel> k =
+        KeptLevels(gameMode).take(levelData->getLevelIndex(), data->getStartLayout(), name);
+    if (!k) return;
+    LevelLogic* logic = getGameLogic();
+    logic->resume(k->position, k->gold);
+    logic->stepCount = k->moves;
+    getUndoLogic()->setSteps(k->steps);
+    hintUsed = k->hintUsed;
+    setUndoEnabled(getUndoLogic()->canDoUndo());
+    refreshMoves();
+    refreshHintButton();
 }
 
 void LevelScene::didStep(int, direction dir) {
@@ -401,6 +455,7 @@ void LevelScene::didStep(int, direction dir) {
     if (logic->didwin()) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
+        dropKeptLevel();
         if (!isComposePlay)
             saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
                     levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
@@ -469,6 +524,9 @@ void LevelScene::restartBoard(LevelLogic* logic) {
     getUndoLogic()->eraseAllSteps();
     setUndoEnabled(false);
     didStep(0, DIRECTION_NONE);
+    // Restart starts over: the game kept goes (a hint used on this visit
+    // still counts).
+    dropKeptLevel();
 }
 
 void LevelScene::doUndo() { undoWith(getGameLogic()); }
@@ -478,10 +536,12 @@ void LevelScene::undoWith(LevelLogic* logic) {
     // undo takes back the move typed before it.
     if (!logic->finishMove()) return;
     if (getUndoLogic()->canDoUndo()) clearHint();
+    const bool hadSteps = getUndoLogic()->canDoUndo();
     logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
     if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
     refreshMoves();
     refreshHintButton();
+    if (hadSteps) keepLevel();
 }
 
 void LevelScene::showDidWihAlert() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Data/KeptLevel.h"
 #include "Data/LevelDataModel.h"
 #include "Data/PuzzleTypes.h"
 #include "Play/Board.h"
@@ -107,6 +108,11 @@ public:
     bool isHintWaiting() const { return hintRequester.waiting(); }
     // The last win was in par moves with no hint.
     bool getWonPerfectly() const { return wonPerfectly; }
+    // The level's game is kept in the store with each move, so leaving it
+    // (or the game) and coming back goes on from there; a test play keeps nothing.
+    bool getKeepsProgress() const { return keepsProgress; }
+    // The game in play as it is kept: a move still animating counts as made.
+    KeptLevel keptState();
     // The alerts on screen, null when none.
     AletView* getWinAlert() const;
     AletView* getPauseAlert() const;
@@ -191,6 +197,11 @@ protected:
     virtual std::string hintStepText(int dir);
     // A win: whether it is perfect, and the counter's last state.
     void noteWin();
+    // Goes on from the game kept for this level, if one fits it.
+    void resumeKeptLevel();
+    // Stores the game in play (none at the start with no hint: nothing to keep).
+    void keepLevel();
+    void dropKeptLevel();
     // "Moves N / Best P", or "Moves N" for a record without a par.
     std::string movesText(int moves) const;
     // The win alert's line: the moves, and a perfect win named as such.
@@ -206,6 +217,7 @@ protected:
     bool hintUsed = false;
     bool wonPerfectly = false;
     bool levelWon = false;
+    bool keepsProgress = false;  // set by the play screens' own set-up
     std::string notSavedLine;  // the win's save failed: shown on the win alert
     int winMoves = 0;
 

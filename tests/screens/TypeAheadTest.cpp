@@ -85,7 +85,7 @@ protected:
         LevelLogic* logic() const { return screen ? screen->getGameLogic() : tutorial->getGameLogic(); }
     };
 
-    Play openLevel(GAME_MODE mode, int index) { return {pushLevel(mode, index), nullptr}; }
+    Play openLevel(GAME_MODE mode, int index) { return {pushFreshLevel(mode, index), nullptr}; }
     Play openTutorial(GAME_MODE mode, int number) {
         harness->runScene(Page::createScene());
         director()->pushScene(mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(number)
@@ -284,7 +284,7 @@ TEST_F(TypeAheadTest, TutorialsRefuseTheMovesTheirArrowDoesNotShowAtEveryPace) {
 TEST_F(TypeAheadTest, RestartSetsTheCounterBackToZeroInBothModes) {
     for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
         SCOPED_TRACE(mode);
-        LevelScene* screen = pushLevel(mode, 20);
+        LevelScene* screen = pushFreshLevel(mode, 20);
         ASSERT_NE(screen, nullptr);
         const std::string moves = solutionOf(screen->getLevelData());
         ASSERT_GE(moves.size(), 3u);

@@ -95,7 +95,7 @@ test('Escape is the back key', async () => {
   await g.close();
 });
 
-test('after a reload the progress and the sound choice are still there', async () => {
+test('after a reload the progress, the sound choice and a level in progress are still there', async () => {
   const g = await openGame(browser, site.url);
   await playClassicTutorial(g, 'mouse');
   const levels = await g.page.evaluate((p) => quenbo.probe(p), grid());
@@ -107,6 +107,22 @@ test('after a reload the progress and the sound choice are still there', async (
   const soundOff = await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle));
   assert.equal((await storedSettings(g.page)).Sounds, false);
   assert.ok(differing(soundOn, soundOff) >= 3, 'the toggle shows the choice');
+  // Three moves into level 1, then the page goes: hidden first, as a phone
+  // leaves it, then closed.
+  const board = patch(P.playBoard, 150, 6);
+  const move = async (key) => {
+    await g.page.keyboard.press(key);
+    await g.page.waitForTimeout(350);
+    return g.page.evaluate((p) => quenbo.probe(p), board);
+  };
+  await move('ArrowRight');
+  const two = await move('ArrowLeft');
+  const three = await move('ArrowRight');
+  assert.ok(differing(two, three) > 0, 'the third move shows');
+  await g.page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
 
   await g.reload();
   assert.equal((await storedSettings(g.page)).Sounds, false);
@@ -118,6 +134,9 @@ test('after a reload the progress and the sound choice are still there', async (
   await tap(g.page, P.firstCell, 'mouse');
   await g.page.waitForTimeout(600);
   assert.deepEqual(await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle)), soundOff);
+  // The level goes on after its third move, and Undo takes that one back.
+  assert.equal(differing(three, await g.page.evaluate((p) => quenbo.probe(p), board)), 0, 'the level went on');
+  assert.equal(differing(two, await move('u')), 0, 'Undo took the third move back');
   assert.deepEqual(g.errors, []);
   await g.close();
 });
