@@ -39,7 +39,8 @@ public:
     engine::Label* getMessageLabel() const { return messageLabel; }
 
     static constexpr float kMessageFontSize = 60;
-    static constexpr engine::Color3B kMessageColor{90, 86, 82};
+    // Dark on the grid's grey (6.6:1).
+    static constexpr engine::Color3B kMessageColor{58, 54, 50};
 
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
     bool allPagesUnlocked = false;
