@@ -216,13 +216,20 @@ bool KeptLevels::drop(int index) {
     Settings* s = Settings::getInstance();
     if (!s) return false;
     const std::string name = indexText(index);
-    return s->updateStringForKey(kept::keyFor(mode), [&](std::string& value) {
+    const SettingsKey<std::string> key = kept::keyFor(mode);
+    bool emptied = false;
+    const bool saved = s->updateStringForKey(key, [&](std::string& value) {
         rapidjson::Document d;
         if (value.empty() || !json::parse(value, d) || !d.IsObject() || !d.RemoveMember(name.c_str()))
             return false;
-        value = d.MemberCount() == 0 ? std::string() : written(d);
+        emptied = d.MemberCount() == 0;
+        value = emptied ? std::string() : written(d);
         return true;
     });
+    // The last one gone, the key goes too: the store is left as it was
+    // before the first level was kept.
+    if (saved && emptied && s->getStringForKey(key).empty()) return s->deleteValueForKey(key);
+    return saved;
 }
 
 bool KeptLevels::has(int index) const {

@@ -180,7 +180,7 @@ TEST_F(KeptStoreTest, EachLevelAndModeKeepsItsOwnGameUntilDropped) {
     EXPECT_FALSE(classic.has(3));
     EXPECT_TRUE(classic.has(7));
     EXPECT_TRUE(classic.drop(7));
-    EXPECT_EQ(settings()->getStringForKey(SettingsKeys::keptLevels), "");
+    EXPECT_FALSE(settings()->hasKey(SettingsKeys::keptLevels)) << "the last one gone, the key goes";
     EXPECT_TRUE(gold.has(3));
 }
 
