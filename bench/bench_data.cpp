@@ -10,8 +10,8 @@
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "base/Log.h"
-#include "services/Settings.h"
 #include "record/SettingsKeys.h"
+#include "services/Settings.h"
 #include "testing/Harness.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "json/Json.h"
 #include "base/Log.h"
 #include "core/ClassicBoard.h"
 #include "core/GoldBoard.h"
+#include "json/Json.h"
 #include "record/LevelRecord.h"
 #include "services/Settings.h"
 
@@ -17,7 +17,8 @@ using engine::Settings;
 bool operator==(const KeptLevel& a, const KeptLevel& b) {
     if (a.position.side != b.position.side || a.position.start != b.position.start) return false;
     for (int i = 0; i < a.position.cells(); ++i)
-        if (a.position.value[i] != b.position.value[i] || a.position.kind[i] != b.position.kind[i]) return false;
+        if (a.position.value[i] != b.position.value[i] || a.position.kind[i] != b.position.kind[i])
+            return false;
     return a.gold == b.gold && a.steps == b.steps && a.moves == b.moves && a.hintUsed == b.hintUsed;
 }
 
@@ -167,7 +168,8 @@ const char* modeName(GAME_MODE mode) { return mode == GAME_MODE_GOLD ? "gold" : 
 
 }  // namespace
 
-std::optional<KeptLevel> KeptLevels::take(int index, const puzzle::Layout<int>& start, const std::string& levelName) {
+std::optional<KeptLevel> KeptLevels::take(int index, const puzzle::Layout<int>& start,
+                                          const std::string& levelName) {
     Settings* s = Settings::getInstance();
     if (!s) return std::nullopt;
     const SettingsKey<std::string> key = kept::keyFor(mode);
@@ -214,13 +216,20 @@ bool KeptLevels::drop(int index) {
     Settings* s = Settings::getInstance();
     if (!s) return false;
     const std::string name = indexText(index);
-    return s->updateStringForKey(kept::keyFor(mode), [&](std::string& value) {
+    const SettingsKey<std::string> key = kept::keyFor(mode);
+    bool emptied = false;
+    const bool saved = s->updateStringForKey(key, [&](std::string& value) {
         rapidjson::Document d;
         if (value.empty() || !json::parse(value, d) || !d.IsObject() || !d.RemoveMember(name.c_str()))
             return false;
-        value = d.MemberCount() == 0 ? std::string() : written(d);
+        emptied = d.MemberCount() == 0;
+        value = emptied ? std::string() : written(d);
         return true;
     });
+    // The last one gone, the key goes too: the store is left as it was
+    // before the first level was kept.
+    if (saved && emptied && s->getStringForKey(key).empty()) return s->deleteValueForKey(key);
+    return saved;
 }
 
 bool KeptLevels::has(int index) const {

@@ -38,8 +38,9 @@ std::string LevelsPage::progressLineText(GAME_MODE mode, int passed, int levels)
 
 void LevelsPage::addProgressLine() {
     LevelsMenuHeader* h = getHeader();
-    Label* line = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
-                                       MRSpaceDirector::getInstance()->getScaledFontSize(RulesPage::kTextFontSize));
+    Label* line =
+        Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                             MRSpaceDirector::getInstance()->getScaledFontSize(RulesPage::kTextFontSize));
     if (!line) return;
     line->setColor(RulesPage::kTextColor);
     line->setAnchorPoint(Vec2(0.5f, 0));

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Data/UserScoreModel.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
-#include "Data/UserScoreModel.h"
 #include "Play/RulesPage.h"
-#include "Services/MRSpaceDirector.h"
-#include "Widgets/LabelFit.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/GameConfig.h"
+#include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "Widgets/LabelFit.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -43,8 +43,8 @@ void MainMenuPage::onEnter() {
 
 std::string MainMenuPage::progressLineText(GAME_MODE mode, int passed, int perfect) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s \u00b7 %i passed \u00b7 %i perfect", LevelsPage::modeWord(mode), passed,
-                  perfect);
+    std::snprintf(text, sizeof text, "%s \u00b7 %i passed \u00b7 %i perfect", LevelsPage::modeWord(mode),
+                  passed, perfect);
     return text;
 }
 
@@ -58,7 +58,8 @@ void MainMenuPage::addProgressLines() {
     // them: smaller where the band below the board is lower than that.
     const float room = top / 3.0f;
     for (int tag : {kClassicProgressTag, kGoldProgressTag}) {
-        Label* line = Label::createWithTTF(progressLineText(GAME_MODE_CLASSIC, 0, 0), "fonts/hamburg-demibold.ttf", size);
+        Label* line = Label::createWithTTF(progressLineText(GAME_MODE_CLASSIC, 0, 0),
+                                           "fonts/hamburg-demibold.ttf", size);
         if (!line) return;
         line->setColor(RulesPage::kTextColor);
         line->setAnchorPoint(Vec2(0.5f, 1));
@@ -82,12 +83,12 @@ void MainMenuPage::refreshProgressLines() {
         Label* line = getProgressLine(mode);
         if (!line) continue;
         const bool gold = mode == GAME_MODE_GOLD;
-        const int passed =
-            UserScoreModel(DATA_SOURCE_SETTINGS, gold ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name)
-                .passedLevelsCount();
-        const int perfect =
-            UserScoreModel(DATA_SOURCE_SETTINGS, gold ? SettingsKeys::lpar_mode2.name : SettingsKeys::lpar.name)
-                .passedLevelsCount();
+        const int passed = UserScoreModel(DATA_SOURCE_SETTINGS,
+                                          gold ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name)
+                               .passedLevelsCount();
+        const int perfect = UserScoreModel(DATA_SOURCE_SETTINGS,
+                                           gold ? SettingsKeys::lpar_mode2.name : SettingsKeys::lpar.name)
+                                .passedLevelsCount();
         line->setString(progressLineText(mode, passed, perfect));
         fitLabel(line, 1, 0.9f * getContentSize().width, progressLineHeight);
     }

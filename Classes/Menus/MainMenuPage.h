@@ -3,11 +3,11 @@
 
 // The first screen and the root of the scene stack: Classic, Gold, Rate and
 // Share; with the composer switched on, "Compose" in the header.
+#include "Data/PuzzleTypes.h"
 #include "Menus/MainMenuCenterView.h"
 #include "Menus/MainMenuHeader.h"
-#include "Data/PuzzleTypes.h"
-#include "scene/Label.h"
 #include "Widgets/Page.h"
+#include "scene/Label.h"
 
 class MainMenuPage : public Page {
 public:

@@ -51,7 +51,9 @@ public:
     // A forward move is animating; its step is not counted yet.
     bool hasMoveInProgress() const { return moveInProgress != nullptr; }
     // The direction of the forward move animating, DIRECTION_NONE when none.
-    direction getMoveInProgressDirection() const { return moveInProgress ? moveInProgress->dir : DIRECTION_NONE; }
+    direction getMoveInProgressDirection() const {
+        return moveInProgress ? moveInProgress->dir : DIRECTION_NONE;
+    }
     // A move or undo that arrives while one animates is not lost: the one
     // animating jumps to its end (values landed, step counted and reported)
     // so the new one starts from there. True when the rules are then free;

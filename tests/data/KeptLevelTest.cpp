@@ -73,7 +73,8 @@ TEST(KeptLevelText, AnEntryReadsBackAsItWasWritten) {
     // The position is a level record: dark and dead cells as the catalogue writes them.
     const std::string text = kept::encode(goldAfterLRR());
     EXPECT_NE(text.find("\"contents\":[3,3,\"d0\",3,\"b4\",3,4,3,4]"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"gold\":[0,2,4],\"undo\":\"LRR\",\"moves\":3,\"hint\":true"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"gold\":[0,2,4],\"undo\":\"LRR\",\"moves\":3,\"hint\":true"), std::string::npos)
+        << text;
 }
 
 TEST(KeptLevelText, DamagedTextIsNoEntry) {
@@ -113,20 +114,23 @@ TEST(KeptLevelFit, AGameFitsOnlyTheLevelItCameFrom) {
         std::function<void(KeptLevel&, puzzle::Layout<int>&)> change;
         const char* why;
     } cases[] = {
-        {"the catalogue's level has other values",
-         [](KeptLevel&, puzzle::Layout<int>& s) { s.value[7] = 2; },
+        {"the catalogue's level has other values", [](KeptLevel&, puzzle::Layout<int>& s) { s.value[7] = 2; },
          "the steps do not lead back to the level's start"},
         {"the catalogue's level starts elsewhere", [](KeptLevel&, puzzle::Layout<int>& s) { s.start = 3; },
          "the steps do not lead back to the level's start"},
-        {"a bigger board", [](KeptLevel&, puzzle::Layout<int>& s) { s.side = 4; }, "the board is of another size"},
-        {"a dark tile turned light", [](KeptLevel& k, puzzle::Layout<int>&) { k.position.kind[4] = Kind::Light; },
+        {"a bigger board", [](KeptLevel&, puzzle::Layout<int>& s) { s.side = 4; },
+         "the board is of another size"},
+        {"a dark tile turned light",
+         [](KeptLevel& k, puzzle::Layout<int>&) { k.position.kind[4] = Kind::Light; },
          "the tiles are of other kinds"},
         {"a count beside the history", [](KeptLevel& k, puzzle::Layout<int>&) { k.moves = 2; },
          "the move count is not the history's length"},
         {"gold on the dead cell", [](KeptLevel& k, puzzle::Layout<int>&) { k.gold |= puzzle::bit(8); },
          "gold lies on a dead cell or off the board"},
         {"a step that cannot be taken back",
-         [](KeptLevel& k, puzzle::Layout<int>&) { k.steps = {DIRECTION_LEFT, DIRECTION_RIGHT, DIRECTION_LEFT}; },
+         [](KeptLevel& k, puzzle::Layout<int>&) {
+             k.steps = {DIRECTION_LEFT, DIRECTION_RIGHT, DIRECTION_LEFT};
+         },
          "a step cannot be taken back"},
         {"a level with no marker", [](KeptLevel&, puzzle::Layout<int>& s) { s.start = -1; },
          "the level has no board to play"},
@@ -176,7 +180,7 @@ TEST_F(KeptStoreTest, EachLevelAndModeKeepsItsOwnGameUntilDropped) {
     EXPECT_FALSE(classic.has(3));
     EXPECT_TRUE(classic.has(7));
     EXPECT_TRUE(classic.drop(7));
-    EXPECT_EQ(settings()->getStringForKey(SettingsKeys::keptLevels), "");
+    EXPECT_FALSE(settings()->hasKey(SettingsKeys::keptLevels)) << "the last one gone, the key goes";
     EXPECT_TRUE(gold.has(3));
 }
 

@@ -48,7 +48,9 @@ protected:
         }
         return s;
     }
-    bool undoActive(LevelScene* screen) { return screen->getCenterView()->getTopView()->getUndoButton()->isActive(); }
+    bool undoActive(LevelScene* screen) {
+        return screen->getCenterView()->getTopView()->getUndoButton()->isActive();
+    }
     KeptLevels store() { return KeptLevels(GetParam().mode); }
 };
 
@@ -77,7 +79,8 @@ TEST_P(KeptLevelTest, LeftAndOpenedAgainItGoesOnWithItsUndoHistory) {
     settle();
     EXPECT_EQ(seen(screen), afterThree);
     EXPECT_EQ(screen->getMovesMade(), 3);
-    EXPECT_EQ(screen->getMovesLabel()->getString().rfind("Moves 3", 0), 0u) << screen->getMovesLabel()->getString();
+    EXPECT_EQ(screen->getMovesLabel()->getString().rfind("Moves 3", 0), 0u)
+        << screen->getMovesLabel()->getString();
     EXPECT_TRUE(undoActive(screen));
     screen->doUndo();
     settle();
@@ -136,7 +139,8 @@ TEST_P(KeptLevelTest, RestartAndWinClearItAndATestPlayKeepsNothing) {
     EXPECT_FALSE(store().has(c.index));
     harness->advance(0.3);
     EXPECT_FALSE(store().has(c.index));
-    EXPECT_EQ(settings()->getStringForKey(c.mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2 : SettingsKeys::lpass),
+    EXPECT_EQ(settings()->getStringForKey(c.mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2
+                                                                   : SettingsKeys::lpass),
               std::to_string(c.index));
 
     screen = pushLevel(c.mode, c.index, true);

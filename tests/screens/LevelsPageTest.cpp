@@ -237,8 +237,10 @@ TEST_P(LockedAlertFit, TheProgressLineSitsUnderTheTitleInsideTheHeader) {
         EXPECT_GE(line.getMinX(), 0);
         EXPECT_LE(line.getMaxX(), GetParam().width);
         EXPECT_GE(line.size.height, 0.02f * GetParam().height) << "a line too small to read";
-        for (Node* button : {static_cast<Node*>(page->getPageBackButton()), static_cast<Node*>(page->getRulesButton())})
-            EXPECT_LE(title.getMaxY(), worldRect(button).getMinY() + 0.5f) << "the title runs into the top row";
+        for (Node* button :
+             {static_cast<Node*>(page->getPageBackButton()), static_cast<Node*>(page->getRulesButton())})
+            EXPECT_LE(title.getMaxY(), worldRect(button).getMinY() + 0.5f)
+                << "the title runs into the top row";
     }
 }
 

@@ -138,8 +138,10 @@ TEST_F(MainMenuTest, EachModesTotalsShowAndFollowTheStore) {
         const char *classic, *gold;
     } cases[] = {
         {"", "", "", "", "Classic \u00b7 0 passed \u00b7 0 perfect", "Gold \u00b7 0 passed \u00b7 0 perfect"},
-        {"0,1,2,17", "1,17", "", "", "Classic \u00b7 4 passed \u00b7 2 perfect", "Gold \u00b7 0 passed \u00b7 0 perfect"},
-        {"", "", "5,3", "3", "Classic \u00b7 0 passed \u00b7 0 perfect", "Gold \u00b7 2 passed \u00b7 1 perfect"},
+        {"0,1,2,17", "1,17", "", "", "Classic \u00b7 4 passed \u00b7 2 perfect",
+         "Gold \u00b7 0 passed \u00b7 0 perfect"},
+        {"", "", "5,3", "3", "Classic \u00b7 0 passed \u00b7 0 perfect",
+         "Gold \u00b7 2 passed \u00b7 1 perfect"},
     };
     for (const auto& c : cases) {
         settings()->setStringForKey(SettingsKeys::lpass, c.lpass);

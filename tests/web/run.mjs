@@ -625,7 +625,9 @@ for (const refuses of ['every save', 'the pass only']) test(`a win the full stor
   await g.page.waitForTimeout(600);
   for (const d of 'DLD') await swipe(g.page, P.playBoard, d, 'mouse');
   await g.page.waitForTimeout(1500);
-  assert.equal(await g.page.evaluate(() => localStorage.getItem('quenbo.settings')), '{"tutorial":true,"lpass":"5"}');
+  // The moves before the win were kept as they were made, and the win took that away again.
+  assert.deepEqual(JSON.parse(await g.page.evaluate(() => localStorage.getItem('quenbo.settings'))),
+                   { tutorial: true, lpass: '5' });
   assert.ok(g.lines.some((l) => /Could not save passed level 0/.test(l)), g.lines.join('\n'));
   assert.ok(g.lines.some((l) => /No space left on device/.test(l)), g.lines.join('\n'));
   assert.deepEqual(g.errors, []);
