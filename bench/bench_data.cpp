@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "Data/BoardData.h"
+#include "Data/KeptLevel.h"
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "base/Log.h"
 #include "record/SettingsKeys.h"
+#include "services/Settings.h"
+#include "testing/Harness.h"
 
 namespace {
 
@@ -77,5 +80,46 @@ void BM_ProgressQueries300(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProgressQueries300)->Unit(benchmark::kMicrosecond);
+
+// A 5 x 5 level 60 moves in, as kept with each move.
+KeptLevel kept60() {
+    KeptLevel k;
+    k.position.side = 5;
+    k.position.start = 12;
+    for (int i = 0; i < 25; ++i) k.position.value[i] = i % 7;
+    for (int i = 0; i < 60; ++i) k.steps.push_back(i % 2 ? DIRECTION_LEFT : DIRECTION_RIGHT);
+    k.moves = 60;
+    return k;
+}
+
+// The store's work for one move: the level's game written beside 20 other
+// kept levels and a store of 300 passes, durable (fsync) when it returns,
+// on the temporary folder's disk.
+void BM_KeepOneMove(benchmark::State& state) {
+    engine::testing::Harness harness;
+    std::string passed;
+    for (int i = 0; i < 300; ++i) passed += (i ? "," : "") + std::to_string(i);
+    engine::Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passed);
+    KeptLevels store(GAME_MODE_CLASSIC);
+    const KeptLevel k = kept60();
+    for (int i = 1; i <= 20; ++i) store.keep(i, k);
+    for (auto _ : state) benchmark::DoNotOptimize(store.keep(0, k));
+}
+BENCHMARK(BM_KeepOneMove)->Unit(benchmark::kMicrosecond);
+
+// Opening a level with a kept game: read, decoded and checked back to the start.
+void BM_TakeKeptLevel(benchmark::State& state) {
+    const KeptLevel k = kept60();
+    const std::string text = kept::encode(k);
+    // Thirty times right and back left from the start: each cell entered 30 times.
+    puzzle::Layout<int> start = k.position;
+    start.value[12] -= 30;
+    start.value[13] -= 30;
+    for (auto _ : state) {
+        const std::optional<KeptLevel> back = kept::decode(text);
+        benchmark::DoNotOptimize(back && kept::fitsLevel(*back, start, GAME_MODE_CLASSIC));
+    }
+}
+BENCHMARK(BM_TakeKeptLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

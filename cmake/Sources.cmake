@@ -46,7 +46,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
-  Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
+  Data/BoardData.cpp Data/KeptLevel.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
   Data/MRLevelData.cpp Data/ProgressTransfer.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
@@ -59,7 +59,7 @@ quenbo_sources(game Classes
   Widgets/MRLayer.cpp Widgets/MRMenuLayer.cpp Widgets/Page.cpp Widgets/PlainRect.cpp
   Play/Board.cpp Play/LevelCenterView.cpp Play/LevelCenterViewTop.cpp Play/LevelHeader.cpp
   Play/LevelLogic.cpp Play/LevelMode2Logic.cpp Play/LevelMode2Scene.cpp Play/LevelScene.cpp
-  Play/MRBoard.cpp Play/MRBoardTile.cpp Play/TrelvoTile.cpp Play/TutorialMode2Page.cpp
+  Play/MRBoard.cpp Play/MRBoardTile.cpp Play/RulesPage.cpp Play/TrelvoTile.cpp Play/TutorialMode2Page.cpp
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
@@ -99,7 +99,7 @@ quenbo_suite(board SOURCES
 quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
-  DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
+  DataModelTest.cpp KeptLevelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
   ProgressTransferTest.cpp UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
   ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
@@ -110,13 +110,13 @@ quenbo_suite(engine LINKS engine_null SOURCES
 quenbo_suite(gameservices SOURCES
   AudioManagerTest.cpp MRSpaceDirectorTest.cpp)
 quenbo_suite(rules SOURCES
-  ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
+  ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp RefusedMoveTest.cpp UndoLogicTest.cpp)
 quenbo_suite(screens LINKS engine_sdl
   SPLIT screens_shots "Sizes/Screenshots.*:Frames/LevelsPicture.*" LARGER "*1080x1920*"
   SOURCES
-  FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
-  MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp
-  StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
+  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp LevelSceneTest.cpp
+  LevelsPageTest.cpp MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ReadableText.cpp
+  ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl SOURCES
   FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
@@ -144,7 +144,7 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 # with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
 # levelkit alone, without the engine.
 
-quenbo_bench(bench_data LINKS game)
+quenbo_bench(bench_data LINKS game engine_testing)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
 quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)

@@ -162,6 +162,9 @@ MRButton* LevelComposePage::getNextButton() {
     if (!nextButton) {
         nextButton = makeButton("LevelsMenuPageButtonSelected.png", "next", 30);
         LevelsComposedPage::fitLabelToButton(nextButton);
+        // The word fitted into a page button's square is too small to read:
+        // the whole button is drawn larger instead.
+        nextButton->setScale(1.45f);
         nextButton->setAnchorPoint(Vec2(1.1f, 1.25f));
         const Size h = getHeader()->getContentSize();
         nextButton->setPosition(h.width, h.height);

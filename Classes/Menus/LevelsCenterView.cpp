@@ -63,6 +63,7 @@ void LevelsCenterView::showPageData(std::unique_ptr<LevelsBoardData> data) {
     // The grid moves to the new data before the old one is dropped.
     getLevelsBoard()->setBoardData(data.get());
     shownPageData = std::move(data);
+    if (pageShownCallback) pageShownCallback(shownPageData->page);
 }
 
 bool LevelsCenterView::didSelectPageAtIndex(int page) {

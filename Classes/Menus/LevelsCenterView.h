@@ -28,6 +28,10 @@ public:
     // The pager's callback: true when the page was shown.
     bool didSelectPageAtIndex(int page);
     void setLockedChapterCallback(LockedChapterCallback cb) { lockedChapterCallback = std::move(cb); }
+    // Told the page index each time the grid shows a page.
+    void setPageShownCallback(std::function<void(int page)> cb) { pageShownCallback = std::move(cb); }
+    // The page the grid shows.
+    int getShownPage() const { return shownPageData ? shownPageData->page : 0; }
     // A line in place of the grid, for a catalogue that could not be loaded;
     // an empty text brings the grid back.
     void showMessage(const std::string& text);
@@ -35,7 +39,8 @@ public:
     engine::Label* getMessageLabel() const { return messageLabel; }
 
     static constexpr float kMessageFontSize = 60;
-    static constexpr engine::Color3B kMessageColor{90, 86, 82};
+    // Dark on the grid's grey (6.6:1).
+    static constexpr engine::Color3B kMessageColor{58, 54, 50};
 
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
     bool allPagesUnlocked = false;
@@ -49,6 +54,7 @@ protected:
     LevelsCenterViewTop* topView = nullptr;    // child
     engine::Label* messageLabel = nullptr;     // child of the board view
     LockedChapterCallback lockedChapterCallback;
+    std::function<void(int page)> pageShownCallback;
     std::unique_ptr<LevelsBoardData> shownPageData;
 
     // The game's services it uses, taken from the engine context as it is made.

@@ -6,7 +6,14 @@
 
 using namespace engine;
 
-LevelsMode2Page* LevelsMode2Page::create() { return createAutoreleased<LevelsMode2Page>(); }
+LevelsMode2Page* LevelsMode2Page::create() {
+    LevelsMode2Page* page = createAutoreleased<LevelsMode2Page>();
+    if (page) {
+        page->addRulesButton();
+        page->addProgressLine();
+    }
+    return page;
+}
 
 Scene* LevelsMode2Page::createScene() { return rebuildableScene<LevelsMode2Page>(); }
 

@@ -119,6 +119,8 @@ void MainMenuCenterView::addMainButtons() {
     gold->setAnchorPoint(Vec2(1, 1));
     gold->setPosition(board.width - m, board.height - m);
     gold->getLabel()->setAnchorPoint(Vec2(0.5f, 0.25f));
+    // Dark on the gold picture (6.6:1); white there read 2.3:1.
+    gold->getLabel()->setColor(Color3B(40, 37, 35));
     bind(gold, kGoldTag);
 
     rate->setAnchorPoint(Vec2(0.5f, 0));

@@ -1,13 +1,20 @@
 #include "Menus/MainMenuPage.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "Data/UserScoreModel.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/ProgressTransferBar.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/GameConfig.h"
+#include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "Widgets/LabelFit.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -27,7 +34,67 @@ bool MainMenuPage::init() {
     if (GameConfig::get().composerEnabled)
         getHeader()->getComposerButton()->setTouchDownCallback(
             [this](Ref* sender) { composerAction(sender); });
+    addProgressLines();
     return true;
+}
+
+void MainMenuPage::onEnter() {
+    Page::onEnter();
+    // Back from a level select: the counts may have grown.
+    refreshProgressLines();
+}
+
+std::string MainMenuPage::progressLineText(GAME_MODE mode, int passed, int perfect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s \u00b7 %i passed \u00b7 %i perfect", LevelsPage::modeWord(mode),
+                  passed, perfect);
+    return text;
+}
+
+void MainMenuPage::addProgressLines() {
+    MainMenuCenterView* view = getCenterView();
+    Sprite* board = view->getButtonsBoard();
+    if (!board) return;
+    const float size = MRSpaceDirector::getInstance()->getScaledFontSize(RulesPage::kTextFontSize);
+    float top = board->getBoundingBox().getMinY();
+    // Half a line under the board, a fifth between the lines, a third under
+    // them: smaller where the band below the board is lower than that.
+    const float room = top / 3.0f;
+    for (int tag : {kClassicProgressTag, kGoldProgressTag}) {
+        Label* line = Label::createWithTTF(progressLineText(GAME_MODE_CLASSIC, 0, 0),
+                                           "fonts/hamburg-demibold.ttf", size);
+        if (!line) return;
+        line->setColor(RulesPage::kTextColor);
+        line->setAnchorPoint(Vec2(0.5f, 1));
+        progressLineHeight = std::min(line->getContentSize().height, room);
+        top -= progressLineHeight * (tag == kClassicProgressTag ? 0.5f : 0.2f);
+        line->setPosition(view->getContentSize().width / 2, top);
+        top -= progressLineHeight;
+        view->addChild(line, 0, tag);
+    }
+    refreshProgressLines();
+}
+
+Label* MainMenuPage::getProgressLine(GAME_MODE mode) const {
+    if (!centerView) return nullptr;
+    return dynamic_cast<Label*>(
+        centerView->getChildByTag(mode == GAME_MODE_GOLD ? kGoldProgressTag : kClassicProgressTag));
+}
+
+void MainMenuPage::refreshProgressLines() {
+    for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
+        Label* line = getProgressLine(mode);
+        if (!line) continue;
+        const bool gold = mode == GAME_MODE_GOLD;
+        const int passed = UserScoreModel(DATA_SOURCE_SETTINGS,
+                                          gold ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name)
+                               .passedLevelsCount();
+        const int perfect = UserScoreModel(DATA_SOURCE_SETTINGS,
+                                           gold ? SettingsKeys::lpar_mode2.name : SettingsKeys::lpar.name)
+                                .passedLevelsCount();
+        line->setString(progressLineText(mode, passed, perfect));
+        fitLabel(line, 1, 0.9f * getContentSize().width, progressLineHeight);
+    }
 }
 
 void MainMenuPage::composerAction(Ref*) {

@@ -61,6 +61,8 @@ void LevelLogic::reloadBoard(BoardData* data) {
     loadLayout(data->getStartLayout());
 }
 
+void LevelLogic::resume(const puzzle::Layout<int>& position, uint32_t) { showLayout(position); }
+
 void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
     if (board) board->showLayout(layout);
     loadLayout(layout);
@@ -101,6 +103,8 @@ TrelvoTile* LevelLogic::findTilesNear(tilePosition position, direction d) {
 }
 
 void LevelLogic::runMarkerMove(TrelvoTile* target, float duration, bool forward) {
+    // A nodding tile is put back first, so the marker lands where it rests.
+    target->stopNod();
     engine::ActionInterval* move = engine::MoveTo::create(duration, target->getPosition());
     if (forward) move = engine::EaseInOut::create(move, kMoveEaseRate);
     engine::CallFunc* done = forward ? engine::CallFunc::create(guarded(&LevelLogic::completeForwardStep))
@@ -154,13 +158,26 @@ bool LevelLogic::readyForStep(direction d) {
     return !ended && canStep(d) && finishMove();
 }
 
+void LevelLogic::nodRefused(direction d) {
+    const int cell = markerCell();
+    if (!board || d == DIRECTION_NONE || cell < 0 || !tiles[cell]) return;
+    tiles[cell]->nodRefused(d);
+}
+
 void LevelLogic::startMoveInProgress(direction d) { moveInProgress = TileMoveContainer::create(d); }
 
 void LevelLogic::swipe(direction d) {
-    if (!readyForStep(d)) return;
+    if (!readyForStep(d)) {
+        // Refused by the state the running move leads to: it plays on.
+        if (busy && !ended) nodRefused(d);
+        return;
+    }
     const int from = classic.pos;
     const int h = classic.highest();
-    if (!classic.turn(d).moved) return;
+    if (!classic.turn(d).moved) {
+        nodRefused(d);
+        return;
+    }
     tellBoard();
     const int to = classic.pos;
     TrelvoTile* n = tiles[to];

@@ -50,11 +50,19 @@ public:
     bool isBusy() const { return busy; }
     // A forward move is animating; its step is not counted yet.
     bool hasMoveInProgress() const { return moveInProgress != nullptr; }
+    // The direction of the forward move animating, DIRECTION_NONE when none.
+    direction getMoveInProgressDirection() const {
+        return moveInProgress ? moveInProgress->dir : DIRECTION_NONE;
+    }
     // A move or undo that arrives while one animates is not lost: the one
     // animating jumps to its end (values landed, step counted and reported)
     // so the new one starts from there. True when the rules are then free;
     // false once the level is won.
     bool finishMove();
+    // A move that goes nowhere (the edge, gold, a dead cell, one a guide
+    // does not take): the marker's tile nods, so the swipe is seen to have
+    // arrived. Nothing once the level is won.
+    void nodRefused(direction d);
 
     // The state the rules decide on, loaded from the level's data (or the
     // editor's layout) and moved on by each turn; the tiles show it once
@@ -84,6 +92,12 @@ public:
     // Rebuilds the board from data (a restart) and starts the rules from its
     // start layout, in one call: the rules never hold the old tiles.
     void reloadBoard(BoardData* data);
+    // Goes on from a level left in progress: the tiles show `position` at
+    // once (no move, no sound) and the rules hold it; gold (gold mode) are
+    // the cells shown gold there.
+    virtual void resume(const puzzle::Layout<int>& position, uint32_t gold);
+    // The cells the rules hold as gold (none in the classic mode).
+    virtual uint32_t getGoldCells() const { return 0; }
 
 protected:
     // The mode's state as the level starts.

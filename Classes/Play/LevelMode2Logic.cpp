@@ -25,6 +25,17 @@ puzzle::Kind LevelMode2Logic::kindAt(int cell) const {
 
 const puzzle::GoldBoard<int>& LevelMode2Logic::getGoldBoard() { return state; }
 
+void LevelMode2Logic::resume(const puzzle::Layout<int>& position, uint32_t gold) {
+    LevelLogic::resume(position, gold);
+    // The gold of the game left here, shown as it stands: no stars, no sound,
+    // and no start gold to form any more.
+    state.gold = gold;
+    beforeFirstTurn = false;
+    for (int i = 0; i < state.grid.cells; ++i)
+        if (tiles[i] && (gold >> i & 1u)) tiles[i]->setAsBrick(true);
+    shownGold = gold;
+}
+
 bool LevelMode2Logic::canStep(direction d) const {
     // Gold the running move formed is not shown yet: a step onto it may pass
     // here and be refused once that move has finished.
@@ -35,10 +46,16 @@ bool LevelMode2Logic::canStep(direction d) const {
 }
 
 void LevelMode2Logic::swipe(direction d) {
-    if (!readyForStep(d)) return;
+    if (!readyForStep(d)) {
+        if (busy && !ended) nodRefused(d);
+        return;
+    }
     const int from = state.pos;
     state.inverted = inverted;
-    if (!state.turn(d).moved) return;
+    if (!state.turn(d).moved) {
+        nodRefused(d);
+        return;
+    }
     tellBoard();
     beforeFirstTurn = false;
     const int to = state.pos;

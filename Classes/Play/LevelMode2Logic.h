@@ -27,6 +27,8 @@ public:
 
     // The state the rules decide on, as getPosition.
     const puzzle::GoldBoard<int>& getGoldBoard();
+    void resume(const puzzle::Layout<int>& position, uint32_t gold) override;
+    uint32_t getGoldCells() const override { return state.gold; }
 
     static constexpr float kGoldForwardMoveTime = 0.175f;
 

@@ -29,6 +29,8 @@ bool LevelMode2Scene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
+    keepsProgress = !isComposePlay;
+    resumeKeptLevel();
     getGoldLogic()->excludeBrickTiles();
     Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
     if (!isComposePlay) {
@@ -52,6 +54,7 @@ void LevelMode2Scene::didStep(int, direction dir) {
     if (logic->didwin()) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
+        dropKeptLevel();
         if (!isComposePlay) saveWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);

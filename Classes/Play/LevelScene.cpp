@@ -5,15 +5,18 @@
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "Play/LevelMode2Scene.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
+#include "Services/MRSpaceDirector.h"
 #include "Services/Navigation.h"
 #include "Services/SaveNotice.h"
 #include "Services/SharedData.h"
 #include "Widgets/AletView.h"
 #include "Widgets/LabelFit.h"
+#include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -25,6 +28,11 @@
 using namespace engine;
 
 namespace {
+
+// The counter and the hint line: dark on the strip's and the header's greys
+// (6.6:1 and 8.9:1), and as tall as the buttons' words.
+constexpr float kInfoFontSize = 30;
+constexpr Color3B kInfoInk(58, 54, 50);
 
 std::string withNumber(const char* format, int a, int b = 0) {
     char text[96];
@@ -73,6 +81,10 @@ bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
     return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
 }
 
+SettingsKey<int> chapterOpenedKey(GAME_MODE mode) {
+    return mode == GAME_MODE_GOLD ? SettingsKeys::chapterOpened_mode2 : SettingsKeys::chapterOpened;
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -102,6 +114,8 @@ bool LevelScene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
+    keepsProgress = !isComposePlay;
+    resumeKeptLevel();
     getGameLogic()->excludeHighestTiles(true);
     getHeader()->getSoundsToggle()->setVisible(true);
     if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
@@ -125,7 +139,7 @@ void LevelScene::setUpScore() {
     scoreShown = true;
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->addChild(getMovesLabel());
-    getMovesLabel()->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+    strip->addChild(getBestLabel());
     // The header's top row, between the back button and the sound switch:
     // the board, the strip and the footer (the banner's) stay as they were.
     addChild(getHintButton());
@@ -149,11 +163,27 @@ int LevelScene::getPar() const {
 
 Label* LevelScene::getMovesLabel() {
     if (!movesLabel) {
-        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf", 26);
-        movesLabel->setColor(Color3B(120, 116, 112));
+        movesLabel = Label::createWithTTF("Moves 0", "fonts/hamburg-demibold.ttf",
+                                          MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        movesLabel->setColor(kInfoInk);
         movesLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     }
     return movesLabel;
+}
+
+Label* LevelScene::getBestLabel() {
+    if (!bestLabel) {
+        bestLabel = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                         MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        bestLabel->setColor(kInfoInk);
+        bestLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    }
+    return bestLabel;
+}
+
+std::string LevelScene::getCounterText() {
+    const std::string best = getBestLabel()->getString();
+    return getMovesLabel()->getString() + (best.empty() ? "" : " / " + best);
 }
 
 MRButton* LevelScene::getHintButton() {
@@ -170,8 +200,9 @@ MRButton* LevelScene::getHintButton() {
 
 Label* LevelScene::getHintLine() {
     if (!hintLine) {
-        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf", 26);
-        hintLine->setColor(Color3B(120, 116, 112));
+        hintLine = Label::createWithTTF("No way to win from here: Undo", "fonts/hamburg-demibold.ttf",
+                                        MRSpaceDirector::getInstance()->getScaledFontSize(kInfoFontSize));
+        hintLine->setColor(kInfoInk);
         hintLine->setAnchorPoint(Vec2(0.5f, 0.5f));
         hintLine->setVisible(false);
     }
@@ -180,13 +211,29 @@ Label* LevelScene::getHintLine() {
 
 void LevelScene::refreshMoves() {
     if (!scoreShown) return;
-    Label* label = getMovesLabel();
-    label->setString(movesText(levelWon ? winMoves : getMovesMade()));
-    // Between Restart and Undo, whatever their pictures' width.
+    Label* moves = getMovesLabel();
+    Label* best = getBestLabel();
+    const int par = getPar();
+    moves->setString(withNumber("Moves %i", levelWon ? winMoves : getMovesMade()));
+    best->setString(par > 0 ? withNumber("Best %i", par) : "");
+    // Between Restart and Undo, whatever their pictures' width: the moves
+    // over the par, two short lines that stay large where one long line
+    // would have to shrink.
     LevelCenterViewTop* strip = getCenterView()->getTopView();
-    const float restartRight = strip->getRestartButton()->getBoundingBox().getMaxX();
+    const Rect restart = strip->getRestartButton()->getBoundingBox();
     const float undoLeft = strip->getUndoButton()->getBoundingBox().getMinX();
-    fitLabel(label, 1, std::max(0.0f, (undoLeft - restartRight) * 0.9f));
+    const float width = std::max(0.0f, (undoLeft - restart.getMaxX()) * 0.9f);
+    const float lineHeight = strip->getContentSize().height * 0.4f;
+    fitLabel(moves, 1, width, lineHeight);
+    fitLabel(best, 1, width, lineHeight);
+    const float x = (restart.getMaxX() + undoLeft) / 2;
+    const float mid = restart.getMidY();
+    if (par > 0) {
+        moves->setPosition(x, mid + moves->getBoundingBox().size.height * 0.52f);
+        best->setPosition(x, mid - best->getBoundingBox().size.height * 0.52f);
+    } else {
+        moves->setPosition(x, mid);
+    }
 }
 
 void LevelScene::refreshHintButton() {
@@ -222,6 +269,8 @@ std::string LevelScene::hintRequest() {
     return puzzle::hintRequest(puzzle::toClassicState(getGameLogic()->getPosition()));
 }
 
+puzzle::Hint LevelScene::readHintReply(const std::string& reply) { return puzzle::hintFromReply(reply); }
+
 bool LevelScene::canAskForHint() {
     // A move in flight is finished first (hintAction), so it does not dim the button.
     return scoreShown && !levelWon && !hintRequester.waiting();
@@ -232,10 +281,9 @@ void LevelScene::hintAction() {
     // The hint is for the board after the moves typed before it.
     if (!getGameLogic()->finishMove() || levelWon) return;
     clearHint();
-    hintUsed = true;
     // As text, so the page can hand it to its worker.
     hintRequester.runNamed(puzzle::kHintJob, hintRequest(), puzzle::answerHintRequest,
-                           [this](std::string reply) { showHint(puzzle::hintFromReply(reply)); });
+                           [this](std::string reply) { showHint(readHintReply(reply)); });
     refreshHintButton();
 }
 
@@ -251,6 +299,10 @@ void LevelScene::showHint(const puzzle::Hint& hint) {
             TrelvoTile* tile = tiles[static_cast<size_t>(cell)];
             tile->showTutorialArrow(static_cast<direction>(hint.dir));
             hintArrow = tile->getTutorialArrow();
+            // Only a shown move costs the perfect; an answer that found none
+            // told the player nothing about the way.
+            hintUsed = true;
+            keepLevel();
             if (auto* label = dynamic_cast<Label*>(hintArrow->getChildByTag(TrelvoTile::kHintLabelTag)))
                 label->setString(hintStepText(hint.dir));
             break;
@@ -283,7 +335,11 @@ std::string LevelScene::movesText(int moves) const {
 }
 
 std::string LevelScene::winLine() const {
-    return wonPerfectly ? withNumber("Perfect! %i moves", winMoves) : movesText(winMoves);
+    if (wonPerfectly) return withNumber("Perfect! %i moves", winMoves);
+    // In par, and only the hint kept it from perfect: say so.
+    const int par = getPar();
+    if (hintUsed && par > 0 && winMoves == par) return movesText(winMoves) + kHintUsedSuffix;
+    return movesText(winMoves);
 }
 
 void LevelScene::noteWin() {
@@ -344,6 +400,57 @@ void LevelScene::swipe(direction dir) {
     // then takes it back.
     setUndoEnabled(true);
     refreshHintButton();
+    // Kept as it starts, so a game closed mid-move goes on after it; the
+    // winning move keeps nothing (the win is saved as it lands).
+    if (logic->didwin())
+        dropKeptLevel();
+    else
+        keepLevel();
+}
+
+KeptLevel LevelScene::keptState() {
+    LevelLogic* logic = getGameLogic();
+    KeptLevel k;
+    k.position = logic->getLayout();
+    k.gold = logic->getGoldCells();
+    k.steps = getUndoLogic()->getSteps();
+    if (direction d = logic->getMoveInProgressDirection(); d != DIRECTION_NONE) k.steps.push_back(d);
+    k.moves = static_cast<int>(k.steps.size());
+    k.hintUsed = hintUsed;
+    return k;
+}
+
+void LevelScene::keepLevel() {
+    if (!keepsProgress || levelWon) return;
+    const KeptLevel k = keptState();
+    if (k.steps.empty() && !k.hintUsed) {
+        dropKeptLevel();
+        return;
+    }
+    KeptLevels(gameMode).keep(levelData->getLevelIndex(), k);
+}
+
+void LevelScene::dropKeptLevel() {
+    if (keepsProgress) KeptLevels(gameMode).drop(levelData->getLevelIndex());
+}
+
+void LevelScene::resumeKeptLevel() {
+    if (!keepsProgress) return;
+    BoardData* data = levelData->getBoardData();
+    if (!data) return;
+    const std::string name =
+        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter());
+    std::optional<KeptLevel> k =
+        KeptLevels(gameMode).take(levelData->getLevelIndex(), data->getStartLayout(), name);
+    if (!k) return;
+    LevelLogic* logic = getGameLogic();
+    logic->resume(k->position, k->gold);
+    logic->stepCount = k->moves;
+    getUndoLogic()->setSteps(k->steps);
+    hintUsed = k->hintUsed;
+    setUndoEnabled(getUndoLogic()->canDoUndo());
+    refreshMoves();
+    refreshHintButton();
 }
 
 void LevelScene::didStep(int, direction dir) {
@@ -351,6 +458,7 @@ void LevelScene::didStep(int, direction dir) {
     if (logic->didwin()) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
+        dropKeptLevel();
         if (!isComposePlay)
             saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
                     levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
@@ -370,12 +478,21 @@ void LevelScene::saveWin(const std::string& progressKey, const std::string& perf
     // The pass first, the perfect mark only beside a saved pass. A save the
     // store refused stays unsaved (rolled back there); the alert says so.
     const int index = levelData->getLevelIndex();
+    const int openBefore = UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock();
     if (!UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).saveLevelWithId(index) ||
         (wonPerfectly && !UserScoreModel(DATA_SOURCE_SETTINGS, perfectKey).saveLevelWithId(index)))
         notSavedLine = SaveNotice::notSavedLine();
+    noteChapterOpened(openBefore,
+                      UserScoreModel(DATA_SOURCE_SETTINGS, progressKey).getLastPageIndexToUnlock());
     loadBanner();
     if (!exemptFromInterstitial && Random::intInRange(0, kInterstitialDrawMax) <= kInterstitialShownAtMost)
         showIntertitialBanner();
+}
+
+void LevelScene::noteChapterOpened(int openBefore, int openNow) {
+    // Only a chapter the catalogue holds; the level select tells of it once.
+    if (openNow <= openBefore || openNow * kLevelsPerChapter >= levelData->getLevelsCount()) return;
+    if (Settings* s = Settings::getInstance()) s->setIntegerForKey(chapterOpenedKey(gameMode), openNow + 1);
 }
 
 void LevelScene::recordStep(direction dir) {
@@ -387,6 +504,9 @@ void LevelScene::recordStep(direction dir) {
 void LevelScene::setUndoEnabled(bool enabled) {
     MRButton* undo = getCenterView()->getTopView()->getUndoButton();
     undo->getContentSprite()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedOpacity);
+    // The label does not inherit the picture's opacity: dimmed alone, the
+    // picture left the word as dark as ever, and the two states looked alike.
+    undo->getLabel()->setOpacity(enabled ? kUndoFullOpacity : kUndoDimmedLabelOpacity);
     undo->setActive(enabled);
 }
 
@@ -407,6 +527,9 @@ void LevelScene::restartBoard(LevelLogic* logic) {
     getUndoLogic()->eraseAllSteps();
     setUndoEnabled(false);
     didStep(0, DIRECTION_NONE);
+    // Restart starts over: the game kept goes (a hint used on this visit
+    // still counts).
+    dropKeptLevel();
 }
 
 void LevelScene::doUndo() { undoWith(getGameLogic()); }
@@ -416,10 +539,12 @@ void LevelScene::undoWith(LevelLogic* logic) {
     // undo takes back the move typed before it.
     if (!logic->finishMove()) return;
     if (getUndoLogic()->canDoUndo()) clearHint();
+    const bool hadSteps = getUndoLogic()->canDoUndo();
     logic->undoSwipe(getUndoLogic()->getPresentUndoDirection());
     if (!getUndoLogic()->canDoUndo()) setUndoEnabled(false);
     refreshMoves();
     refreshHintButton();
+    if (hadSteps) keepLevel();
 }
 
 void LevelScene::showDidWihAlert() {
@@ -577,6 +702,32 @@ void LevelScene::showPauseAlert() {
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
     // The button keeps itself alive through its own tap.
     alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
+    // The rules, under the band so Menu and Continue keep their places;
+    // back from them is the level, no longer paused.
+    // Its own band, in the buttons' band's colour, as an offer's band sits.
+    MRButton* rules = MRButton::createWithImage("MainMenuButton.png");
+    if (!rules) return;
+    rules->setLabelSize(25);
+    rules->setLabelString(kRulesButtonText);
+    rules->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+    fitLabel(rules->getLabel(), rules->getLabel()->getScaleX(), rules->getContentSize().width * 0.88f);
+    Sprite* panel = alert->getCenterView();
+    Sprite* buttons = alert->getCenterBottomView();
+    Sprite* band = createPlainRect(Size(panel->getContentSize().width, buttons->getContentSize().height),
+                                   buttons->getColor());
+    band->setAnchorPoint(Vec2(0, 1));
+    band->setPosition(0, 0);
+    panel->addChild(band);
+    rules->setAnchorPoint(Vec2(0.5f, 0.5f));
+    rules->setPosition(band->getContentSize().width / 2, band->getContentSize().height / 2);
+    band->addChild(rules, 1, kPauseRulesTag);
+    rules->setTouchDownCallback([this, alert](Ref*) {
+        if (!isTopScreen()) return;
+        if (Scene* scene = RulesPage::createScene(gameMode)) {
+            alert->selfDestruct();
+            Director::getInstance()->pushScene(scene);
+        }
+    });
 }
 
 // The player comes back to a held game, not one that goes on under their

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Data/KeptLevel.h"
 #include "Data/LevelDataModel.h"
 #include "Data/PuzzleTypes.h"
 #include "Play/Board.h"
@@ -16,12 +17,16 @@
 #include "Services/SharedData.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
+#include "record/SettingsKeys.h"
 #include "scene/Label.h"
 #include "services/Background.h"
 #include "solver/Hint.h"
 #include "solver/HintRequest.h"
 
 class AletView;
+
+// Where a win leaves the number of a chapter it opened, for the mode's level select.
+SettingsKey<int> chapterOpenedKey(GAME_MODE mode);
 
 // The swipe a desktop key stands for: the arrows and W A S D (Shift allowed,
 // never with Control or Alt); DIRECTION_NONE for any other key.
@@ -92,16 +97,26 @@ public:
     int getMovesMade();
     // The record's fewest moves, or -1 when it has none.
     int getPar() const;
+    // The counter: "Moves N" over "Best P" (no second line without a par).
     engine::Label* getMovesLabel();
+    engine::Label* getBestLabel();
+    // The counter as read: "Moves N / Best P", or "Moves N".
+    std::string getCounterText();
     MRButton* getHintButton();
     // The line that says there is no way on.
     engine::Label* getHintLine();
     // The arrow the last hint showed, null before the first.
     engine::Sprite* getHintArrow() const { return hintArrow.get(); }
+    // A hint showed a move on this visit (an answer without one does not count).
     bool getHintUsed() const { return hintUsed; }
     bool isHintWaiting() const { return hintRequester.waiting(); }
     // The last win was in par moves with no hint.
     bool getWonPerfectly() const { return wonPerfectly; }
+    // The level's game is kept in the store with each move, so leaving it
+    // (or the game) and coming back goes on from there; a test play keeps nothing.
+    bool getKeepsProgress() const { return keepsProgress; }
+    // The game in play as it is kept: a move still animating counts as made.
+    KeptLevel keptState();
     // The alerts on screen, null when none.
     AletView* getWinAlert() const;
     AletView* getPauseAlert() const;
@@ -112,6 +127,7 @@ public:
     static constexpr int kPauseAlertTag = 3;
     static constexpr uint8_t kUndoDimmedOpacity = 125;
     static constexpr uint8_t kUndoFullOpacity = 255;
+    static constexpr uint8_t kUndoDimmedLabelOpacity = 90;
     static constexpr int kMenuStackLevel = 2;
     static constexpr int kInterstitialDrawMax = 100;
     static constexpr int kInterstitialShownAtMost = 50;
@@ -121,6 +137,11 @@ public:
     static constexpr int kRateOffers = 20;
     static constexpr uint8_t kHintDimmedOpacity = 125;
     static constexpr int kUndoPointTag = 0x554e;
+    static constexpr int kLevelsPerChapter = 16;
+    static constexpr const char* kRulesButtonText = "How to Play";
+    static constexpr int kPauseRulesTag = 0x5255;  // on the pause alert
+    // Ends the win line of a win in par that a hint helped.
+    static constexpr const char* kHintUsedSuffix = " \u00b7 hint used";
 
 protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
@@ -141,6 +162,9 @@ protected:
     void setUpCommon();
     // A saved win: progress (and the perfect mark), banner and the interstitial draw.
     void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    // A win that raised the open chapters (counted before and after it)
+    // leaves the new one's number for the level select.
+    void noteChapterOpened(int openBefore, int openNow);
     // The end of a step that was not a win's only effect: the direction goes
     // into the undo history.
     void recordStep(direction dir);
@@ -170,6 +194,8 @@ protected:
     void clearHint();
     // The solver's question about the position in play, as text.
     virtual std::string hintRequest();
+    // The solver's answer read back from its text.
+    virtual puzzle::Hint readHintReply(const std::string& reply);
     void showHint(const puzzle::Hint& hint);
     // Undo back at rest after its nod at a dead end; returns the button.
     MRButton* stopUndoNod();
@@ -177,6 +203,11 @@ protected:
     virtual std::string hintStepText(int dir);
     // A win: whether it is perfect, and the counter's last state.
     void noteWin();
+    // Goes on from the game kept for this level, if one fits it.
+    void resumeKeptLevel();
+    // Stores the game in play (none at the start with no hint: nothing to keep).
+    void keepLevel();
+    void dropKeptLevel();
     // "Moves N / Best P", or "Moves N" for a record without a par.
     std::string movesText(int moves) const;
     // The win alert's line: the moves, and a perfect win named as such.
@@ -185,12 +216,14 @@ protected:
     engine::BackgroundRequester hintRequester;
     engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
     engine::Label* movesLabel = nullptr;       // child of the strip
+    engine::Label* bestLabel = nullptr;        // child of the strip
     MRButton* hintButton = nullptr;            // child
     engine::Label* hintLine = nullptr;         // child
     bool scoreShown = false;  // a screen of its own set-up (the editor's test play) shows none
     bool hintUsed = false;
     bool wonPerfectly = false;
     bool levelWon = false;
+    bool keepsProgress = false;  // set by the play screens' own set-up
     std::string notSavedLine;  // the win's save failed: shown on the win alert
     int winMoves = 0;
 

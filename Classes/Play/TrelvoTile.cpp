@@ -314,7 +314,8 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
     if (getParent()) getParent()->addChild(tutorialArrow.get(), 3);
 
     engine::Label* hint = engine::Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(30));
-    hint->setColor(engine::Color3B(179, 175, 171));
+    // White on the arrow's dark grey (6.9:1); the lighter grey read 3.2:1.
+    hint->setColor(engine::Color3B::white());
     const engine::Size picture = tutorialArrow->getContentSize();
     hint->setPosition(picture.width * 0.525f, picture.height * 0.4875f);
     tutorialArrow->addChild(hint, 1, kHintLabelTag);
@@ -324,11 +325,15 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
 
     const float arrowWidth = tutorialArrow->getBoundingBox().size.width;  // at scale 1.5
     if (arrowWidth > 0) tutorialArrow->setScale(getImageSprite()->getBoundingBox().size.width / arrowWidth * 0.75f);
+    // Small tiles make a small arrow; its label keeps at least its own size.
+    const float arrowScale = tutorialArrow->getScale();
+    if (arrowScale > 0 && arrowScale < 1) hint->setScale(1 / arrowScale);
     return tutorialArrow.get();
 }
 
 void TrelvoTile::showTutorialArrow(direction d) {
     engine::Sprite* arrow = getTutorialArrow();
+    // The label turns back against the arrow, so it always reads upright.
     engine::Node* hint = arrow->getChildByTag(kHintLabelTag);
     arrow->setVisible(true);
     if (hint) hint->setRotation(0);
@@ -352,10 +357,12 @@ void TrelvoTile::showTutorialArrow(direction d) {
             break;
         case DIRECTION_UP:
             arrow->setRotation(-90);
+            if (hint) hint->setRotation(90);
             offset = {0, h - h * 0.25f};
             break;
         case DIRECTION_DOWN:
             arrow->setRotation(90);
+            if (hint) hint->setRotation(-90);
             offset = {0, h * 0.25f - h};
             break;
         default:
@@ -364,4 +371,41 @@ void TrelvoTile::showTutorialArrow(direction d) {
     arrow->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::Spawn::create(engine::FadeTo::create(0.15f, 255), engine::MoveBy::create(0.3f, offset)),
         engine::DelayTime::create(0.35f), engine::FadeTo::create(0.33f, 0), engine::Place::create(getPosition()))));
+}
+
+bool TrelvoTile::isNodding() const { return getActionByTag(kRefusedNodTag) != nullptr; }
+
+void TrelvoTile::stopNod() {
+    if (!isNodding()) return;
+    stopActionByTag(kRefusedNodTag);
+    setPosition(nodRest);
+}
+
+void TrelvoTile::nodRefused(direction d) {
+    stopNod();
+    nodRest = getPosition();
+    const float reach = getBoundingBox().size.width * kNodReach;
+    engine::Vec2 towards;
+    switch (d) {
+        case DIRECTION_RIGHT:
+            towards = {reach, 0};
+            break;
+        case DIRECTION_LEFT:
+            towards = {-reach, 0};
+            break;
+        case DIRECTION_UP:
+            towards = {0, reach};
+            break;
+        case DIRECTION_DOWN:
+            towards = {0, -reach};
+            break;
+        default:
+            break;
+    }
+    const float step = kNodTime / 4;
+    engine::Action* nod = engine::Sequence::create(engine::MoveTo::create(step, nodRest + towards),
+                                                   engine::MoveTo::create(step * 2, nodRest - towards * 0.4f),
+                                                   engine::MoveTo::create(step, nodRest));
+    nod->setTag(kRefusedNodTag);
+    runAction(nod);
 }

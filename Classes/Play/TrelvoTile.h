@@ -68,8 +68,17 @@ public:
     void runPassedLevelAction();
     engine::Sprite* getTutorialArrow();
     void showTutorialArrow(direction d);
+    // A refused move: the tile bumps a little towards d and back, so the
+    // swipe visibly arrived. A second refusal restarts it from rest.
+    void nodRefused(direction d);
+    // Back at rest at once (a move is about to aim at the tile's place).
+    void stopNod();
+    bool isNodding() const;
 
     static constexpr int kHintLabelTag = 1;
+    static constexpr int kRefusedNodTag = 0x4e4f;
+    static constexpr float kNodTime = 0.16f;
+    static constexpr float kNodReach = 0.08f;  // of the tile's width
 
     TrelvoTile();
     ~TrelvoTile() override;
@@ -108,6 +117,7 @@ protected:
     std::string shownPicture;  // the picture file the image sprite holds
     int changesInFlight = 0;   // animated changes started and not yet landed
     std::string settledValue;  // what the latest of them will land
+    engine::Vec2 nodRest;      // the place a nod returns to
 
     // The game's services it uses, taken from the engine context as it is made.
     std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();

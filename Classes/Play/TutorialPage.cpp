@@ -8,6 +8,7 @@
 #include "Services/Navigation.h"
 #include "Widgets/AletView.h"
 #include "Widgets/LabelFit.h"
+#include "Widgets/PlainRect.h"
 #include "actions/Action.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
@@ -33,6 +34,10 @@ struct ArrowStep {
 
 // Of the screen's width, the most a text may take.
 constexpr float kTextWidthShare = 0.92f;
+// The line stays white; on the strip's light grey that reads 1.8:1, so it
+// sits on a band of the arrow's dark grey (6.9:1).
+constexpr Color3B kHintBand(94, 89, 85);
+constexpr int kHintBandTag = 1;
 
 const ArrowStep kArrowSteps[] = {
     {0, 1, {2, 0}, {2, 1}, R},
@@ -90,7 +95,13 @@ bool TutorialPage::setUpCommon(const std::string& title, tilePosition firstArrow
 }
 
 void TutorialPage::fitHintLabel(float scale) {
-    fitLabel(getCenterLabel(), scale, getCenterView()->getContentSize().width * kTextWidthShare);
+    Label* hint = getCenterLabel();
+    fitLabel(hint, scale, getCenterView()->getContentSize().width * kTextWidthShare);
+    if (auto* band = dynamic_cast<Sprite*>(hint->getChildByTag(kHintBandTag))) {
+        const Size s = hint->getContentSize();
+        band->setTextureRect(Rect(0, 0, s.width + s.height * 0.6f, s.height * 1.1f));
+        band->setPosition(s.width / 2, s.height / 2);
+    }
 }
 
 LevelHeader* TutorialPage::getHeader() {
@@ -110,6 +121,9 @@ Label* TutorialPage::getCenterLabel() {
         hintLabel = Label::createWithTTF("All numbers must match", "fonts/hamburg-demibold.ttf",
                                          spaceDirector->getScaledFontSize(kHintFontSize));
         hintLabel->setColor(Color3B(255, 255, 255));
+        Sprite* band = createPlainRect(Size(1, 1), kHintBand);
+        band->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hintLabel->addChild(band, -1, kHintBandTag);
     }
     return hintLabel;
 }
@@ -144,7 +158,10 @@ void TutorialPage::guidedSwipe(LevelLogic* logic, const GuidedRow* table, int ro
     // that move will show; only an accepted move cuts the last one short.
     const int steps = logic->stepCount + (logic->hasMoveInProgress() ? 1 : 0);
     const direction asked = guidedDirection(table, rows, tutorialNumber, steps);
-    if (asked != DIRECTION_NONE && dir != asked) return;
+    if (asked != DIRECTION_NONE && dir != asked) {
+        logic->nodRefused(dir);
+        return;
+    }
     logic->swipe(dir);
 }
 

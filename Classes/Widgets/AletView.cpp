@@ -12,12 +12,16 @@ using namespace engine;
 namespace {
 const char* kHamburg = "fonts/hamburg-demibold.ttf";
 const char* kKalinga = "fonts/kalinga_2.ttf";
-constexpr float kOfferButtonFont = 25;
+// 25 drew "Play Gold mode" 16 px tall on a phone: too small to read.
+constexpr float kOfferButtonFont = 30;
 constexpr Color3B kDarkening(43, 41, 41);
 constexpr Color3B kPanelGrey(159, 155, 151);
 constexpr Color3B kBandGrey(179, 175, 171);
 constexpr Color3B kOrange(249, 160, 65);
 constexpr Color3B kNoticeRed(255, 96, 80);
+// The alert's words: near black on its greys and its orange band (5.5:1 on
+// the panel, 7:1 on the bands); white there stays below 3:1.
+constexpr Color3B kAlertInk(40, 37, 35);
 
 enum AlertTitle { kWinTitle, kCenterTitle };
 
@@ -73,14 +77,22 @@ void AletView::setScoreLine(const std::string& text) {
     if (!scoreLabel) {
         scoreLabel = Label::createWithTTF(text, kHamburg, spaceDirector->getScaledFontSize(36));
         scoreLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        scoreLabel->setColor(kAlertInk);
         getCenterView()->addChild(scoreLabel.get());
     }
     scoreLabel->setString(text);
-    fitLabel(scoreLabel.get(), 1, getBoundingBox().size.width * 0.9f);
-    // Just above the panel, on the darkened screen: the panel's own room is
-    // the title's and the band's, and offers hang below it.
-    const float height = scoreLabel->getBoundingBox().size.height;
-    scoreLabel->setPosition(getBoundingBox().size.width / 2, panelHeight() + height * 0.75f);
+    // On the panel, under the title: over the darkened board the tiles'
+    // numbers showed through it.
+    const float width = getBoundingBox().size.width;
+    const float band = getCenterBottomView()->getContentSize().height;
+    const float room = panelHeight() - band;
+    fitLabel(scoreLabel.get(), 1, width * 0.9f, room * 0.3f);
+    scoreLabel->setPosition(width / 2, band + room * 0.24f);
+    if (rightLabel && rightLabel->getParent()) {
+        rightLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        fitLabel(rightLabel.get(), 1, width * 0.9f, room * 0.42f);
+        rightLabel->setPosition(width / 2, band + room * 0.66f);
+    }
 }
 
 void AletView::setNoticeLine(const std::string& text) {
@@ -98,9 +110,7 @@ void AletView::setNoticeLine(const std::string& text) {
     fitLabel(noticeLabel.get(), 1, getBoundingBox().size.width * 0.9f);
     // Above the score line, where the eye goes first after the win.
     const float height = noticeLabel->getBoundingBox().size.height;
-    const float below = scoreLabel ? scoreLabel->getPositionY() + scoreLabel->getBoundingBox().size.height * 0.75f
-                                   : panelHeight();
-    noticeLabel->setPosition(getBoundingBox().size.width / 2, below + height * 0.7f);
+    noticeLabel->setPosition(getBoundingBox().size.width / 2, panelHeight() + height * 0.7f);
     noticeBand->setTextureRect(Rect(0, 0, noticeLabel->getBoundingBox().size.width + height, height * 1.15f));
     noticeBand->setPosition(noticeLabel->getPosition());
 }
@@ -207,6 +217,7 @@ void AletView::addOfferBands(const AlertRow& row) {
     offerButtonBand->setPosition(0, 0);
     offerBand->addChild(offerButtonBand);
     offerLabel = Label::createWithTTF(row.offerText, kHamburg, spaceDirector->getScaledFontSize(55));
+    offerLabel->setColor(kAlertInk);
     Size ob = offerBand->getContentSize();
     offerLabel->setPosition(ob.width / 2, ob.height / 2);
     offerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -275,6 +286,7 @@ MRButton* AletView::getPlayHardModeButton() {
 Label* AletView::getRightLabel() {
     if (!rightLabel) {
         rightLabel = Label::createWithTTF("Level Completed", kHamburg, spaceDirector->getScaledFontSize(70));
+        rightLabel->setColor(kAlertInk);
         rightLabel->setAnchorPoint(Vec2(1.125f, 0.4f));
     }
     return rightLabel.get();
@@ -284,6 +296,7 @@ Label* AletView::getCenterLabel() {
     if (!centerLabel) {
         centerLabel =
             Label::createWithTTF("Chapter is locked", kHamburg, spaceDirector->getScaledFontSize(80));
+        centerLabel->setColor(kAlertInk);
         centerLabel->setAnchorPoint(Vec2(0.5f, 0.2f));
     }
     return centerLabel.get();
@@ -292,6 +305,7 @@ Label* AletView::getCenterLabel() {
 Label* AletView::getCenterBottomLabel() {
     if (!centerBottomLabel) {
         centerBottomLabel = Label::createWithTTF("Center", kKalinga, spaceDirector->getScaledFontSize(50));
+        centerBottomLabel->setColor(kAlertInk);
         centerBottomLabel->setAnchorPoint(Vec2(0.5f, 0.6f));
     }
     return centerBottomLabel.get();
@@ -300,6 +314,7 @@ Label* AletView::getCenterBottomLabel() {
 Label* AletView::getLeftLabel() {
     if (!leftLabel) {
         leftLabel = Label::createWithTTF("Level", kKalinga, spaceDirector->getScaledFontSize(80));
+        leftLabel->setColor(kAlertInk);
         leftLabel->setAnchorPoint(Vec2(-0.2f, 0.5f));
     }
     return leftLabel.get();

@@ -27,6 +27,17 @@ MRButton::MRButton() {
 
 MRButton::~MRButton() = default;
 
+namespace {
+// The pictures that carry white labels, each a shade darker so that the
+// label stands out from it at 4.5:1; the rest keep their own colours.
+engine::Color3B labelShadeFor(const std::string& file) {
+    if (file == "MainMenuButton.png") return {237, 237, 237};
+    if (file == "orangeButton.png" || file == "LevelsMenuPageButtonSelected.png") return {204, 204, 204};
+    if (file == "LevelsMenuPageButtonSelectedGold.png") return {158, 158, 158};
+    return engine::Color3B::white();
+}
+}  // namespace
+
 bool MRButton::init() { return Sprite::init(); }
 
 MRButton* MRButton::createWithImage(const std::string& file) {
@@ -46,6 +57,7 @@ bool MRButton::initWithImage(const std::string& file) {
     contentSprite = Sprite::create(file);
     if (!contentSprite) return false;
     addChild(contentSprite);
+    contentSprite->setColor(labelShadeFor(file));
     // A missing picture leaves an empty sprite: the size then comes from the
     // label or a set size, so the button stays usable.
     hasPicture = contentSprite->getTexture() != nullptr;

@@ -1,4 +1,6 @@
 // Stars, the win bounce and the tutorial arrow.
+#include <cmath>
+
 #include "BoardTestKit.h"
 
 namespace {
@@ -75,7 +77,7 @@ TEST_F(EffectsOnBoard, ArrowIsHalfAsWideAsThePictureWithItsHint) {
     auto* hint = dynamic_cast<engine::Label*>(arrow->getChildByTag(TrelvoTile::kHintLabelTag));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getString(), "+1");
-    EXPECT_EQ(hint->getColor(), engine::Color3B(179, 175, 171));
+    EXPECT_EQ(hint->getColor(), engine::Color3B(255, 255, 255));  // white on the arrow's dark grey
     EXPECT_EQ(hint->getPosition(), engine::Vec2(120 * 0.525f, 60 * 0.4875f));
     // The hint blinks on a 0.98 s cycle.
     s.h().advance(0.5);
@@ -93,8 +95,8 @@ TEST_F(EffectsOnBoard, ArrowTurnsWithItsDirectionAndKeepsTheHintUpright) {
     const std::vector<Case> cases = {
         {DIRECTION_RIGHT, 0, 0, {w * 0.75f, 0}},
         {DIRECTION_LEFT, 180, 180, {-w * 0.75f, 0}},
-        {DIRECTION_UP, -90, 0, {0, w * 0.75f}},
-        {DIRECTION_DOWN, 90, 0, {0, -w * 0.75f}},
+        {DIRECTION_UP, -90, 90, {0, w * 0.75f}},
+        {DIRECTION_DOWN, 90, -90, {0, -w * 0.75f}},
     };
     for (const Case& c : cases) {
         t->showTutorialArrow(c.d);
@@ -102,6 +104,8 @@ TEST_F(EffectsOnBoard, ArrowTurnsWithItsDirectionAndKeepsTheHintUpright) {
         EXPECT_TRUE(arrow->isVisible());
         EXPECT_FLOAT_EQ(arrow->getRotation(), c.arrow) << boardtest::dirName(c.d);
         EXPECT_FLOAT_EQ(arrow->getChildByTag(TrelvoTile::kHintLabelTag)->getRotation(), c.hint);
+        // Turned back by the arrow's own turn: upright on screen.
+        EXPECT_EQ(std::fmod(c.arrow + c.hint, 360.0f), 0.0f) << boardtest::dirName(c.d);
         s.h().frame();
         s.h().advance(0.32);
         const engine::Vec2 at = arrow->getPosition() - t->getPosition();

@@ -146,8 +146,9 @@ TEST_F(TestPlayTest, GoldStepsRunInvertedAndSaveKeepsTheEditorsStartTile) {
     auto* shown = top<LevelsComposedMode2Page>();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(cellCount(shown), 1);
-    // The composer's test play is no gold play.
+    // The composer's test play is no gold play, and keeps no game in progress.
     EXPECT_FALSE(settings()->getBoolForKey(SettingsKeys::hardModeDidPlayed));
+    EXPECT_FALSE(settings()->hasKey(SettingsKeys::keptLevels_mode2));
 }
 
 TEST_F(TestPlayTest, GoldRestartSetsTheBoardBackAndSaveStaysActive) {

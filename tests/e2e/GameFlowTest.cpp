@@ -231,3 +231,55 @@ TEST(GameFlow, SoundChoiceAcrossRestarts) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeptRun {
+    const char* name;
+    const char* menuButton;  // "classic" or "gold"
+    const char* moves;       // three moves from the first level's start that neither win nor are refused
+    const char* keptKey;
+};
+
+class KeptAcrossRestarts : public ::testing::TestWithParam<KeptRun> {};
+
+// Three moves, then the game is closed in the level; started again, the
+// level goes on where it was, and Undo takes back the third move.
+TEST_P(KeptAcrossRestarts, ThreeMovesQuitStartAgainAndTheLevelGoesOnWithUndo) {
+    const KeptRun& c = GetParam();
+    const fs::path dir = outDir(std::string("kept-") + c.name);
+    const fs::path settings = dir / "settings.json";
+    writeSettings(settings, R"({"tutorial": true, "tutorialMode2": true, "Sounds": false})");
+    const gamepoints::Point& mode = std::string(c.menuButton) == "gold" ? P().gold : P().classic;
+    const std::string open = kStart + tap(mode) + "wait 0.5\n" + tap(P().firstCell) + "wait 0.5\n";
+    const std::string moves = c.moves;
+    const fs::path first =
+        writeScript(dir, open + gamepoints::swipesFor(moves.substr(0, 2), P()) + "wait 0.5\nshot two\n" +
+                             gamepoints::swipesFor(moves.substr(2), P()) + "wait 0.5\nshot three\n");
+    RunResult run = runQuenbo(game(dir, settings, first), dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string kept = stringKey(readSettings(settings), c.keptKey);
+    EXPECT_NE(kept.find("\"undo\":\"" + moves + "\",\"moves\":3"), std::string::npos) << kept;
+
+    const fs::path again = writeScript(dir, open + "shot resumed\nkey u\nwait 0.5\nshot undone\n");
+    run = runQuenbo(game(dir, settings, again), dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto grid = probeGrid(kW, kH);
+    auto probe = [&](const char* name) {
+        return probeShot(dir / "shots" / (std::string(name) + ".png"), {kW, kH}, grid);
+    };
+    EXPECT_EQ(differing(probe("resumed"), probe("three")), 0);
+    EXPECT_EQ(differing(probe("undone"), probe("two")), 0);
+    EXPECT_GT(differing(probe("two"), probe("three")), 0) << "the third move shows";
+    EXPECT_NE(stringKey(readSettings(settings), c.keptKey)
+                  .find("\"undo\":\"" + moves.substr(0, 2) + "\",\"moves\":2"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, KeptAcrossRestarts,
+    ::testing::Values(KeptRun{"classic", "classic", "RLR", SettingsKeys::keptLevels.name},
+                      KeptRun{"gold", "gold", "UUR", SettingsKeys::keptLevels_mode2.name}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -78,7 +78,9 @@ Measured measure(const std::vector<gamepoints::Point>& probes) {
 }
 
 TEST(GridTaps, EveryCellOpensItsOwnLevelWhereverItIsTapped) {
-    const auto probes = probeGrid(kW, kH);
+    // Twice as fine as the shots' grid: levels of one chapter can differ
+    // in a few tiles only.
+    const auto probes = probeGrid(kW, kH, 24, 40);
     const Measured m = measure(probes);
     ASSERT_EQ(m.taps.size(), static_cast<std::size_t>(kCells));
     ASSERT_EQ(m.levels.size(), static_cast<std::size_t>(kCells));

@@ -11,12 +11,12 @@
 
 namespace e2e {
 
-// Probes on a 12 x 20 grid over a frame.
-inline std::vector<gamepoints::Point> probeGrid(float w, float h) {
+// Probes on a grid over a frame, 12 x 20 unless told.
+inline std::vector<gamepoints::Point> probeGrid(float w, float h, int cols = 12, int rows = 20) {
     std::vector<gamepoints::Point> out;
-    for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 12; ++i)
-            out.push_back({static_cast<int>((i + 0.5f) * w / 12), static_cast<int>((j + 0.5f) * h / 20)});
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            out.push_back({static_cast<int>((i + 0.5f) * w / cols), static_cast<int>((j + 0.5f) * h / rows)});
     return out;
 }
 

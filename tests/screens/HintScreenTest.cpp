@@ -4,6 +4,7 @@
 
 #include "Data/LevelDataModel.h"
 #include "PlayFixture.h"
+#include "ReadableText.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/MRButtonToggle.h"
 #include "record/SettingsKeys.h"
@@ -40,7 +41,7 @@ protected:
         swipeDir(d);
         for (int f = 0; f < 60 && screen->getGameLogic()->stepCount == before; ++f) harness->frame();
     }
-    std::string counter(LevelScene* screen) { return screen->getMovesLabel()->getString(); }
+    std::string counter(LevelScene* screen) { return screen->getCounterText(); }
 };
 
 }  // namespace
@@ -82,7 +83,9 @@ TEST_P(HintScreenTest, FollowingTheHintWinsInParButIsNoPerfectWin) {
     EXPECT_EQ(moves, par);
     waitForWinAlert();
     EXPECT_TRUE(screen->getHintUsed());
-    EXPECT_TRUE(showsText(screen->getWinAlert(), "Moves " + std::to_string(par) + " / Best " + std::to_string(par)))
+    // In par, and the alert says what kept it from perfect.
+    EXPECT_TRUE(showsText(screen->getWinAlert(), "Moves " + std::to_string(par) + " / Best " +
+                                                     std::to_string(par) + " \u00b7 hint used"))
         << ::testing::PrintToString(textsOf(screen->getWinAlert()));
     EXPECT_EQ(settings()->getStringForKey(GetParam().perfectKey), "");
     EXPECT_EQ(settings()->getStringForKey(GetParam().passKey), "40");
@@ -134,7 +137,7 @@ TEST_F(HintDeadEndTest, GoldThatCutsTheMarkerOffSaysSoAndPointsAtUndo) {
     harness->frame();
     auto* screen = top<LevelScene>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0");  // a record without par
+    EXPECT_EQ(screen->getCounterText(), "Moves 0");  // a record without par
     tapNode(screen->getHintButton());
     Background::getInstance()->waitUntilIdle();
     harness->frame();
@@ -163,7 +166,8 @@ TEST_P(HintLayoutTest, CounterAndHintOverlapNothingAndLeaveTheFooterFree) {
             {"back", screen->getPageBackButton()},     {"sound", header->getSoundsToggle()},
             {"title", header->getLeftTitleLabel()},    {"hint", screen->getHintButton()},
             {"restart", strip->getRestartButton()},    {"undo", strip->getUndoButton()},
-            {"moves", screen->getMovesLabel()},        {"board", screen->getGameBoard()},
+            {"moves", screen->getMovesLabel()},        {"best", screen->getBestLabel()},
+            {"board", screen->getGameBoard()},
         };
         const Rect footer = box(screen->getFooter());
         const Size frame = director()->getVisibleSize();
@@ -178,6 +182,7 @@ TEST_P(HintLayoutTest, CounterAndHintOverlapNothingAndLeaveTheFooterFree) {
         }
         // The longest counter a level shows still fits between Restart and Undo.
         EXPECT_FALSE(box(screen->getMovesLabel()).intersectsRect(box(strip->getUndoButton())));
+        EXPECT_FALSE(box(screen->getBestLabel()).intersectsRect(box(strip->getUndoButton())));
     }
 }
 
@@ -198,7 +203,11 @@ TEST_P(HintLayoutTest, Pictures) {
     Background::getInstance()->waitUntilIdle();
     harness->advance(0.3);
     ASSERT_NE(gold->getHintArrow(), nullptr);
+    // The arrow's label at its full colour, as it shows at each cycle's start.
+    gold->getHintArrow()->getChildByTag(TrelvoTile::kHintLabelTag)->setOpacity(255);
+    harness->frame();
     shot("hint_gold_" + size);
+    expectReadable("hint_gold_" + size);
 
     LevelScene* classic = pushLevel(GAME_MODE_CLASSIC, 0);
     solve(classic);
@@ -215,7 +224,13 @@ TEST_P(HintLayoutTest, Pictures) {
     EXPECT_LE(line.getMaxY(), director()->getVisibleSize().height) << "the moves line leaves the screen";
     for (MRButton* b : {alert->getLefButton(), alert->getRightButton()})
         EXPECT_FALSE(line.intersectsRect(box(b))) << "the moves line overlaps a button";
+    // On the panel's flat grey, never over the darkened tiles.
+    const Rect panel = box(alert->getCenterView());
+    EXPECT_TRUE(panel.containsPoint(line.origin) && panel.containsPoint(Vec2(line.getMaxX(), line.getMaxY())))
+        << "the moves line leaves the panel";
+    EXPECT_FALSE(line.intersectsRect(box(alert->getCenterBottomView()))) << "the moves line is on the band";
     shot("hint_perfect_won_" + size);
+    expectReadable("hint_perfect_won_" + size);
 
     runMenuStack();
     rapidjson::Document doc;
@@ -228,4 +243,26 @@ TEST_P(HintLayoutTest, Pictures) {
     harness->advance(0.3);
     ASSERT_TRUE(stuck->getHintLine()->isVisible());
     shot("hint_dead_end_" + size);
+    expectReadable("hint_dead_end_" + size);
+}
+
+// The arrow's "+1" reads upright whichever way the arrow points.
+class HintArrowTest : public PlayTest {};
+
+TEST_F(HintArrowTest, LabelStaysUprightInEveryDirection) {
+    LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 0);
+    TrelvoTile* tile = screen->getGameBoard()->getTilesInCellOrder()[4];
+    for (direction d : {DIRECTION_RIGHT, DIRECTION_LEFT, DIRECTION_UP, DIRECTION_DOWN}) {
+        tile->showTutorialArrow(d);
+        tile->getTutorialArrow()->getChildByTag(TrelvoTile::kHintLabelTag)->setOpacity(255);
+        int found = 0;
+        for (const DrawnText& t :
+             drawnTexts(director()->getRunningScene(), 960, [](int, int) { return engine::Color4B(0, 0, 0, 0); }))
+            if (t.text == "+1") {
+                ++found;
+                EXPECT_TRUE(t.upright) << "direction " << d;
+                EXPECT_EQ(t.color, engine::Color4B(255, 255, 255, 255)) << "direction " << d;
+            }
+        EXPECT_EQ(found, 1) << "direction " << d;
+    }
 }

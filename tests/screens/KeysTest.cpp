@@ -12,7 +12,7 @@ class KeysTest : public PlayTest {
 protected:
     // The screen after one move, by key or by the screen's own swipe.
     std::pair<std::vector<int>, int> afterMove(GAME_MODE mode, int index, KeyCode key, unsigned mods, direction d) {
-        LevelScene* screen = pushLevel(mode, index);
+        LevelScene* screen = pushFreshLevel(mode, index);
         if (key != KeyCode::NONE)
             harness->keyPress(key, mods);
         else
@@ -82,7 +82,7 @@ TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
         SCOPED_TRACE(mode);
         for (KeyCode key : {KeyCode::RIGHT_ARROW, KeyCode::UP_ARROW}) {
             // Two presses, the second while the first animates: both count.
-            LevelScene* screen = pushLevel(mode, 40);
+            LevelScene* screen = pushFreshLevel(mode, 40);
             harness->keyPress(key);
             harness->keyPress(key);
             harness->advance(0.3);
@@ -93,7 +93,7 @@ TEST_F(KeysTest, AHeldKeyGoesAtTheBoardsPaceAndPressesAreAllKept) {
 
             // Held: the repeats that come while the move animates are dropped,
             // the one after it lands moves again.
-            screen = pushLevel(mode, 40);
+            screen = pushFreshLevel(mode, 40);
             harness->keyPress(key);
             for (int i = 0; i < 4; ++i) harness->keyPress(key, KEYMOD_REPEAT);
             harness->advance(0.3);

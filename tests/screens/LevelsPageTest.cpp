@@ -222,6 +222,28 @@ TEST_P(LockedAlertFit, TextsStayInsideTheirBands) {
     }
 }
 
+// The line under the title: the title above it, both under the top row's
+// buttons and inside the header, on every frame.
+TEST_P(LockedAlertFit, TheProgressLineSitsUnderTheTitleInsideTheHeader) {
+    boot(GetParam());
+    for (const Mode* m : {&kClassic, &kGold}) {
+        ASSERT_NE(open(*m), nullptr);
+        const Rect header = worldRect(page->getHeader());
+        const Rect title = worldRect(page->getHeader()->getLeftTitleLabel());
+        const Rect line = worldRect(page->getProgressLine());
+        EXPECT_EQ(page->getHeader()->getLeftTitleLabel()->getString(), "Level Select");
+        EXPECT_LE(line.getMaxY(), title.getMinY() + 0.5f);
+        EXPECT_GE(line.getMinY(), header.getMinY() - 0.5f);
+        EXPECT_GE(line.getMinX(), 0);
+        EXPECT_LE(line.getMaxX(), GetParam().width);
+        EXPECT_GE(line.size.height, 0.02f * GetParam().height) << "a line too small to read";
+        for (Node* button :
+             {static_cast<Node*>(page->getPageBackButton()), static_cast<Node*>(page->getRulesButton())})
+            EXPECT_LE(title.getMaxY(), worldRect(button).getMinY() + 0.5f)
+                << "the title runs into the top row";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, LockedAlertFit,
                          ::testing::Values(Size(540, 960), Size(1080, 1920), Size(768, 1024)),
                          menus_test::frameName);
@@ -261,8 +283,12 @@ TEST_P(LevelsPageMode, CellPushesThePlayScreenWithItsRecordAndComesBackRefreshed
     bootWithCatalogues(Catalogue::of(40), Catalogue::of(40));
     passFirst(m.key, 10);
     ASSERT_NE(open(m), nullptr);
+    const std::string word = m.mode == GAME_MODE_GOLD ? "Gold" : "Classic";
+    ASSERT_NE(page->getProgressLine(), nullptr);
+    EXPECT_EQ(page->getProgressLine()->getString(), word + " \u00b7 10 of 16 passed");
     tapNode(pageButton(page, 1));
     ASSERT_EQ(pager()->selectedPage, 1);
+    EXPECT_EQ(page->getProgressLine()->getString(), word + " \u00b7 0 of 16 passed") << "the chapter shown";
     MRButton* third = levelButton(page, 3);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(pictureOf(third->getContentSprite()), "TileLocked.png");
@@ -285,6 +311,12 @@ TEST_P(LevelsPageMode, CellPushesThePlayScreenWithItsRecordAndComesBackRefreshed
     ASSERT_NE(levelButton(page, 3), nullptr);
     EXPECT_EQ(levelButton(page, 3)->getTag(), 18);
     EXPECT_EQ(pictureOf(levelButton(page, 3)->getContentSprite()), m.passedTile);
+    EXPECT_EQ(page->getProgressLine()->getString(), word + " \u00b7 1 of 16 passed");
+    // The last chapter counts the levels it holds.
+    passFirst(m.key, 20);
+    tapNode(pageButton(page, 2));
+    ASSERT_EQ(pager()->selectedPage, 2);
+    EXPECT_EQ(page->getProgressLine()->getString(), word + " \u00b7 0 of 8 passed");
 }
 
 TEST_P(LevelsPageMode, DoubleTapsPushOneScreen) {

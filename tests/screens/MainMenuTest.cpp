@@ -130,6 +130,35 @@ TEST_F(MainMenuTest, ShareHandsTheConfiguredShareTextToTheHost) {
     EXPECT_EQ(sceneCount(), 1u);
 }
 
+// Each mode's passed and perfect totals, as stored; read again when the
+// menu comes back into view.
+TEST_F(MainMenuTest, EachModesTotalsShowAndFollowTheStore) {
+    const struct {
+        const char *lpass, *lpar, *lpassGold, *lparGold;
+        const char *classic, *gold;
+    } cases[] = {
+        {"", "", "", "", "Classic \u00b7 0 passed \u00b7 0 perfect", "Gold \u00b7 0 passed \u00b7 0 perfect"},
+        {"0,1,2,17", "1,17", "", "", "Classic \u00b7 4 passed \u00b7 2 perfect",
+         "Gold \u00b7 0 passed \u00b7 0 perfect"},
+        {"", "", "5,3", "3", "Classic \u00b7 0 passed \u00b7 0 perfect",
+         "Gold \u00b7 2 passed \u00b7 1 perfect"},
+    };
+    for (const auto& c : cases) {
+        settings()->setStringForKey(SettingsKeys::lpass, c.lpass);
+        settings()->setStringForKey(SettingsKeys::lpar, c.lpar);
+        settings()->setStringForKey(SettingsKeys::lpass_mode2, c.lpassGold);
+        settings()->setStringForKey(SettingsKeys::lpar_mode2, c.lparGold);
+        // Away and back, as from a level select.
+        director()->pushScene(Page::createScene());
+        harness->frame();
+        director()->popScene();
+        harness->frame();
+        ASSERT_EQ(top<MainMenuPage>(), menu);
+        EXPECT_EQ(menu->getProgressLine(GAME_MODE_CLASSIC)->getString(), c.classic);
+        EXPECT_EQ(menu->getProgressLine(GAME_MODE_GOLD)->getString(), c.gold);
+    }
+}
+
 TEST_F(MainMenuTest, OtherTagsDoNothing) {
     harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
                                    NativeHelper::kStringArg, nullptr);
@@ -219,6 +248,18 @@ TEST_P(MainMenuLayout, BoardButtonsFitWithoutOverlapAndAnswerAtTheirCentres) {
         EXPECT_TRUE(!b->isVisible() ||
                     (board.containsPoint(r.origin) && board.containsPoint(Vec2(r.getMaxX(), r.getMaxY()))))
             << b->getLabel()->getString();
+    }
+
+    // The progress lines: under the board, one above the other, inside the band and the width.
+    const Rect classicLine = worldRect(menu->getProgressLine(GAME_MODE_CLASSIC));
+    const Rect goldLine = worldRect(menu->getProgressLine(GAME_MODE_GOLD));
+    EXPECT_LT(classicLine.getMaxY(), board.getMinY());
+    EXPECT_LT(goldLine.getMaxY(), classicLine.getMinY());
+    EXPECT_GT(goldLine.getMinY(), viewRect.getMinY());
+    for (const Rect& r : {classicLine, goldLine}) {
+        EXPECT_GE(r.getMinX(), 0);
+        EXPECT_LE(r.getMaxX(), frame.width);
+        EXPECT_GE(r.size.height, 0.02f * frame.height) << "a line too small to read";
     }
 
     const Rect header = worldRect(menu->getHeader());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/KeptLevel.h"
 #include "Data/LevelsDataModel.h"
 #include "Play/LevelMode2Scene.h"
 #include "Play/LevelScene.h"
@@ -108,6 +109,12 @@ protected:
         director()->pushScene(s);
         harness->frame();
         return top<LevelScene>();
+    }
+    // The level from its start: a game kept there from an earlier visit is
+    // forgotten first.
+    LevelScene* pushFreshLevel(GAME_MODE mode, int index) {
+        KeptLevels(mode).drop(index);
+        return pushLevel(mode, index);
     }
     // Every move of the screen's "solution", each played to its end. Before
     // the last one, `beforeLast` runs (a seed for the interstitial draw).

@@ -1,20 +1,26 @@
 // Every screen and alert a player can reach, drawn at a phone size, a large
 // phone and a 4:3 tablet, written to the test output folder for a person to
 // look at. Each shot is also checked for the basics: the frame is drawn
-// edge to edge and the screen is not one flat colour.
+// edge to edge and the screen is not one flat colour; and every text on it
+// is tall enough and stands out (figures in texts.txt beside the shots).
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Composer/LevelComposePage.h"
+#include "Composer/LevelsComposedPage.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/MainMenuPage.h"
 #include "Play/LevelMode2Scene.h"
 #include "Play/LevelScene.h"
+#include "Play/RulesPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
+#include "ReadableText.h"
 #include "ScreensFixture.h"
 #include "backends/sdl/SdlBackend.h"
 #include "record/SettingsKeys.h"
@@ -39,6 +45,7 @@ protected:
         boot({f.w, f.h}, true);
         folder = fs::path(QUENBO_TEST_OUTPUT_DIR) / "screens" / f.name;
         fs::create_directories(folder);
+        report.open(folder / "texts.txt");
     }
 
     std::unique_ptr<LevelDataModel> record(const char* file, int index) {
@@ -64,6 +71,7 @@ protected:
                 colours.insert((c.r << 16) | (c.g << 8) | c.b);
             }
         EXPECT_GE(colours.size(), 3u) << name << " looks empty";
+        screens_test::expectReadable(name, &report);
         shots.push_back(name);
     }
 
@@ -78,6 +86,7 @@ protected:
     }
 
     fs::path folder;
+    std::ofstream report;
     std::vector<std::string> shots;
 };
 
@@ -129,7 +138,10 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     settings()->setBoolForKey(SettingsKeys::tutorial, true);
     harness->runScene(LevelsPage::createScene());
     shot("classic_levels_progress");
-    settings()->setStringForKey(SettingsKeys::lpass_mode2, "0,1,2,5");
+    // The first chapter passed: its page button in the gold pager.
+    std::string goldPassed;
+    for (int i = 0; i < 16; ++i) goldPassed += std::to_string(i) + ",";
+    settings()->setStringForKey(SettingsKeys::lpass_mode2, goldPassed + "18,21");
     harness->runScene(LevelsMode2Page::createScene());
     shot("gold_levels");
 
@@ -160,6 +172,20 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
         true);
     settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 0);
     winAlertWith("alert_gold_level_completed", [] {}, true);
+
+    // After the rest, so the shots above keep their draws.
+    harness->runScene(RulesPage::createScene(GAME_MODE_CLASSIC));
+    shot("rules_classic");
+    harness->runScene(RulesPage::createScene(GAME_MODE_GOLD));
+    shot("rules_gold");
+    settings()->setIntegerForKey(SettingsKeys::chapterOpened, 4);
+    harness->runScene(LevelsPage::createScene());
+    shot("alert_chapter_opened", 2.0);
+    // The composer's editor, for its words.
+    harness->runScene(LevelComposePage::createSceneWithNumOfRowsAndColumns(0));
+    shot("composer_classic", 0.5);
+    harness->runScene(LevelsComposedPage::createScene());
+    shot("composer_list", 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::ValuesIn(kFrames),

@@ -85,7 +85,7 @@ protected:
         LevelLogic* logic() const { return screen ? screen->getGameLogic() : tutorial->getGameLogic(); }
     };
 
-    Play openLevel(GAME_MODE mode, int index) { return {pushLevel(mode, index), nullptr}; }
+    Play openLevel(GAME_MODE mode, int index) { return {pushFreshLevel(mode, index), nullptr}; }
     Play openTutorial(GAME_MODE mode, int number) {
         harness->runScene(Page::createScene());
         director()->pushScene(mode == GAME_MODE_GOLD ? TutorialMode2Page::createTutorial(number)
@@ -188,7 +188,7 @@ protected:
         }
         if (p.screen) {
             EXPECT_EQ(p.screen->getUndoLogic()->getNumberOfSteps(), ref.history.size());
-            const std::string moves = p.screen->getMovesLabel()->getString();
+            const std::string moves = p.screen->getCounterText();
             EXPECT_EQ(moves.substr(0, moves.find(" /")), "Moves " + std::to_string(ref.history.size()));
             EXPECT_EQ(p.screen->getWinAlert() != nullptr, ref.won);
         } else {
@@ -284,7 +284,7 @@ TEST_F(TypeAheadTest, TutorialsRefuseTheMovesTheirArrowDoesNotShowAtEveryPace) {
 TEST_F(TypeAheadTest, RestartSetsTheCounterBackToZeroInBothModes) {
     for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
         SCOPED_TRACE(mode);
-        LevelScene* screen = pushLevel(mode, 20);
+        LevelScene* screen = pushFreshLevel(mode, 20);
         ASSERT_NE(screen, nullptr);
         const std::string moves = solutionOf(screen->getLevelData());
         ASSERT_GE(moves.size(), 3u);
@@ -293,16 +293,16 @@ TEST_F(TypeAheadTest, RestartSetsTheCounterBackToZeroInBothModes) {
             harness->advance(0.3);
         }
         const std::string best = " / Best " + std::to_string(screen->getPar());
-        ASSERT_EQ(screen->getMovesLabel()->getString(), "Moves 3" + best);
+        ASSERT_EQ(screen->getCounterText(), "Moves 3" + best);
         // By the R key, and by the button in the middle of a move.
         harness->keyPress(KeyCode::R);
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
         screen->swipe(directionOf(moves[0]));
         harness->frames(2);
         tapNode(screen->getCenterView()->getTopView()->getRestartButton());
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
         harness->advance(0.3);
-        EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0" + best);
+        EXPECT_EQ(screen->getCounterText(), "Moves 0" + best);
     }
 }
 

@@ -96,7 +96,7 @@ test('Escape is the back key', async () => {
   await g.close();
 });
 
-test('after a reload the progress and the sound choice are still there', async () => {
+test('after a reload the progress, the sound choice and a level in progress are still there', async () => {
   const g = await openGame(browser, site.url);
   await playClassicTutorial(g, 'mouse');
   const levels = await g.page.evaluate((p) => quenbo.probe(p), grid());
@@ -108,6 +108,22 @@ test('after a reload the progress and the sound choice are still there', async (
   const soundOff = await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle));
   assert.equal((await storedSettings(g.page)).Sounds, false);
   assert.ok(differing(soundOn, soundOff) >= 3, 'the toggle shows the choice');
+  // Three moves into level 1, then the page goes: hidden first, as a phone
+  // leaves it, then closed.
+  const board = patch(P.playBoard, 150, 6);
+  const move = async (key) => {
+    await g.page.keyboard.press(key);
+    await g.page.waitForTimeout(350);
+    return g.page.evaluate((p) => quenbo.probe(p), board);
+  };
+  await move('ArrowRight');
+  const two = await move('ArrowLeft');
+  const three = await move('ArrowRight');
+  assert.ok(differing(two, three) > 0, 'the third move shows');
+  await g.page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
 
   await g.reload();
   assert.equal((await storedSettings(g.page)).Sounds, false);
@@ -119,6 +135,9 @@ test('after a reload the progress and the sound choice are still there', async (
   await tap(g.page, P.firstCell, 'mouse');
   await g.page.waitForTimeout(600);
   assert.deepEqual(await g.page.evaluate((p) => quenbo.probe(p), patch(P.soundToggle)), soundOff);
+  // The level goes on after its third move, and Undo takes that one back.
+  assert.equal(differing(three, await g.page.evaluate((p) => quenbo.probe(p), board)), 0, 'the level went on');
+  assert.equal(differing(two, await move('u')), 0, 'Undo took the third move back');
   assert.deepEqual(g.errors, []);
   await g.close();
 });
@@ -339,6 +358,93 @@ test('history back is the back key: it pauses the level, leaves a screen, and le
   await g.close();
 });
 
+// Text at phone size: in the page at 360x740 (a 1080x2220 frame at DPR 3)
+// each line that carries information is at least 12 CSS px (its ink at
+// least as tall as the same words at 12 px in the game's font) and stands
+// out from its flat background at 4.5:1. Regions are frame pixels; each
+// holds one text block on one flat colour.
+test('at 360x740 the counter, the pager, the pause alert and the win line are 12 CSS px and 4.5:1', async () => {
+  const g = await openGame(browser, site.url, { ...phone, init: seededTutorial });
+  const css = (x, y) => ({ x: x / 3, y: y / 3 });
+  // lines: the texts from top to bottom, as the ink's rows fall into runs.
+  const measure = async (name, region, lines) => {
+    const png = await g.page.screenshot({ path: join(shotsDir, `read-${name}.png`) });
+    return g.page.evaluate(async ([b64, r, texts]) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = c.getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      const { data } = ctx.getImageData(r.x, r.y, r.w, r.h);
+      const lin = (v) => { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+      const lum = (i) => 0.2126 * lin(data[i]) + 0.7152 * lin(data[i + 1]) + 0.0722 * lin(data[i + 2]);
+      const ratio = (a, b) => (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      const counts = new Map();
+      for (let i = 0; i < data.length; i += 4) {
+        const k = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        counts.set(k, (counts.get(k) || 0) + 1);
+      }
+      const bgKey = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+      const bg = 0.2126 * lin(bgKey >> 16) + 0.7152 * lin((bgKey >> 8) & 255) + 0.0722 * lin(bgKey & 255);
+      let contrast = 1;
+      const inkRow = new Array(r.h).fill(false);
+      for (let y = 0; y < r.h; ++y)
+        for (let x = 0; x < r.w; ++x) {
+          const k = ratio(lum((y * r.w + x) * 4), bg);
+          contrast = Math.max(contrast, k);
+          if (k >= 1.3) inkRow[y] = true;
+        }
+      const runs = [];
+      for (let y = 0; y < r.h; ++y) {
+        if (!inkRow[y]) continue;
+        if (runs.length && y - runs[runs.length - 1].end <= 2) runs[runs.length - 1].end = y;
+        else runs.push({ start: y, end: y });
+      }
+      // The same words at 12 CSS px (36 frame px) in the game's font.
+      const family = document.querySelector('.note').style.fontFamily.split(',')[0];
+      const t = document.createElement('canvas').getContext('2d');
+      t.font = `36px ${family}`;
+      const want = texts.map((s) => { const m = t.measureText(s); return m.actualBoundingBoxAscent + m.actualBoundingBoxDescent; });
+      return { bg: [bgKey >> 16, (bgKey >> 8) & 255, bgKey & 255], contrast, runs: runs.map((u) => u.end - u.start + 1), want };
+    }, [png.toString('base64'), region, lines]);
+  };
+  const expectReadable = (name, m, lines) => {
+    assert.equal(m.runs.length, lines.length, `${name}: ${lines.length} lines of ink, found ${JSON.stringify(m)}`);
+    m.runs.forEach((h, i) => assert.ok(h >= m.want[i] - 1, `${name}: "${lines[i]}" ink ${h} px, 12 CSS px is ${m.want[i].toFixed(1)}`));
+    assert.ok(m.contrast >= 4.5, `${name}: contrast ${m.contrast.toFixed(2)} on ${m.bg}`);
+  };
+  const figures = {};
+  const check = async (name, region, lines) => {
+    figures[name] = await measure(name, region, lines);
+    writeFileSync(join(shotsDir, 'read-figures.json'), JSON.stringify(figures, null, 1));
+    expectReadable(name, figures[name], lines);
+  };
+
+  await tap(g.page, css(400, 1060), 'touch');
+  await g.page.waitForTimeout(600);
+  // The open chapter's number on the pager.
+  await check('pager', { x: 112, y: 618, w: 36, h: 60 }, ['1']);
+  await tap(g.page, css(180, 920), 'touch');
+  await g.page.waitForTimeout(800);
+  await check('counter', { x: 430, y: 585, w: 220, h: 130 }, ['Moves 0', 'Best 3']);
+  await g.page.evaluate(() => history.back());
+  await g.page.waitForTimeout(600);
+  await check('paused', { x: 60, y: 975, w: 960, h: 130 }, ['Game is Paused']);
+  await g.page.evaluate(() => history.back());
+  await g.page.waitForTimeout(500);
+  for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowDown']) {
+    await g.page.keyboard.press(key);
+    await g.page.waitForTimeout(350);
+  }
+  // The win is saved at once; the alert comes 0.65 s later and slides in
+  // for 0.8 s.
+  for (let i = 0; i < 40 && (await storedSettings(g.page)).lpass !== '0'; ++i) await g.page.waitForTimeout(100);
+  await g.page.waitForTimeout(2500);
+  await check('win line', { x: 200, y: 1045, w: 680, h: 95 }, ['Perfect! 3 moves']);
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
 test('a resized window: the frame follows it, screens are made again, a level in play keeps its board', async () => {
   const g = await openGame(browser, site.url, { init: seededTutorial });
   const look = () => g.page.evaluate((p) => quenbo.probe(p), grid());
@@ -540,7 +646,9 @@ for (const refuses of ['every save', 'the pass only']) test(`a win the full stor
   await g.page.waitForTimeout(600);
   for (const d of 'DLD') await swipe(g.page, P.playBoard, d, 'mouse');
   await g.page.waitForTimeout(1500);
-  assert.equal(await g.page.evaluate(() => localStorage.getItem('quenbo.settings')), '{"tutorial":true,"lpass":"5"}');
+  // The moves before the win were kept as they were made, and the win took that away again.
+  assert.deepEqual(JSON.parse(await g.page.evaluate(() => localStorage.getItem('quenbo.settings'))),
+                   { tutorial: true, lpass: '5' });
   assert.ok(g.lines.some((l) => /Could not save passed level 0/.test(l)), g.lines.join('\n'));
   assert.ok(g.lines.some((l) => /No space left on device/.test(l)), g.lines.join('\n'));
   assert.deepEqual(g.errors, []);

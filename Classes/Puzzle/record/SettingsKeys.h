@@ -44,5 +44,14 @@ inline constexpr SettingsKey<int> offerGameCounter{"offerGameCounter"};
 // without brackets.
 inline constexpr SettingsKey<std::string> composedLevels{"composedLevels"};
 inline constexpr SettingsKey<std::string> composedLevelsMode2{"composedLevelsMode2"};
+// The chapter number a win has just opened in the classic and gold mode, 0
+// when none waits: the level select says so once, then clears it.
+inline constexpr SettingsKey<int> chapterOpened{"chapterOpened"};
+inline constexpr SettingsKey<int> chapterOpened_mode2{"chapterOpened_mode2"};
+// The levels in progress of the classic and gold mode: a JSON object from
+// the catalogue index to the position, undo history, move count and hint
+// flag of the game left there. Gone when the level is won or restarted.
+inline constexpr SettingsKey<std::string> keptLevels{"keptLevels"};
+inline constexpr SettingsKey<std::string> keptLevels_mode2{"keptLevels_mode2"};
 
 }  // namespace SettingsKeys
