@@ -222,6 +222,8 @@ test('with a broken worker the hint is worked out in the page and the arrow stil
   const g = await openGame(browser, site.url, {
     init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
     route: { 'quenbo_worker.js': 'throw new Error("no solver here");' },
+    // The service worker would hand out the good worker it keeps.
+    serviceWorkers: 'block',
   });
   await tap(g.page, P.classic, 'mouse');
   await g.page.waitForTimeout(500);

@@ -76,7 +76,8 @@ export async function pngProbes(page, png, points) {
 export async function openGame(browser, url, options = {}) {
   const context = await browser.newContext({ viewport: options.viewport || { width: W, height: H },
                                              deviceScaleFactor: options.dpr || 1, hasTouch: !!options.touch,
-                                             isMobile: !!options.mobile });
+                                             isMobile: !!options.mobile,
+                                             serviceWorkers: options.serviceWorkers || 'allow' });
   if (options.init) await context.addInitScript(options.init, options.initArg);
   for (const [file, body] of Object.entries(options.route || {}))
     await context.route(`**/${file}`, (r) => r.fulfill({ status: 200, body, contentType: 'application/octet-stream' }));
