@@ -21,7 +21,7 @@ quenbo_sources(engine_core Engine
 
 # One library per backend; a host links the ones it installs.
 quenbo_sources(engine_sdl Engine/backends/sdl
-  SdlAudio.cpp SdlDesktopHost.cpp SdlHost.cpp SdlPaths.cpp SdlRenderer.cpp SdlWindowManager.cpp
+  SdlAudio.cpp SdlDesktopHost.cpp SdlGpu.cpp SdlHost.cpp SdlPaths.cpp SdlRenderer.cpp SdlWindowManager.cpp
   TtfFontMetrics.cpp)
 quenbo_sources(engine_curl Engine/backends/curl
   CurlHttp.cpp)
