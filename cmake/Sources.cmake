@@ -111,8 +111,8 @@ quenbo_suite(screens LINKS engine_sdl SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
-quenbo_suite(sdl LINKS engine_sdl SOURCES
-  FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
+quenbo_suite(sdl LINKS engine_sdl PkgConfig::SDL2 SOURCES
+  FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp SoftwareDrawTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
   AudioTest.cpp FilesTest.cpp HostileStartTest.cpp HttpTest.cpp JsonTest.cpp PlatformTest.cpp
   SettingsTest.cpp)
