@@ -140,12 +140,17 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 quenbo_bench(bench_data LINKS game)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
-quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)
+quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2 USES floor_sdl)
 quenbo_bench(bench_levelkit LINKS levelkit_core)
 quenbo_bench(bench_render LINKS game engine_testing engine_sdl PkgConfig::SDL2)
 quenbo_bench(bench_rules LINKS game engine_testing)
 # It measures the binary itself.
 quenbo_bench(bench_screens LINKS game engine_testing engine_null USES quenbo)
+# The binary and the floor program as whole processes in a real window.
+quenbo_bench(bench_start USES quenbo floor_sdl)
+# The floor the desktop figures are measured against: plain SDL, no engine.
+quenbo_sources(floor_sdl bench/floor
+  floor_sdl.cpp)
 
 # --- Fuzz targets (the asan preset) -------------------------------------------
 

@@ -33,7 +33,8 @@ struct SdlHost::Impl {
     SDL_Window* window = nullptr;
     SdlRenderer* renderer = nullptr;  // owned by the Director once installed
     std::unique_ptr<SdlRenderer> pendingRenderer;
-    AudioDevice* audio = nullptr;     // owned by Audio once installed
+    LateAudioDevice* audio = nullptr;  // owned by Audio once installed
+    bool shownFirst = false;
     Size frame;
     bool vsync = false;
     std::string rendererName;
@@ -495,10 +496,10 @@ void SdlHost::installServices(bool audio) {
     director->setSurface(std::make_unique<Surface>(impl_->frame, impl_->options.title));
     if (impl_->pendingRenderer) director->setRenderer(std::move(impl_->pendingRenderer));
     if (audio && !impl_->audio) {
-        if (auto device = SdlAudioDevice::open()) {
-            impl_->audio = device.get();
-            Audio::setDevice(std::move(device));
-        }
+        // Opened once the first frame is shown (step).
+        auto device = std::make_unique<LateAudioDevice>();
+        impl_->audio = device.get();
+        Audio::setDevice(std::move(device));
     }
 }
 
@@ -508,6 +509,12 @@ bool SdlHost::step(double dt) {
     impl_->repeatFilter.newFrame();
     if (impl_->quit) return false;
     if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
+    if (!impl_->shownFirst && Director::getInstance()->didDrawLastFrame()) {
+        // Start-up figures time the process to this line.
+        impl_->shownFirst = true;
+        Log::write("First frame shown");
+        if (impl_->audio && Audio::getDevice() == impl_->audio && !impl_->audio->asked()) impl_->audio->openSoon();
+    }
     // The back key on the root screen ends the stack: the app closes, as a
     // phone's does, instead of leaving an empty window.
     if (Director::getInstance()->hasEnded()) impl_->quit = true;
