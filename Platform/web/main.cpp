@@ -3,10 +3,12 @@
 // and everything made here lives as long as the page.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Services/MRSpaceDirector.h"
 #include "backends/web/WebHost.h"
 #include "base/Context.h"
 #include "base/Log.h"
@@ -38,7 +40,13 @@ struct WebStartup : StartupHost {
         engine::web::registerWebHostMethods(registry, classPath);
     }
     void whenAssetsReady(std::function<void()> ready) override {
-        host->prepareAssets(kResourceRoot, std::move(ready));
+        // The first screen shows one size class; the others (a turned or
+        // resized window may ask for one) are decoded after the first frame.
+        std::vector<std::string> later;
+        const std::vector<std::string> used = MRSpaceDirector::getInstance()->getResourceSearchPaths();
+        for (const char* sizeClass : {"Small", "Medium", "High"})
+            if (std::find(used.begin(), used.end(), sizeClass) == used.end()) later.push_back(sizeClass);
+        host->prepareAssets(kResourceRoot, later, std::move(ready));
     }
     void run() override { host->run(); }
     void fail(const std::string& problem) override {

@@ -1,25 +1,35 @@
 // Figures of the web build in headless Chromium (software GL, no GPU):
-// bytes to the first frame, navigation to the first frame, and the time the
+// bytes to the first frame, navigation to the first frame (beside the floor
+// page, floor.html here: the same files fetched, one WebGL frame), and the time the
 // engine's frame takes on a 5x5 play screen while moves animate, and a
 // frame that works out a hint.
 //   node tests/web/figures.mjs BUILD_DIR [RUNS]
+import { copyFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { serve } from './server.mjs';
 import { P, launchOptions, openGame, swipe, tap, chromium } from './support.mjs';
 
 const [buildDir = 'build/web', runs = '5'] = process.argv.slice(2);
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
 
+copyFileSync(new URL('./floor.html', import.meta.url), join(buildDir, 'floor.html'));
 const site = await serve(buildDir);
 const browser = await chromium.launch(launchOptions());
-const loads = [];
+const loads = [], floors = [];
+// In turn, game and floor, so a drifting machine weighs on both alike.
 for (let i = 0; i < Number(runs); ++i) {
   const before = site.stats.bytesSent;
   const g = await openGame(browser, site.url);
   loads.push({ bytes: site.stats.bytesSent - before, ms: await g.page.evaluate(() => quenbo.firstFrameAt) });
   await g.close();
+  const f = await openGame(browser, site.url + 'floor.html');
+  floors.push(await f.page.evaluate(() => quenbo.firstFrameAt));
+  await f.close();
 }
 console.log(`bytes to the first frame: ${median(loads.map((l) => l.bytes))}`);
-console.log(`navigation to the first frame: median ${median(loads.map((l) => l.ms)).toFixed(0)} ms of ${runs} loads`);
+const game = median(loads.map((l) => l.ms)), floor = median(floors);
+console.log(`navigation to the first frame: median ${game.toFixed(0)} ms of ${runs} loads; the floor page ${
+  floor.toFixed(0)} ms; ratio ${(game / floor).toFixed(2)}`);
 
 // Level 97 of the classic set is the first 5x5 board: the 16 levels of
 // page 7 are open once the 96 before are passed.

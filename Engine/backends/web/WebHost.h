@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "render/Renderer.h"
@@ -26,9 +27,10 @@ public:
 
     // Surface, renderer and the Web Audio device.
     void installServices();
-    // Decodes every picture and loads every font under `root` in the
-    // browser, then calls `ready` (from a later browser task).
-    void prepareAssets(const std::string& root, std::function<void()> ready);
+    // Loads every font and decodes the pictures under `root` in the browser,
+    // then calls `ready` (from a later browser task). Pictures in the folders
+    // `later` (under root) are decoded after the first frame instead.
+    void prepareAssets(const std::string& root, const std::vector<std::string>& later, std::function<void()> ready);
     // Runs the Director on the browser's animation frames, drawing only
     // frames that changed; returns at once (the browser owns the loop).
     void run();

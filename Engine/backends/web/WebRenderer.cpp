@@ -125,6 +125,11 @@ private:
         Picture p;
         int size[2] = {0, 0};
         p.handle = EM_ASM_INT({ return Module.quenboWeb.picture($0, $1); }, t.getPath().c_str(), size);
+        if (p.handle < 0) {
+            // Decoded after the first frame and not in yet: asked again next frame.
+            static const Picture pending;
+            return pending;
+        }
         p.width = size[0];
         p.height = size[1];
         if (!p.handle)

@@ -193,6 +193,7 @@ QW.freeTexture = function (h) {
 };
 
 QW.clear = function (r, g, b) {
+  QW.frameLacks = false;
   var gl = QW.gl;
   gl.clearColor(r / 255, g / 255, b / 255, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
@@ -239,28 +240,37 @@ QW.listFiles = function (folder, pattern, out) {
   return out;
 };
 
-// Decodes every picture and loads every font before the game starts, in
-// parallel, so the engine's loaders can stay synchronous. A file that fails
-// is logged once when the game asks for it.
-// Pictures wider than maxW or higher than maxH (0: no limit) are left
-// undecoded, read from the PNG header (width and height at bytes 16-23).
-QW.prepareAssets = function (root, maxW, maxH) {
-  var jobs = [];
+// Loads every font, then starts the game: text is measured from the start.
+// The pictures of the size class in use decode meanwhile, in parallel; one
+// asked for before it is in draws nothing, and the frame is drawn again once
+// it is in. The canvas shows the first frame that lacks none. Pictures under
+// the folders in `later` (comma separated, under root: the size classes this
+// frame does not use) are decoded after that frame. A file that fails is
+// logged once when the game asks for it. Pictures wider than maxW or higher
+// than maxH (0: no limit) are left undecoded, read from the PNG header
+// (width and height at bytes 16-23).
+QW.pendingImages = new Map();  // resolved path -> whether a frame drew without it
+QW.prepareAssets = function (root, maxW, maxH, later) {
+  var fonts = [];
+  var laterFolders = later ? later.split(',').map(function (f) { return root + '/' + f + '/'; }) : [];
+  QW.laterPictures = [];
+  QW.laterLimits = [maxW, maxH];
+  if (QW.canvas) QW.canvas.style.visibility = 'hidden';
   QW.listFiles(root, /\.png$/i, []).forEach(function (path) {
-    var bytes = FS.readFile(path);
-    if (bytes.length >= 24) {
-      var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
-      if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return;
+    if (laterFolders.some(function (f) { return path.lastIndexOf(f, 0) === 0; })) {
+      QW.laterPictures.push(path);
+      return;
     }
-    var blob = new Blob([bytes], { type: 'image/png' });
-    jobs.push(createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-      .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {}));
+    var job = QW.decodePicture(path, maxW, maxH);
+    if (!job) return;
+    QW.pendingImages.set(path, false);
+    job.then(function () { QW.pictureIn(path); });
   });
   QW.fonts = new Map();
   QW.listFiles(root, /\.(ttf|otf)$/i, []).forEach(function (path, i) {
     var family = 'quenbo-font-' + i;
     var face = new FontFace(family, FS.readFile(path).buffer);
-    jobs.push(face.load().then(function (f) {
+    fonts.push(face.load().then(function (f) {
       document.fonts.add(f);
       QW.fonts.set(path, family);
       // The page's own notes (turn the phone, closed) speak in the game's type.
@@ -269,13 +279,54 @@ QW.prepareAssets = function (root, maxW, maxH) {
       }
     }, function () {}));
   });
-  Promise.all(jobs).then(function () { _quenbo_web_assets_ready(); });
+  Promise.all(fonts).then(function () { _quenbo_web_assets_ready(); });
+};
+
+// A picture decoded (or failed): a frame that drew without it is drawn again.
+QW.pictureIn = function (path) {
+  var waited = QW.pendingImages.get(path);
+  QW.pendingImages.delete(path);
+  if (waited) _quenbo_web_redraw();
+};
+
+// A promise that puts the decoded picture in QW.images; null when it is too
+// large to decode.
+QW.decodePicture = function (path, maxW, maxH) {
+  var bytes = FS.readFile(path);
+  if (bytes.length >= 24) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
+    if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return null;
+  }
+  var blob = new Blob([bytes], { type: 'image/png' });
+  return createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+    .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {});
+};
+
+// After the first frame: the rest, one at a time, so no frame waits on them.
+QW.decodeLater = function () {
+  var paths = QW.laterPictures || [];
+  QW.laterPictures = [];
+  var limits = QW.laterLimits || [0, 0];
+  paths.forEach(function (path) { if (!QW.pendingImages.has(path)) QW.pendingImages.set(path, false); });
+  var next = function () {
+    var path = paths.shift();
+    if (path === undefined) return;
+    var job = QW.decodePicture(path, limits[0], limits[1]) || Promise.resolve();
+    job.then(function () { QW.pictureIn(path); next(); });
+  };
+  next();
 };
 
 QW.picture = function (pathPtr, outPtr) {
   var path = UTF8ToString(pathPtr);
   var h = QW.pictureHandles.get(path);
   var bitmap = QW.images.get(path);
+  if (!bitmap && (QW.pendingImages.has(path) || (QW.laterPictures && QW.laterPictures.indexOf(path) >= 0))) {
+    // Still decoding: nothing this frame, a redraw when it is in.
+    QW.pendingImages.set(path, true);
+    QW.frameLacks = true;
+    return -1;
+  }
   if (!bitmap) return 0;
   if (h === undefined) {
     var gl = QW.gl;
@@ -349,21 +400,35 @@ QW.sounds = new Map();  // path -> AudioBuffer, or a promise while decoding
 QW.nextVoice = 1;
 QW.music = null;
 
+// The audio context is made once the first frame is shown (or a sound is
+// asked for first): the first frame plays nothing and need not wait for it.
 QW.initAudio = function () {
-  var Ctor = window.AudioContext || window.webkitAudioContext;
-  if (!Ctor) { QW.log('No Web Audio in this browser: the game plays without sound'); return; }
-  try { QW.audio = new Ctor(); } catch (e) { QW.log('Web Audio cannot start (' + e + '): the game plays without sound'); return; }
+  QW.audioWanted = true;
+  QW.soundQueue = [];
   // Browsers hold sound back until the player touches the page.
   var unlock = function () {
-    if (QW.audio.state !== 'running') QW.audio.resume().then(function () { if (QW.pendingMusic) QW.startMusic(); }, function () {});
+    var a = QW.ensureAudio();
+    if (a && a.state !== 'running') a.resume().then(function () { if (QW.pendingMusic) QW.startMusic(); }, function () {});
   };
   ['pointerdown', 'keydown', 'touchend'].forEach(function (t) { window.addEventListener(t, unlock, true); });
+};
+
+QW.ensureAudio = function () {
+  if (QW.audio || !QW.audioWanted || QW.audioFailed) return QW.audio || null;
+  var Ctor = window.AudioContext || window.webkitAudioContext;
+  if (!Ctor) { QW.audioFailed = true; QW.log('No Web Audio in this browser: the game plays without sound'); return null; }
+  try { QW.audio = new Ctor(); } catch (e) {
+    QW.audioFailed = true;
+    QW.log('Web Audio cannot start (' + e + '): the game plays without sound');
+    return null;
+  }
+  return QW.audio;
 };
 
 quenboPage.audioState = function () { return QW.audio ? QW.audio.state : 'none'; };
 
 QW.loadSound = function (path) {
-  if (!QW.audio) return null;
+  if (!QW.ensureAudio()) return null;
   var known = QW.sounds.get(path);
   if (known) return known;
   var data;
@@ -375,7 +440,11 @@ QW.loadSound = function (path) {
   return pending;
 };
 
-QW.preloadSound = function (pathPtr) { QW.loadSound(UTF8ToString(pathPtr)); };
+QW.preloadSound = function (pathPtr) {
+  var path = UTF8ToString(pathPtr);
+  if (!QW.shown && QW.soundQueue) QW.soundQueue.push(path);  // decoded after the first frame
+  else QW.loadSound(path);
+};
 
 QW.voice = function (buffer, loop, pitch, pan, gain) {
   var a = QW.audio;
@@ -622,14 +691,28 @@ QW.initHistory = function () {
 // ---- frames and host calls -------------------------------------------------
 
 QW.frameDrawn = function (ms) {
+  // A frame still waiting for a picture is not shown: the next one is.
+  if (!QW.shown && QW.frameLacks) return;
   quenboPage.frames++;
   var t = quenboPage.frameTimes;
   t.push(ms);
   if (t.length > 600) t.splice(0, t.length - 600);
-  if (quenboPage.frames === 1) {
+  if (!QW.shown) {
+    QW.shown = true;
+    if (QW.canvas) QW.canvas.style.visibility = '';
     quenboPage.firstFrameAt = performance.now();
     QW.resolveReady(quenboPage.firstFrameAt);
+    setTimeout(QW.afterFirstFrame, 0);
   }
+};
+
+// What the first frame did not need.
+QW.afterFirstFrame = function () {
+  QW.ensureAudio();
+  var sounds = QW.soundQueue || [];
+  QW.soundQueue = null;
+  sounds.forEach(function (path) { QW.loadSound(path); });
+  QW.decodeLater();
 };
 
 QW.ended = function (fromHistory) {
