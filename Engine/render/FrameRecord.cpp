@@ -116,20 +116,8 @@ bool FrameRecord::sameAs(const FrameRecord& other) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& a = items_[i];
         const Item& b = other.items_[i];
-        if (a.text != b.text) return false;
-        if (a.text) {
-            const TextCommand& x = a.label;
-            const TextCommand& y = b.label;
-            if (x.fontSize != y.fontSize || x.text != y.text || x.fontFile != y.fontFile || !same(x.size, y.size) ||
-                !same(x.transform, y.transform) || !same(x.color, y.color))
-                return false;
-        } else {
-            const QuadCommand& x = a.quad;
-            const QuadCommand& y = b.quad;
-            if (a.textureSerial != b.textureSerial || !same(x.textureRect, y.textureRect) || !same(x.size, y.size) ||
-                !same(x.transform, y.transform) || !same(x.color, y.color))
-                return false;
-        }
+        if (a.text != b.text || !sameItem(a.text, a.textureSerial, b.textureSerial, a.quad, b.quad, a.label, b.label))
+            return false;
     }
     return true;
 }

@@ -251,7 +251,6 @@ QW.listFiles = function (folder, pattern, out) {
 // (width and height at bytes 16-23).
 QW.pendingImages = new Map();  // resolved path -> whether a frame drew without it
 QW.prepareAssets = function (root, maxW, maxH, later) {
-  var fonts = [];
   var laterFolders = later ? later.split(',').map(function (f) { return root + '/' + f + '/'; }) : [];
   QW.laterPictures = [];
   QW.laterLimits = [maxW, maxH];
@@ -266,20 +265,35 @@ QW.prepareAssets = function (root, maxW, maxH, later) {
     QW.pendingImages.set(path, false);
     job.then(function () { QW.pictureIn(path); });
   });
+  var fonts = QW.loadFonts(root);
+  Promise.all(fonts).then(function () { _quenbo_web_assets_ready(); });
+};
+
+// The fonts under root, loaded once: promises, one a font.
+QW.loadFonts = function (root) {
+  if (QW.fontJobs && QW.fontRoot === root) return QW.fontJobs;
+  QW.fontRoot = root;
   QW.fonts = new Map();
-  QW.listFiles(root, /\.(ttf|otf)$/i, []).forEach(function (path, i) {
+  QW.fontJobs = QW.listFiles(root, /\.(ttf|otf)$/i, []).map(function (path, i) {
     var family = 'quenbo-font-' + i;
     var face = new FontFace(family, FS.readFile(path).buffer);
-    fonts.push(face.load().then(function (f) {
+    return face.load().then(function (f) {
       document.fonts.add(f);
       QW.fonts.set(path, family);
       // The page's own notes (turn the phone, closed) speak in the game's type.
       if (/hamburg-demibold\.ttf$/i.test(path)) {
         document.querySelectorAll('.note').forEach(function (n) { n.style.fontFamily = family + ', system-ui, sans-serif'; });
       }
-    }, function () {}));
+    }, function () {});
   });
-  Promise.all(fonts).then(function () { _quenbo_web_assets_ready(); });
+  return QW.fontJobs;
+};
+
+// The resources are in the file system before main runs (preloaded at
+// /Resources, see web.cmake): the fonts load meanwhile, while the program
+// starts and opens WebGL.
+Module.onRuntimeInitialized = function () {
+  try { if (FS.isDir(FS.stat('/Resources').mode)) QW.loadFonts('/Resources'); } catch (e) { /* no package */ }
 };
 
 // A picture decoded (or failed): a frame that drew without it is drawn again.
