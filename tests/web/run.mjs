@@ -582,6 +582,20 @@ test('a picture whose header says 16385 x 16385 is refused undecoded, named once
   await g.close();
 });
 
+test('the first frame decodes only its size class; the others follow it', async () => {
+  const g = await openGame(browser, site.url, { wait: false });
+  await g.page.waitForFunction(() => window.quenbo && window.quenbo.ready);
+  const classes = () => [...Module.quenboWeb.images.keys()].map((p) => p.split('/')[2])
+    .reduce((m, c) => ((m[c] = (m[c] || 0) + 1), m), {});
+  // 540 px wide: the Medium pictures, all of them, and none of the others yet.
+  const atFirst = await g.page.evaluate((f) => quenbo.ready.then(() => eval(f)()), classes.toString());
+  assert.deepEqual(Object.keys(atFirst), ['Medium']);
+  await g.page.waitForFunction((f) => { const c = eval(f)(); return c.Small && c.High && c.Small === c.High; },
+                               classes.toString(), { timeout: 5000 });
+  assert.deepEqual(g.errors, []);
+  await g.close();
+});
+
 test('without Web Audio the game starts and plays in silence', async () => {
   const g = await openGame(browser, site.url, { init: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
   assert.equal(await g.page.evaluate(() => quenbo.audioState()), 'none');
