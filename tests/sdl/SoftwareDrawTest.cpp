@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
+#include "backends/sdl/SdlGpu.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -213,6 +214,32 @@ TEST_F(SoftwareDraw, ASmallChangeRedrawsItsRegionOnly) {
     harness_.frame();
     EXPECT_EQ(r->partialFrames(), partialBefore + 1);  // a full frame this time
     EXPECT_EQ(differing(partial, readAll(*r)), 0);
+}
+
+// Software GL counts as no GPU: the host then draws in software without
+// routing the window through GL.
+TEST(GpuDecision, ARenderNodeWithoutSoftwareGlIsAGpu) {
+    using engine::sdl::GpuProbe;
+    const struct {
+        const char* what;
+        GpuProbe probe;
+        bool gpu;
+    } cases[] = {
+        {"no render node (a VM, a container, Xvfb)", {{}, "", ""}, false},
+        {"a render node", {{"renderD128"}, "", ""}, true},
+        {"Mesa told to rasterize in software", {{"renderD128"}, "1", ""}, false},
+        {"LIBGL_ALWAYS_SOFTWARE=0 asks nothing", {{"renderD128"}, "0", ""}, true},
+        {"Gallium's llvmpipe asked for", {{"renderD128"}, "", "llvmpipe"}, false},
+        {"Gallium's GPU driver asked for", {{"renderD128"}, "", "iris"}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::sdl::hasGpu(c.probe), c.gpu) << c.what;
+
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "SWR (LLVM 9.0.1, 256 bits)", "swrast",
+                            "GDI Generic", "Google SwiftShader"})
+        EXPECT_TRUE(engine::sdl::isSoftwareGl(cpu)) << cpu;
+    for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi, navi23)",
+                            "NVIDIA GeForce GTX 1060/PCIe/SSE2", ""})
+        EXPECT_FALSE(engine::sdl::isSoftwareGl(gpu)) << gpu;
 }
 
 }  // namespace

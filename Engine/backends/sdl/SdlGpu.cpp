@@ -43,7 +43,7 @@ bool hasGpu(const GpuProbe& probe) {
 
 bool isSoftwareGl(const std::string& glRenderer) {
     const std::string r = lower(glRenderer);
-    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic", "swiftshader"})
+    for (const char* cpu : {"llvmpipe", "softpipe", "swr", "software rasterizer", "gdi generic", "swiftshader"})
         if (r.find(cpu) != std::string::npos) return true;
     return false;
 }

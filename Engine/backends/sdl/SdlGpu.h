@@ -21,7 +21,7 @@ GpuProbe probeGpu();
 // rasterize in software.
 bool hasGpu(const GpuProbe& probe);
 
-// A GL_RENDERER string naming a CPU rasterizer (llvmpipe, softpipe, swrast,
+// A GL_RENDERER string naming a CPU rasterizer (llvmpipe, softpipe, swrast, SWR,
 // "Software Rasterizer", Microsoft's GDI Generic).
 bool isSoftwareGl(const std::string& glRenderer);
 
