@@ -234,8 +234,8 @@ TEST(GpuDecision, ARenderNodeWithoutSoftwareGlIsAGpu) {
     };
     for (const auto& c : cases) EXPECT_EQ(engine::sdl::hasGpu(c.probe), c.gpu) << c.what;
 
-    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "SWR (LLVM 9.0.1, 256 bits)", "swrast",
-                            "GDI Generic", "Google SwiftShader"})
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer",
+                            "SWR (LLVM 9.0.1, 256 bits)", "swrast", "GDI Generic", "Google SwiftShader"})
         EXPECT_TRUE(engine::sdl::isSoftwareGl(cpu)) << cpu;
     for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi, navi23)",
                             "NVIDIA GeForce GTX 1060/PCIe/SSE2", ""})
