@@ -405,8 +405,14 @@ void SdlRenderer::setDamage(const Rect& world) {
     Impl& s = *impl_;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(s.renderer, &sx, &sy);
-    // Only the software renderer keeps the last frame's pixels.
-    if (!s.software || sx != 1 || sy != 1 || !(world.size.width > 0) || !(world.size.height > 0)) return;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+    // Only the software renderer keeps the last frame's pixels; and only a
+    // window the frame's size (no bars, no scaling) takes the rectangle as
+    // it is.
+    if (!s.software || sx != 1 || sy != 1 || ow != s.width || oh != s.height || !(world.size.width > 0) ||
+        !(world.size.height > 0))
+        return;
     // A pixel beyond each edge: the corners of a quad are truncated to pixels.
     const float left = std::floor(world.getMinX()) - 1, right = std::ceil(world.getMaxX()) + 1;
     const float top = std::floor(static_cast<float>(s.height) - world.getMaxY()) - 1;
