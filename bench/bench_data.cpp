@@ -9,6 +9,7 @@
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ BENCHMARK(BM_ReadBoardValues320)->Unit(benchmark::kMicrosecond);
 void BM_ProgressQueries300(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += (i ? "," : "") + std::to_string(i);
-    UserScoreModel score(dataResponseCallback(), DATA_SOURCE_SETTINGS, "lpass");
+    UserScoreModel score(dataResponseCallback(), DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name);
     score.setFileDataResponse(text);
     for (auto _ : state) {
         benchmark::DoNotOptimize(score.getHighestPassedLevelPageIndex());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../tests/common/GameInstall.h"
 #include "Engine.h"
 #include "backends/null/NullRenderer.h"
 #include "testing/Harness.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/common/GameInstall.h"
 #include "Catalogue.h"
 #include "base/Random.h"
 #include "services/Background.h"

@@ -5,6 +5,7 @@
 // rectangle a frame for 10 s on the same display: cpu_ms_per_frame of the
 // two, from one run, is the animated frame's ratio.
 // Meant for a real display; run: xvfb-run -a build/<dir>/bench_idle
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,21 +13,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Data/LevelsDataModel.h"
 #include "Play/LevelScene.h"
 #include "Play/TutorialPage.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
 #include "Widgets/Page.h"
 #include "backends/sdl/SdlHost.h"
@@ -59,6 +59,9 @@ struct Game {
         std::string error;
         host = sdl::SdlHost::create({}, Application::PixelFormat{}, error);
         if (host) host->installServices(false);
+        // The game's services, as the application installs them.
+        installGameServices(context);
+        installGameAudio(context);
         // The size class's pictures, as start-up installs them.
         auto space = MRSpaceDirector::getInstance();
         Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());

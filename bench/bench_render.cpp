@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/common/GameInstall.h"
 #include "backends/sdl/SdlBackend.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"

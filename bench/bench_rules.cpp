@@ -2,12 +2,12 @@
 // screen's step handling, headless with 1/60 s frames; and the rules core's
 // decision alone on the same boards.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 
-#include <rapidjson/document.h>
-
+#include "../tests/common/GameInstall.h"
 #include "Data/LevelDataModel.h"
 #include "Engine.h"
 #include "Play/Board.h"

@@ -2,7 +2,6 @@
 // frame of a real 5 x 5 play screen at rest, and the binary's peak memory
 // while a 5 x 5 level is played to its win.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,6 +19,7 @@
 #include "Play/LevelScene.h"
 #include "backends/null/NullRenderer.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "testing/Harness.h"
 
 extern char** environ;
@@ -137,8 +137,10 @@ void BM_PeakMemoryPlayingFiveByFive(benchmark::State& state) {
     rapidjson::Document after;
     std::ifstream in(dir / "settings.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool won = json::parse(text, after) && after.IsObject() && after.HasMember("numOfPassedLevelsKey") &&
-                     after["numOfPassedLevelsKey"].IsInt() && after["numOfPassedLevelsKey"].GetInt() == 1;
+    const bool won = json::parse(text, after) && after.IsObject() &&
+                     after.HasMember(SettingsKeys::numOfPassedLevelsKey.name) &&
+                     after[SettingsKeys::numOfPassedLevelsKey.name].IsInt() &&
+                     after[SettingsKeys::numOfPassedLevelsKey.name].GetInt() == 1;
     if (status != 0 || !won) state.SkipWithError("the scripted run did not win its level");
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
     state.counters["level"] = index + 1;

@@ -49,7 +49,7 @@ quenbo_sources(game Classes
   Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
   Data/MRLevelData.cpp Data/UserScoreModel.cpp
-  Services/AudioManager.cpp Services/GameConfig.cpp Services/LevelToRootHelper.cpp
+  Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
   Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
   Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
   Widgets/AletView.cpp Widgets/CenterView.cpp Widgets/CenterViewBoard.cpp

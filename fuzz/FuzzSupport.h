@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Services/GameServices.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "testing/Harness.h"
 
@@ -21,6 +23,9 @@ inline engine::testing::Harness& harness() {
         engine::testing::HarnessConfig config;
         config.settingsFile = (dir / "settings.json").string();
         auto* made = new engine::testing::Harness(config);
+        // The game's services, as the application installs them.
+        installGameServices(*engine::Context::current());
+        installGameAudio(*engine::Context::current());
         engine::Log::setEcho(false);
         return made;
     }();

@@ -10,6 +10,7 @@
 
 #include "Data/LevelsDataModel.h"
 #include "FuzzSupport.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
@@ -32,8 +33,9 @@ void readRecord(LevelDataModel& record) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::harness();
-    engine::Settings::getInstance()->setStringForKey("lpass", "0,1,2,15");
-    engine::Settings::getInstance()->setStringForKey("lpass_mode2", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+    engine::Settings::getInstance()->setStringForKey(SettingsKeys::lpass, "0,1,2,15");
+    engine::Settings::getInstance()->setStringForKey(SettingsKeys::lpass_mode2,
+                                                     "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
     return 0;
 }
 

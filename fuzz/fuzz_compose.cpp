@@ -13,13 +13,14 @@
 #include "FuzzSupport.h"
 #include "base/Ref.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
 
 namespace {
 
-const char* kKey = "composedLevels";
+const char* kKey = SettingsKeys::composedLevels.name;
 
 struct SavedBoard {
     rapidjson::Document document;

@@ -6,6 +6,7 @@
 
 #include "Data/UserScoreModel.h"
 #include "FuzzSupport.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    UserScoreModel score(dataResponseCallback(), DATA_SOURCE_SETTINGS, "lpass");
+    UserScoreModel score(dataResponseCallback(), DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name);
     score.setFileDataResponse(text);
     const int passed = score.getNumberOfPassedLevels();
     check(passed == static_cast<int>(UserScoreModel::splitPieces(text).size()));
@@ -39,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Saving through a fresh object appends the id, or leaves the text alone
     // when the id is already there.
     engine::Settings* settings = engine::Settings::getInstance();
-    if (!settings->setStringForKey("lpass", text)) return 0;
+    if (!settings->setStringForKey(SettingsKeys::lpass, text)) return 0;
     const int id = size ? data[0] % 48 : 0;
     const bool had = UserScoreModel::textHoldsId(text, id);
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(id);
-    const std::string after = settings->getStringForKey("lpass");
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(id);
+    const std::string after = settings->getStringForKey(SettingsKeys::lpass);
     if (had) {
         check(after == text);
     } else {
         check(after == (text.empty() ? std::to_string(id) : text + "," + std::to_string(id)));
     }
-    check(UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").levelIsPassed(id));
+    check(UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).levelIsPassed(id));
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using fuzzsupport::check;
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!store) {
             check(!s.getMovedAsidePath().empty());
             check(slurp(s.getMovedAsidePath()) == bytes);
-            check(s.setBoolForKey("Sounds", true));
+            check(s.setBoolForKey(SettingsKeys::Sounds, true));
             check(slurp(s.getMovedAsidePath()) == bytes);
             return 0;
         }

@@ -4,10 +4,13 @@
 #include "Menus/MainMenuPage.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/ShippedAssets.h"
+#include "base/Context.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 #include "services/Files.h"
 #include "services/Settings.h"
 
@@ -19,6 +22,7 @@ std::unique_ptr<GameApplication> quenboApplicationInit() {
 }
 
 GameApplication::GameApplication() {
+    installGameServices(Context::require("GameApplication"));
     GameConfig::load();
     NativeHelper::setHostClassPath(GameConfig::get().hostActivityClassPath);
     // Before the host loads its first picture (the window icon).
@@ -34,8 +38,10 @@ bool GameApplication::applicationDidFinishLaunching() {
         // here, so the default phone frame).
         director->setSurface(std::make_unique<Surface>(Size(540, 960), kFallbackSurfaceTitle));
     }
+    // The host's audio device is in by now, so the effects preload on it.
+    installGameAudio(Context::require("GameApplication"));
     Settings* settings = Settings::getInstance();
-    if (settings->getBoolForKey("Sounds")) AudioManager::getInstance()->setSoundsEnable(true);
+    if (settings->getBoolForKey(SettingsKeys::Sounds)) AudioManager::getInstance()->setSoundsEnable(true);
 
     applyScreenMetrics();
     // Before the first label: a broken font is replaced once, not met by each.
@@ -49,8 +55,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->runWithScene(MainMenuPage::createScene());
 
     // Until the classic tutorial is finished, every launch turns sound on.
-    if (!settings->getBoolForKey("tutorial")) {
-        settings->setBoolForKey("Sounds", true);
+    if (!settings->getBoolForKey(SettingsKeys::tutorial)) {
+        settings->setBoolForKey(SettingsKeys::Sounds, true);
         AudioManager::getInstance()->setSoundsEnable(true);
     }
     return true;

@@ -172,8 +172,8 @@ MRButton* LevelComposePage::getNextButton() {
 
 Label* LevelComposePage::getCenterLabel() {
     if (!centerLabel) {
-        centerLabel = Label::createWithTTF("Select active tile on board", kFont,
-                                           MRSpaceDirector::getInstance()->getScaledFontSize(50));
+        centerLabel =
+            Label::createWithTTF("Select active tile on board", kFont, spaceDirector->getScaledFontSize(50));
         centerLabel->setColor(kLabelColor);
     }
     return centerLabel;

@@ -12,6 +12,7 @@
 #include "Play/LevelHeader.h"
 #include "Play/LevelLogic.h"
 #include "Play/TrelvoTile.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRButton.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
@@ -105,4 +106,7 @@ protected:
     LevelCenterView* levelCenterView = nullptr;
     // The template catalogue's record: the board values refer into it.
     std::unique_ptr<LevelDataModel> templateRecord;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

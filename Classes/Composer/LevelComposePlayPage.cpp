@@ -104,8 +104,7 @@ void LevelComposePlayPage::didStep(int, direction) {}
 
 bool LevelComposePlayPage::saveBoard(LevelLogic* logic, const char* key, LevelHeader* header) {
     LevelComposeData store(DATA_SOURCE_SETTINGS, key);
-    if (store.saveLevelWithLayout(logic->getLayout(), logic->board ? logic->board->getBoardData() : nullptr))
-        return true;
+    if (store.saveLevelWithBoard(logic->board)) return true;
     // Leaving now would throw the designer's level away without a word. A
     // list the store could not write says why; one the composer refused to
     // append to just says it.

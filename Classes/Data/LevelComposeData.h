@@ -11,7 +11,9 @@
 #include "Data/LevelsDataModel.h"
 #include "Data/PuzzleTypes.h"
 #include "core/Position.h"
+#include "record/SettingsKeys.h"
 
+class Board;
 class BoardData;
 
 class LevelComposeData : public LevelsDataModel {
@@ -34,6 +36,10 @@ public:
     // saved: the stored list does not read, or the store could not write
     // (Settings::lastFailure).
     bool saveLevelWithLayout(const puzzle::Layout<int>& layout, const BoardData* values);
+    // The same for what a board shows: the layout it was last told (the
+    // rules' present state) and the board values it was built with.
+    // Defined with the board, which this layer only names.
+    bool saveLevelWithBoard(Board* board);
     // True when record `index` was taken out of the list; false when the
     // list does not read, holds no such record, or could not be written.
     bool deleteLevelAtindex(int index);
@@ -48,8 +54,8 @@ public:
     // part of it has no JSON text (an infinity).
     static bool writeCompactJson(const rapidjson::Value& value, std::string& out);
 
-    static constexpr const char* kClassicKey = "composedLevels";
-    static constexpr const char* kGoldKey = "composedLevelsMode2";
+    static constexpr const char* kClassicKey = SettingsKeys::composedLevels.name;
+    static constexpr const char* kGoldKey = SettingsKeys::composedLevelsMode2.name;
     static constexpr const char* kNumberMember = "number------------------";
 
 protected:

@@ -1,5 +1,7 @@
 #include "Data/LevelsBoardData.h"
 
+#include "record/SettingsKeys.h"
+
 LevelsBoardData::LevelsBoardData(int p, GAME_MODE mode) : page(p), gameMode(mode) {
     rows = 4;
     columns = 4;
@@ -27,8 +29,9 @@ bool LevelsBoardData::isUnlockedWithId(int id) { return getScoreModel()->levelIs
 bool LevelsBoardData::isPerfectWithId(int id) {
     if (gameMode != GAME_MODE_CLASSIC && gameMode != GAME_MODE_GOLD) return false;
     if (!perfectModel)
-        perfectModel =
-            std::make_unique<UserScoreModel>(DATA_SOURCE_SETTINGS, gameMode == GAME_MODE_GOLD ? "lpar_mode2" : "lpar");
+        perfectModel = std::make_unique<UserScoreModel>(
+            DATA_SOURCE_SETTINGS,
+            gameMode == GAME_MODE_GOLD ? SettingsKeys::lpar_mode2.name : SettingsKeys::lpar.name);
     return perfectModel->levelIsPassed(id);
 }
 
@@ -45,8 +48,8 @@ int LevelsBoardData::getNumberOfLevelsToUnlockThisBoard() {
 UserScoreModel* LevelsBoardData::getScoreModel() {
     if (!scoreModel) {
         std::string key;
-        if (gameMode == GAME_MODE_CLASSIC) key = "lpass";
-        if (gameMode == GAME_MODE_GOLD) key = "lpass_mode2";
+        if (gameMode == GAME_MODE_CLASSIC) key = SettingsKeys::lpass.name;
+        if (gameMode == GAME_MODE_GOLD) key = SettingsKeys::lpass_mode2.name;
         scoreModel = std::make_unique<UserScoreModel>(DATA_SOURCE_SETTINGS, key);
     }
     return scoreModel.get();

@@ -12,6 +12,7 @@
 #include "json/Json.h"
 #include "base/Log.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ LevelsDataModel::~LevelsDataModel() = default;
 
 std::string LevelsDataModel::getProgressKeyForMode(GAME_MODE mode) {
     switch (mode) {
-        case GAME_MODE_CLASSIC: return "lpass";
-        case GAME_MODE_GOLD: return "lpass_mode2";
+        case GAME_MODE_CLASSIC:
+            return SettingsKeys::lpass.name;
+        case GAME_MODE_GOLD:
+            return SettingsKeys::lpass_mode2.name;
         default: return "";
     }
 }
@@ -233,8 +236,10 @@ LevelValues LevelsDataModel::levelValuesAt(int index) {
     return currentLevels()[static_cast<std::size_t>(index)];
 }
 
+LevelValues LevelsDataModel::getLevelObjectAtIndex(int index) { return levelValuesAt(index); }
+
 std::unique_ptr<LevelDataModel> LevelsDataModel::getLevelDataAtIndex(int index) {
-    return std::make_unique<LevelDataModel>(levelValuesAt(index));
+    return std::make_unique<LevelDataModel>(getLevelObjectAtIndex(index));
 }
 
 std::unique_ptr<LevelDataModel> LevelsDataModel::loadRequiredRecord(const std::string& file, int index,

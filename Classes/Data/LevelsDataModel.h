@@ -25,6 +25,9 @@ public:
     // outlive the catalogue and any reload of its text. getLevelDataAtIndex
     // leaves level count and index 0.
     std::unique_ptr<LevelDataModel> getLevelDataAtIndex(int index);
+    // The decoded record at index; outside the catalogue (logged) a record
+    // with no members, which the board reads as zeros.
+    LevelValues getLevelObjectAtIndex(int index);
     std::unique_ptr<LevelDataModel> getNextLevelDataAfter(int index, GAME_MODE mode);
     // A record as the play screens take it: level count and index set; null
     // for an index outside the catalogue.

@@ -81,9 +81,8 @@ bool LevelsCenterView::didSelectPageAtIndex(int page) {
 void LevelsCenterView::showMessage(const std::string& text) {
     if (!messageLabel) {
         if (text.empty()) return;
-        messageLabel =
-            Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
-                                 MRSpaceDirector::getInstance()->getScaledFontSize(kMessageFontSize));
+        messageLabel = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                            spaceDirector->getScaledFontSize(kMessageFontSize));
         messageLabel->setColor(kMessageColor);
         getBoardView()->addChild(messageLabel, 1);
     }

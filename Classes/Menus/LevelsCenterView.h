@@ -9,6 +9,7 @@
 #include "Data/PuzzleTypes.h"
 #include "Menus/LevelsBoard.h"
 #include "Menus/LevelsCenterViewTop.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/CenterView.h"
 
 class LevelsCenterView : public CenterView {
@@ -49,4 +50,7 @@ protected:
     engine::Label* messageLabel = nullptr;     // child of the board view
     LockedChapterCallback lockedChapterCallback;
     std::unique_ptr<LevelsBoardData> shownPageData;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

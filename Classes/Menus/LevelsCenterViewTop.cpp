@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Data/UserScoreModel.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -42,7 +43,8 @@ MRButton* LevelsCenterViewTop::getButtonWithTag(int tag) {
 
 void LevelsCenterViewTop::reloadData() {
     const bool playMode = gameMode == GAME_MODE_CLASSIC || gameMode == GAME_MODE_GOLD;
-    UserScoreModel score(DATA_SOURCE_SETTINGS, gameMode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass");
+    UserScoreModel score(DATA_SOURCE_SETTINGS, gameMode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name
+                                                                          : SettingsKeys::lpass.name);
     Node* holder = getButtonsHolder();
     holder->removeAllChildrenWithCleanup(true);
     float rightEnd = 0;
@@ -50,7 +52,8 @@ void LevelsCenterViewTop::reloadData() {
     for (int p = 0; p < numberOfPages; ++p) {
         const char* picture = score.isChapterPassed(p) ? passedPicture(gameMode) : kUnpassedPicture;
         if (p == 0 && playMode) {
-            const char* key = gameMode == GAME_MODE_GOLD ? "tutorialMode2" : "tutorial";
+            const SettingsKey<bool> key =
+                gameMode == GAME_MODE_GOLD ? SettingsKeys::tutorialMode2 : SettingsKeys::tutorial;
             bool done = Settings::getInstance()->getBoolForKey(key);
             MRButton* tutorial = MRButton::createWithImage(done ? passedPicture(gameMode) : kUnpassedPicture);
             tutorial->setPosition(0, 0);

@@ -116,9 +116,8 @@ void LevelsPage::topRightButtonAction(Ref*) {
 void LevelsPage::onEnter() {
     Page::onEnter();
     getCenterView()->getTopView()->reloadData();
-    auto shared = SharedData::getInstance();
-    if (shared->showNewLevelsComing) {
-        shared->showNewLevelsComing = false;
+    if (sharedData->showNewLevelsComing) {
+        sharedData->showNewLevelsComing = false;
         showLockedChapterWithNumberOfLevelsNeeded(-1, -1);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Data/LevelsDataModel.h"
 #include "Menus/LevelsCenterView.h"
+#include "Services/SharedData.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/Page.h"
 
@@ -51,4 +52,7 @@ protected:
     LevelsMenuHeader* header = nullptr;        // child
     LevelsCenterView* centerView = nullptr;    // child
     std::unique_ptr<LevelsDataModel> levelsData;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

@@ -7,6 +7,7 @@
 #include "Services/GameConfig.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
@@ -60,16 +61,18 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
             if (!isTopScreen()) return;
             // A tutorial whose file is broken is no screen: the levels are
             // played without it, and it is offered again once mended.
-            if (Scene* tutorial =
-                    settings->getBoolForKey("tutorial") ? nullptr : TutorialPage::createTutorial(0))
+            if (Scene* tutorial = settings->getBoolForKey(SettingsKeys::tutorial)
+                                      ? nullptr
+                                      : TutorialPage::createTutorial(0))
                 push(tutorial);
             else
                 push(LevelsPage::createScene());
             break;
         case MainMenuCenterView::kGoldTag:
             if (!isTopScreen()) return;
-            if (Scene* tutorial =
-                    settings->getBoolForKey("tutorialMode2") ? nullptr : TutorialMode2Page::createTutorial(0))
+            if (Scene* tutorial = settings->getBoolForKey(SettingsKeys::tutorialMode2)
+                                      ? nullptr
+                                      : TutorialMode2Page::createTutorial(0))
                 push(tutorial);
             else
                 push(LevelsMode2Page::createScene());
@@ -77,7 +80,7 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
         case MainMenuCenterView::kRateTag:
             // Set first: the play screens stop offering to rate even when the
             // store cannot be opened.
-            settings->setBoolForKey("offerRateGame", true);
+            settings->setBoolForKey(SettingsKeys::offerRateGame, true);
             Platform::openURL(GameConfig::get().storeLink());
             break;
         case MainMenuCenterView::kShareTag:

@@ -1,5 +1,8 @@
 #include "Play/Board.h"
 
+#include "Data/LevelComposeData.h"
+#include "base/Log.h"
+
 Board* Board::createWithBoardData(BoardData* data) {
     auto* board = new Board();
     board->boardData = data;
@@ -21,6 +24,14 @@ void Board::setBoardData(MRBoardData* data) {
         loading.side = 0;
     }
     MRBoard::setBoardData(data);
+    shown = boardData ? loading : noLayout();
+}
+
+puzzle::Layout<int> Board::noLayout() {
+    puzzle::Layout<int> none;
+    none.side = 0;
+    none.start = -1;
+    return none;
 }
 
 void Board::setBoardData(BoardData* data) { setBoardData(static_cast<MRBoardData*>(data)); }
@@ -70,6 +81,7 @@ void Board::placeBorderOn(TrelvoTile* tile) {
 void Board::showLayout(const puzzle::Layout<int>& layout) {
     const std::vector<TrelvoTile*> cells = getTilesInCellOrder();
     if (layout.side < 1 || cells.size() != static_cast<std::size_t>(layout.cells())) return;
+    shown = layout;
     for (int i = 0; i < layout.cells(); ++i) {
         TrelvoTile* tile = cells[static_cast<std::size_t>(i)];
         if (!tile) continue;
@@ -125,4 +137,12 @@ void Board::runBoarderScaleInTileOnStartAction() {
     border->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, a - 0.1f),
                                                engine::ScaleTo::create(0.1f, a + 0.1f),
                                                engine::ScaleTo::create(0.1f, a)));
+}
+
+bool LevelComposeData::saveLevelWithBoard(Board* board) {
+    if (!board) {
+        engine::Log::write("Composed level not saved: the board has no board values");
+        return false;
+    }
+    return saveLevelWithLayout(board->getShownLayout(), board->getBoardData());
 }

@@ -32,6 +32,12 @@ public:
     // Sets the present tiles to show layout: values, kinds, the marker and
     // the border on it. A layout of another size shows nothing.
     void showLayout(const puzzle::Layout<int>& layout);
+    // The layout the board was last told to show: its data's start, an
+    // editor's, or the rules' state after their last turn, which the tiles
+    // show once their animations land. Never read back from the tiles.
+    const puzzle::Layout<int>& getShownLayout() const { return shown; }
+    // The rules tell the board each new state; the tiles animate to it.
+    void setShownLayout(const puzzle::Layout<int>& layout) { shown = layout; }
 
     static constexpr float kBorderToTile = 0.965f;
 
@@ -42,5 +48,7 @@ protected:
     // What the tiles are made from while loading; side 0 (a palette row,
     // not a square) makes plain tiles.
     puzzle::Layout<int> loading;
+    puzzle::Layout<int> shown = noLayout();
+    static puzzle::Layout<int> noLayout();
     void placeBorderOn(TrelvoTile* tile);
 };

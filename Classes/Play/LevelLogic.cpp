@@ -51,6 +51,7 @@ void LevelLogic::loadLayout(const puzzle::Layout<int>& layout) {
         l.start = -1;
     }
     loadState(l);
+    tellBoard();
 }
 
 void LevelLogic::reloadBoard(BoardData* data) {
@@ -68,6 +69,10 @@ void LevelLogic::showLayout(const puzzle::Layout<int>& layout) {
 void LevelLogic::loadState(const puzzle::Layout<int>& layout) { classic = puzzle::ClassicBoard<int>(layout); }
 
 const puzzle::Position<int>& LevelLogic::getPosition() { return position(); }
+
+void LevelLogic::tellBoard() {
+    if (board) board->setShownLayout(getLayout());
+}
 
 puzzle::Layout<int> LevelLogic::getLayout() {
     const puzzle::Position<int>& p = getPosition();
@@ -156,6 +161,7 @@ void LevelLogic::swipe(direction d) {
     const int from = classic.pos;
     const int h = classic.highest();
     if (!classic.turn(d).moved) return;
+    tellBoard();
     const int to = classic.pos;
     TrelvoTile* n = tiles[to];
     startMoveInProgress(d);
@@ -165,7 +171,7 @@ void LevelLogic::swipe(direction d) {
     n->increaseAnimatedValueTo(classic.v[to]);
     n->setActiveWitAnimated(true);
     tiles[from]->setActiveWitAnimated(false);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelLogic::undoSwipe(direction d) {
@@ -176,6 +182,7 @@ void LevelLogic::undoSwipe(direction d) {
     a->setValueChangedCallback(guarded(&LevelLogic::incDecreaseCallback));
     const int h = classic.highest();
     if (!classic.undoTurn(d).moved) return;
+    tellBoard();
     TrelvoTile* n = tiles[classic.pos];
     runMarkerMove(n, kUndoMoveTime, false);
     const int v = classic.v[classic.pos];
@@ -183,7 +190,7 @@ void LevelLogic::undoSwipe(direction d) {
     a->decreaseAnimatedValueTo(classic.v[from]);
     a->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 int LevelLogic::getHighestTileValue() { return position().grid.cells > 0 ? position().highest() : 0; }

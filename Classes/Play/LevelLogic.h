@@ -12,6 +12,7 @@
 #include "Data/PuzzleTypes.h"
 #include "Play/Board.h"
 #include "Play/TrelvoTile.h"
+#include "Services/AudioManager.h"
 #include "actions/Action.h"
 #include "base/Ref.h"
 #include "core/ClassicBoard.h"
@@ -103,6 +104,9 @@ protected:
     void completeForwardStep();
     void clearBusy();
     void startMoveInProgress(direction d);
+    // Tells the board the state the rules now hold, which its tiles are
+    // about to show.
+    void tellBoard();
     // Wraps a member call so it is skipped once this object is gone.
     std::function<void()> guarded(void (LevelLogic::*member)());
 
@@ -114,4 +118,8 @@ protected:
 private:
     puzzle::ClassicBoard<int> classic;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
 };

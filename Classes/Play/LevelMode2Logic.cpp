@@ -39,6 +39,7 @@ void LevelMode2Logic::swipe(direction d) {
     const int from = state.pos;
     state.inverted = inverted;
     if (!state.turn(d).moved) return;
+    tellBoard();
     beforeFirstTurn = false;
     const int to = state.pos;
     TrelvoTile* n = tiles[to];
@@ -50,7 +51,7 @@ void LevelMode2Logic::swipe(direction d) {
         n->increaseAnimatedValueTo(state.v[to]);
     n->setActiveWitAnimated(true);
     tiles[from]->setActiveWitAnimated(false);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelMode2Logic::undoSwipe(direction d) {
@@ -59,13 +60,14 @@ void LevelMode2Logic::undoSwipe(direction d) {
     if (from < 0) return;
     state.inverted = inverted;
     if (!state.undoTurn(d).moved) return;
+    tellBoard();
     beforeFirstTurn = false;
     TrelvoTile* n = tiles[state.pos];
     runMarkerMove(n, kUndoMoveTime, false);
     showReversal(from);
     tiles[from]->setActiveWitAnimated(false);
     n->setActiveWitAnimated(true);
-    AudioManager::getInstance()->playSound(Audio::swipeSound);
+    audioManager->playSound(Audio::swipeSound);
 }
 
 void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
@@ -73,6 +75,7 @@ void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
     if (cell < 0) return;
     state.inverted = inverted;
     state.reverseChange(cell);
+    tellBoard();
     beforeFirstTurn = false;
     showReversal(cell);
 }
@@ -142,7 +145,7 @@ void LevelMode2Logic::excludeBrickTiles() {
             if ((fresh & ~shownGold) >> i & 1u) turnGold(tiles[i]);
     }
     shownGold = state.gold;
-    AudioManager::getInstance()->playSound(Audio::starEffect);
+    audioManager->playSound(Audio::starEffect);
 }
 
 bool LevelMode2Logic::didwin() { return state.grid.cells > 0 && state.won(); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Services/AudioManager.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -29,7 +30,7 @@ bool LevelMode2Scene::init() {
     if (!getGameBoard()) return false;
     setUpCommon();
     getGoldLogic()->excludeBrickTiles();
-    Settings::getInstance()->setBoolForKey("hardModeDidPlayed", true);
+    Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
     if (!isComposePlay) {
         char name[64];
         std::snprintf(name, sizeof name, "logGoldModeChapterEvent_%i", levelData->getChapterNumber());
@@ -49,9 +50,9 @@ LevelLogic* LevelMode2Scene::getGameLogic() {
 void LevelMode2Scene::didStep(int, direction dir) {
     LevelMode2Logic* logic = getGoldLogic();
     if (logic->didwin()) {
-        AudioManager::getInstance()->playSound(Audio::finalSound);
+        audioManager->playSound(Audio::finalSound);
         noteWin();
-        if (!isComposePlay) saveWin("lpass_mode2", "lpar_mode2", false);
+        if (!isComposePlay) saveWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);

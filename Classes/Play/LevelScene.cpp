@@ -17,6 +17,7 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
@@ -347,9 +348,11 @@ void LevelScene::swipe(direction dir) {
 void LevelScene::didStep(int, direction dir) {
     LevelLogic* logic = getGameLogic();
     if (logic->didwin()) {
-        AudioManager::getInstance()->playSound(Audio::finalSound);
+        audioManager->playSound(Audio::finalSound);
         noteWin();
-        if (!isComposePlay) saveWin("lpass", "lpar", levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
+        if (!isComposePlay)
+            saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
+                    levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);
@@ -452,27 +455,27 @@ void LevelScene::offerBookkeeping(bool& goldOfferDue, bool& rateOfferDue) {
     Settings* s = Settings::getInstance();
     goldOfferDue = rateOfferDue = false;
     if (!s) return;
-    if (!s->getBoolForKey("hardModeDidPlayed")) {
-        int n = s->getIntegerForKey("numOfPassedLevelsKey") + 1;
-        if (!s->getBoolForKey("firstHardModeOffer")) {
+    if (!s->getBoolForKey(SettingsKeys::hardModeDidPlayed)) {
+        int n = s->getIntegerForKey(SettingsKeys::numOfPassedLevelsKey) + 1;
+        if (!s->getBoolForKey(SettingsKeys::firstHardModeOffer)) {
             if (n == kFirstGoldOffer) {
                 n = 0;
                 goldOfferDue = true;
-                s->setBoolForKey("firstHardModeOffer", true);
+                s->setBoolForKey(SettingsKeys::firstHardModeOffer, true);
             }
         } else if (n == kLaterGoldOffers) {
             n = 0;
             goldOfferDue = true;
         }
-        s->setIntegerForKey("numOfPassedLevelsKey", n);
+        s->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, n);
     }
-    if (!s->getBoolForKey("offerRateGame")) {
-        int m = s->getIntegerForKey("offerGameCounter") + 1;
+    if (!s->getBoolForKey(SettingsKeys::offerRateGame)) {
+        int m = s->getIntegerForKey(SettingsKeys::offerGameCounter) + 1;
         if (m == kRateOffers) {
             m = 0;
             rateOfferDue = true;
         }
-        s->setIntegerForKey("offerGameCounter", m);
+        s->setIntegerForKey(SettingsKeys::offerGameCounter, m);
     }
 }
 
@@ -514,7 +517,7 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     if (catalogue.allLevelsPassed(mode)) {
         next = catalogue.getPlayableLevelAtIndex(0);
     } else if (catalogue.isLastLevelInAllChapters(index)) {
-        SharedData::getInstance()->showNewLevelsComing = true;
+        sharedData->showNewLevelsComing = true;
         goBackButtonAction();
         return;
     } else {
@@ -530,7 +533,7 @@ void LevelScene::playHardModeAction() {
     Director* director = Director::getInstance();
     director->popToRootScene();
     director->pushScene(Navigation::get().levelsMode2Page());
-    if (!Settings::getInstance()->getBoolForKey("tutorialMode2")) {
+    if (!Settings::getInstance()->getBoolForKey(SettingsKeys::tutorialMode2)) {
         // A broken tutorial file makes no tutorial: the gold list is where the player stays.
         if (Scene* tutorial = TutorialMode2Page::createTutorial(0)) director->pushScene(tutorial);
         return;
@@ -543,7 +546,7 @@ void LevelScene::playHardModeAction() {
 }
 
 void LevelScene::rateGameAction() {
-    Settings::getInstance()->setBoolForKey("offerRateGame", true);
+    Settings::getInstance()->setBoolForKey(SettingsKeys::offerRateGame, true);
     Platform::openURL(GameConfig::get().storeLink());
 }
 

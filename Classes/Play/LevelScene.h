@@ -12,6 +12,8 @@
 #include "Play/LevelHeader.h"
 #include "Play/LevelLogic.h"
 #include "Play/UndoLogic.h"
+#include "Services/AudioManager.h"
+#include "Services/SharedData.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
@@ -197,4 +199,8 @@ protected:
     LevelHeader* header = nullptr;            // child
     LevelCenterView* centerView = nullptr;    // child
     GAME_MODE gameMode = GAME_MODE_CLASSIC;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

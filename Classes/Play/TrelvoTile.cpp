@@ -17,8 +17,6 @@ constexpr float kTintTime = 0.15f;
 const engine::Color3B kActiveNumber(159, 155, 151);
 const engine::Color3B kOtherNumber(255, 255, 255);
 
-float scaledFont(float size) { return MRSpaceDirector::getInstance()->getScaledFontSize(size); }
-
 bool contains(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
 // Scale that makes `content` fill `fraction` of `target`; 1 for a missing picture.
@@ -65,7 +63,7 @@ void TrelvoTile::rescaleImage() {
 
 engine::Label* TrelvoTile::getValueLabel() {
     if (!tileValueLabel) {
-        tileValueLabel = engine::Label::createWithTTF("", kFont, scaledFont(110));
+        tileValueLabel = engine::Label::createWithTTF("", kFont, spaceDirector->getScaledFontSize(110));
         tileValueLabel->setPosition(getContentSize().width / 2, getContentSize().height / 2);
         addChild(tileValueLabel, 1);
     }
@@ -123,7 +121,7 @@ void TrelvoTile::showText(const std::string& number, puzzle::Kind kind) {
     }
     if (getBoundingBox().size.height < label->getBoundingBox().size.height) {
         label->setFontFile(kFont);
-        label->setFontSize(std::trunc(scaledFont(80)));
+        label->setFontSize(std::trunc(spaceDirector->getScaledFontSize(80)));
     }
     setOpacity(0);
 }
@@ -315,7 +313,7 @@ engine::Sprite* TrelvoTile::getTutorialArrow() {
     tutorialArrow->setScale(1.5f);
     if (getParent()) getParent()->addChild(tutorialArrow.get(), 3);
 
-    engine::Label* hint = engine::Label::createWithTTF("+1", kFont, scaledFont(30));
+    engine::Label* hint = engine::Label::createWithTTF("+1", kFont, spaceDirector->getScaledFontSize(30));
     hint->setColor(engine::Color3B(179, 175, 171));
     const engine::Size picture = tutorialArrow->getContentSize();
     hint->setPosition(picture.width * 0.525f, picture.height * 0.4875f);

@@ -1,10 +1,12 @@
 #pragma once
 // The puzzle tile of both modes: the tile state and its look.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Data/PuzzleTypes.h"
 #include "Play/MRBoardTile.h"
+#include "Services/MRSpaceDirector.h"
 #include "actions/Action.h"
 #include "base/Ref.h"
 #include "core/Position.h"
@@ -106,4 +108,7 @@ protected:
     std::string shownPicture;  // the picture file the image sprite holds
     int changesInFlight = 0;   // animated changes started and not yet landed
     std::string settledValue;  // what the latest of them will land
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -4,6 +4,7 @@
 
 #include "Services/AudioManager.h"
 #include "Services/Navigation.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -90,10 +91,10 @@ void TutorialMode2Page::didStep(int stepCount, direction) {
     logic->excludeBrickTiles();
     if (!logic->didwin()) return;
     if (tutorialNumber == 2) {
-        Settings::getInstance()->setBoolForKey("tutorialMode2", true);
-        Settings::getInstance()->setBoolForKey("hardModeDidPlayed", true);
+        Settings::getInstance()->setBoolForKey(SettingsKeys::tutorialMode2, true);
+        Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
     }
-    AudioManager::getInstance()->playSound(Audio::finalSound);
+    audioManager->playSound(Audio::finalSound);
     logic->doWinActionForAllTiles();
     getCenterLabel()->setVisible(false);
     for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(2, 2), tilePosition(1, 2)})

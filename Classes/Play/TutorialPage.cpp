@@ -9,6 +9,7 @@
 #include "Widgets/AletView.h"
 #include "Widgets/LabelFit.h"
 #include "actions/Action.h"
+#include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Settings.h"
 
@@ -107,7 +108,7 @@ LevelCenterView* TutorialPage::getCenterView() {
 Label* TutorialPage::getCenterLabel() {
     if (!hintLabel) {
         hintLabel = Label::createWithTTF("All numbers must match", "fonts/hamburg-demibold.ttf",
-                                         MRSpaceDirector::getInstance()->getScaledFontSize(kHintFontSize));
+                                         spaceDirector->getScaledFontSize(kHintFontSize));
         hintLabel->setColor(Color3B(255, 255, 255));
     }
     return hintLabel;
@@ -182,11 +183,11 @@ void TutorialPage::didStep(int stepCount, direction) {
     LevelLogic* logic = getGameLogic();
     logic->excludeHighestTiles(true);
     if (!logic->didwin()) return;
-    AudioManager::getInstance()->playSound(Audio::finalSound);
+    audioManager->playSound(Audio::finalSound);
     logic->doWinActionForAllTiles();
     getCenterLabel()->setVisible(false);
     for (tilePosition p : {tilePosition(2, 0), tilePosition(2, 1), tilePosition(1, 0)}) hideArrowAt(p);
-    if (tutorialNumber == 1) Settings::getInstance()->setBoolForKey("tutorial", true);
+    if (tutorialNumber == 1) Settings::getInstance()->setBoolForKey(SettingsKeys::tutorial, true);
     scheduleAlert(tutorialNumber != 0);
 }
 

@@ -11,6 +11,8 @@
 #include "Play/LevelCenterView.h"
 #include "Play/LevelHeader.h"
 #include "Play/LevelLogic.h"
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRGesture.h"
 #include "Widgets/Page.h"
 #include "scene/Label.h"
@@ -84,4 +86,8 @@ protected:
     int tutorialNumber = 0;
     // Owns the board values the board shows.
     std::unique_ptr<LevelDataModel> tutorialRecord;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -4,11 +4,11 @@
 #include "services/Audio.h"
 
 std::shared_ptr<AudioManager> AudioManager::getInstance() {
-    return engine::Context::require("AudioManager").shared<AudioManager>();
+    return engine::Context::service<AudioManager>("AudioManager");
 }
 
 void AudioManager::resetForTests() {
-    if (auto* context = engine::Context::current()) context->dropShared<AudioManager>();
+    if (auto* context = engine::Context::current()) context->install(std::make_shared<AudioManager>());
 }
 
 AudioManager::AudioManager() : musicEnabled(false), soundsEnabled(false), fileSuffix(".ogg") {

@@ -14,8 +14,9 @@ enum music : int { defaultMusic = 0 };
 
 class AudioManager {
 public:
-    // The one instance of the engine context: made (and its effects
-    // preloaded) on the first call inside it, gone with it.
+    // The one installed in the engine context (installGameAudio); never
+    // makes one: with none, logs one line and aborts. Making one preloads
+    // its effects on the context's audio device.
     static std::shared_ptr<AudioManager> getInstance();
     AudioManager();
 
@@ -33,7 +34,8 @@ public:
     std::string getSoundsFileName(Audio::sounds sound);
     std::string getMusicFileName(Audio::music music);
 
-    // Tests start each case with a fresh manager (switches off, preloads again).
+    // Tests start each case with a fresh manager (switches off, preloads
+    // again): installs a new one in the running context.
     static void resetForTests();
 
 private:

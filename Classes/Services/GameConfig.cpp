@@ -2,15 +2,13 @@
 
 #include <rapidjson/document.h>
 
+#include "base/Context.h"
 #include "base/Log.h"
 #include "json/Json.h"
 #include "services/Files.h"
 
 namespace {
-GameConfig& values() {
-    static GameConfig config;
-    return config;
-}
+GameConfig& values() { return *engine::Context::service<GameConfig>("GameConfig"); }
 
 // Replaces `into` by the member's text when the member is a non-empty string.
 void take(const rapidjson::Value& doc, const char* name, std::string& into) {
@@ -22,7 +20,9 @@ void take(const rapidjson::Value& doc, const char* name, std::string& into) {
 
 GameConfig& GameConfig::get() { return values(); }
 
-void GameConfig::resetForTests() { values() = GameConfig(); }
+void GameConfig::resetForTests() {
+    if (auto* context = engine::Context::current()) context->install(std::make_shared<GameConfig>());
+}
 
 bool GameConfig::load(const std::string& resourceName) {
     const std::string path = engine::Files::getInstance()->fullPathForFilename(resourceName);

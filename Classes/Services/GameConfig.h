@@ -14,14 +14,15 @@ struct GameConfig {
     // read from config.json, so a shipped build cannot switch it on.
     bool composerEnabled = false;
 
-    // The process-wide values (the defaults until load() read a file).
+    // The values installed in the engine context (installGameServices; the
+    // defaults until load() read a file). With none, logs one line and aborts.
     static GameConfig& get();
     // Reads the named resource file. Every member it names with a non-empty
     // string replaces the default; anything else keeps it. A file that is
     // missing or does not parse as a JSON object logs one line and answers
     // false, leaving the defaults.
     static bool load(const std::string& resourceName = "config.json");
-    // Back to the built-in values (tests).
+    // Back to the built-in values (tests): installs fresh ones.
     static void resetForTests();
 
     // "market://details?id=" followed by the store identifier.

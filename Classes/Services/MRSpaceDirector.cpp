@@ -5,11 +5,11 @@
 #include "scene/Director.h"
 
 std::shared_ptr<MRSpaceDirector> MRSpaceDirector::getInstance() {
-    return engine::Context::require("MRSpaceDirector").shared<MRSpaceDirector>();
+    return engine::Context::service<MRSpaceDirector>("MRSpaceDirector");
 }
 
 void MRSpaceDirector::resetForTests() {
-    if (auto* context = engine::Context::current()) context->dropShared<MRSpaceDirector>();
+    if (auto* context = engine::Context::current()) context->install(std::make_shared<MRSpaceDirector>());
 }
 
 engine::Size MRSpaceDirector::getDeviceSize() {

@@ -9,8 +9,8 @@
 
 class MRSpaceDirector {
 public:
-    // The one instance of the engine context: made on the first call inside
-    // it, gone with it.
+    // The one installed in the engine context (installGameServices); never
+    // makes one: with none, logs one line and aborts.
     static std::shared_ptr<MRSpaceDirector> getInstance();
 
     // The drawing surface's frame size in pixels, as it is now; (0, 0)
@@ -25,7 +25,8 @@ public:
     // content scale factor.
     float getScaledFontSize(float size);
 
-    // Tests start each case with a fresh instance (nothing cached).
+    // Tests start each case with a fresh instance (nothing cached): installs
+    // a new one in the running context.
     static void resetForTests();
 
 private:

@@ -1,18 +1,17 @@
 #include "Services/NativeHelper.h"
 
-#include "Services/GameConfig.h"
+#include "base/Context.h"
 #include "services/Platform.h"
 
 namespace {
-std::string& hostClassPath() {
-    static std::string path = GameConfig().hostActivityClassPath;
-    return path;
+std::string& installedClassPath() {
+    return engine::Context::service<NativeHelper>("NativeHelper")->hostClassPath;
 }
 }  // namespace
 
-const std::string& NativeHelper::getHostClassPath() { return hostClassPath(); }
+const std::string& NativeHelper::getHostClassPath() { return installedClassPath(); }
 
-void NativeHelper::setHostClassPath(const std::string& classPath) { hostClassPath() = classPath; }
+void NativeHelper::setHostClassPath(const std::string& classPath) { installedClassPath() = classPath; }
 
 void NativeHelper::callStaticVoidMethod(const std::string& method, const std::string& signature,
                                         const std::vector<std::string>& args) {

@@ -6,8 +6,10 @@
 
 class NativeHelper {
 public:
-    // The host activity's class path: GameConfig's built-in one until
-    // start-up sets the configured one.
+    // The host activity's class path, kept by the one NativeHelper installed
+    // in the engine context (installGameServices): GameConfig's built-in one
+    // until start-up sets the configured one. With none installed, logs one
+    // line and aborts.
     static const std::string& getHostClassPath();
     static void setHostClassPath(const std::string& classPath);
 
@@ -29,4 +31,6 @@ public:
 
     static constexpr const char* kNoArgs = "()V";
     static constexpr const char* kStringArg = "(Ljava/lang/String;)V";
+
+    std::string hostClassPath;
 };

@@ -4,20 +4,13 @@
 
 #include "base/Context.h"
 
-namespace {
-// The context's slot for the navigation: made empty on first use, torn down
-// with the context's other game objects.
-struct InstalledNavigation {
-    std::unique_ptr<Navigation> navigation;
-};
-}  // namespace
-
+// The navigation is one of the context's game objects, torn down with them.
 Navigation& Navigation::get() {
-    auto slot = engine::Context::require("Navigation").shared<InstalledNavigation>();
-    if (!slot->navigation) engine::Context::fail("Navigation", "no screens installed");
-    return *slot->navigation;
+    auto navigation = engine::Context::require("Navigation").find<Navigation>();
+    if (!navigation) engine::Context::fail("Navigation", "no screens installed");
+    return *navigation;
 }
 
 void Navigation::install(std::unique_ptr<Navigation> navigation) {
-    engine::Context::require("Navigation").shared<InstalledNavigation>()->navigation = std::move(navigation);
+    engine::Context::require("Navigation").install(std::shared_ptr<Navigation>(std::move(navigation)));
 }

@@ -3,9 +3,9 @@
 #include "base/Context.h"
 
 std::shared_ptr<SharedData> SharedData::getInstance() {
-    return engine::Context::require("SharedData").shared<SharedData>();
+    return engine::Context::service<SharedData>("SharedData");
 }
 
 void SharedData::destroyInstance() {
-    if (auto* context = engine::Context::current()) context->dropShared<SharedData>();
+    if (auto* context = engine::Context::current()) context->install(std::make_shared<SharedData>());
 }

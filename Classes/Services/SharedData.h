@@ -4,9 +4,10 @@
 #include <memory>
 
 struct SharedData {
-    // Made on the first call inside the engine context, gone with it.
+    // The one installed in the engine context (installGameServices); never
+    // makes one: with none, logs one line and aborts.
     static std::shared_ptr<SharedData> getInstance();
-    // Drops the instance so the next getInstance() starts fresh (tests).
+    // Installs a fresh one, so the flag starts down again (tests).
     static void destroyInstance();
 
     bool showNewLevelsComing = false;

@@ -21,8 +21,6 @@ constexpr Color3B kNoticeRed(255, 96, 80);
 
 enum AlertTitle { kWinTitle, kCenterTitle };
 
-float scaled(float size) { return MRSpaceDirector::getInstance()->getScaledFontSize(size); }
-
 MRButton* makeButton(const char* picture, const std::string& text, float fontSize) {
     MRButton* b = MRButton::createWithImage(picture);
     if (!b) return nullptr;
@@ -73,7 +71,7 @@ AletView* AletView::createWitRect(const Rect& rect) {
 
 void AletView::setScoreLine(const std::string& text) {
     if (!scoreLabel) {
-        scoreLabel = Label::createWithTTF(text, kHamburg, scaled(36));
+        scoreLabel = Label::createWithTTF(text, kHamburg, spaceDirector->getScaledFontSize(36));
         scoreLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
         getCenterView()->addChild(scoreLabel.get());
     }
@@ -87,7 +85,7 @@ void AletView::setScoreLine(const std::string& text) {
 
 void AletView::setNoticeLine(const std::string& text) {
     if (!noticeLabel) {
-        noticeLabel = Label::createWithTTF(text, kHamburg, scaled(30));
+        noticeLabel = Label::createWithTTF(text, kHamburg, spaceDirector->getScaledFontSize(30));
         noticeLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
         noticeLabel->setColor(kNoticeRed);
         // Red on the dimmed tiles reads badly: a dark band behind the line.
@@ -208,7 +206,7 @@ void AletView::addOfferBands(const AlertRow& row) {
     offerButtonBand->setAnchorPoint(Vec2(0, 1));
     offerButtonBand->setPosition(0, 0);
     offerBand->addChild(offerButtonBand);
-    offerLabel = Label::createWithTTF(row.offerText, kHamburg, scaled(55));
+    offerLabel = Label::createWithTTF(row.offerText, kHamburg, spaceDirector->getScaledFontSize(55));
     Size ob = offerBand->getContentSize();
     offerLabel->setPosition(ob.width / 2, ob.height / 2);
     offerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -276,7 +274,7 @@ MRButton* AletView::getPlayHardModeButton() {
 
 Label* AletView::getRightLabel() {
     if (!rightLabel) {
-        rightLabel = Label::createWithTTF("Level Completed", kHamburg, scaled(70));
+        rightLabel = Label::createWithTTF("Level Completed", kHamburg, spaceDirector->getScaledFontSize(70));
         rightLabel->setAnchorPoint(Vec2(1.125f, 0.4f));
     }
     return rightLabel.get();
@@ -284,7 +282,8 @@ Label* AletView::getRightLabel() {
 
 Label* AletView::getCenterLabel() {
     if (!centerLabel) {
-        centerLabel = Label::createWithTTF("Chapter is locked", kHamburg, scaled(80));
+        centerLabel =
+            Label::createWithTTF("Chapter is locked", kHamburg, spaceDirector->getScaledFontSize(80));
         centerLabel->setAnchorPoint(Vec2(0.5f, 0.2f));
     }
     return centerLabel.get();
@@ -292,7 +291,7 @@ Label* AletView::getCenterLabel() {
 
 Label* AletView::getCenterBottomLabel() {
     if (!centerBottomLabel) {
-        centerBottomLabel = Label::createWithTTF("Center", kKalinga, scaled(50));
+        centerBottomLabel = Label::createWithTTF("Center", kKalinga, spaceDirector->getScaledFontSize(50));
         centerBottomLabel->setAnchorPoint(Vec2(0.5f, 0.6f));
     }
     return centerBottomLabel.get();
@@ -300,7 +299,7 @@ Label* AletView::getCenterBottomLabel() {
 
 Label* AletView::getLeftLabel() {
     if (!leftLabel) {
-        leftLabel = Label::createWithTTF("Level", kKalinga, scaled(80));
+        leftLabel = Label::createWithTTF("Level", kKalinga, spaceDirector->getScaledFontSize(80));
         leftLabel->setAnchorPoint(Vec2(-0.2f, 0.5f));
     }
     return leftLabel.get();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRButton.h"
 #include "Widgets/MRGesture.h"
 #include "scene/Label.h"
@@ -97,4 +98,8 @@ private:
     engine::Sprite* offerBand = nullptr;        // child of the panel
     engine::Sprite* offerButtonBand = nullptr;  // child of the offer band
     engine::Label* offerLabel = nullptr;        // child of the offer band
+
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -2,6 +2,7 @@
 
 #include "Services/AudioManager.h"
 #include "Services/MRSpaceDirector.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using namespace engine;
@@ -29,7 +30,7 @@ bool LevelsMenuHeader::init() {
 Label* LevelsMenuHeader::getLeftTitleLabel() {
     if (!leftTitleLabel) {
         leftTitleLabel = Label::createWithTTF("Select", "fonts/hamburg-demibold.ttf",
-                                              MRSpaceDirector::getInstance()->getScaledFontSize(90));
+                                              spaceDirector->getScaledFontSize(90));
         leftTitleLabel->setAnchorPoint(Vec2(0, 0));
         leftTitleLabel->setPosition(getMarginLeftRight(), getMarginBottom() / 8);
         leftTitleLabel->setColor(kTitleColor);
@@ -39,8 +40,8 @@ Label* LevelsMenuHeader::getLeftTitleLabel() {
 
 Label* LevelsMenuHeader::getRightTitleLabel() {
     if (!rightTitleLabel) {
-        rightTitleLabel = Label::createWithTTF("Level", "fonts/kalinga_2.ttf",
-                                               MRSpaceDirector::getInstance()->getScaledFontSize(90));
+        rightTitleLabel =
+            Label::createWithTTF("Level", "fonts/kalinga_2.ttf", spaceDirector->getScaledFontSize(90));
         rightTitleLabel->setAnchorPoint(Vec2(1, 0.225f));
         rightTitleLabel->setPosition(getContentSize().width - getMarginLeftRight(), getMarginBottom() / 8);
         rightTitleLabel->setColor(kTitleColor);
@@ -54,7 +55,7 @@ MRButtonToggle* LevelsMenuHeader::getSoundsToggle() {
         Size s = getContentSize();
         soundsToggle->setPosition(0.87f * s.width, 0.92f * s.height);
         soundsToggle->setCallback([this](int index) { swithSounds(index); });
-        soundsToggle->setIndex(AudioManager::getInstance()->isSoundEnabled() ? 1 : 0);
+        soundsToggle->setIndex(audioManager->isSoundEnabled() ? 1 : 0);
     }
     return soundsToggle;
 }
@@ -62,8 +63,8 @@ MRButtonToggle* LevelsMenuHeader::getSoundsToggle() {
 void LevelsMenuHeader::swithSounds(int index) {
     if (index != 0 && index != 1) return;
     bool on = index == 1;
-    AudioManager::getInstance()->setSoundsEnable(on);
-    Settings::getInstance()->setBoolForKey("Sounds", on);
+    audioManager->setSoundsEnable(on);
+    Settings::getInstance()->setBoolForKey(SettingsKeys::Sounds, on);
 }
 
 void LevelsMenuHeader::reloadCompletedLevelsField() {}

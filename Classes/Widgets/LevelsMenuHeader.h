@@ -2,6 +2,10 @@
 // Top band of the level-select screens: the centred title "Level Select".
 // It also builds a second title and the sound toggle, which the play
 // screens' header shows.
+#include <memory>
+
+#include "Services/AudioManager.h"
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/Header.h"
 #include "Widgets/MRButtonToggle.h"
 #include "scene/Label.h"
@@ -24,4 +28,8 @@ protected:
     MRButtonToggle* soundsToggle = nullptr;
     engine::Label* leftTitleLabel = nullptr;
     engine::Label* rightTitleLabel = nullptr;
+
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<AudioManager> audioManager = AudioManager::getInstance();
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -102,7 +102,7 @@ void MRButton::setLabelString(const std::string& text) {
 }
 
 void MRButton::setLabelSize(int s) {
-    getLabel()->setFontSize(MRSpaceDirector::getInstance()->getScaledFontSize(static_cast<float>(s)));
+    getLabel()->setFontSize(spaceDirector->getScaledFontSize(static_cast<float>(s)));
     reloadContentSize();
 }
 
@@ -111,7 +111,7 @@ void MRButton::setTTFFont(const std::string& fontFile, float s) {
     std::string text = old->getString();
     Color3B color = old->getColor();
     old->removeFromParent();
-    label = Label::createWithTTF(text, fontFile, MRSpaceDirector::getInstance()->getScaledFontSize(s));
+    label = Label::createWithTTF(text, fontFile, spaceDirector->getScaledFontSize(s));
     if (!label) {
         label = nullptr;
         return;

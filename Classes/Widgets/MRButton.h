@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Services/MRSpaceDirector.h"
 #include "Widgets/MRGesture.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
@@ -92,4 +93,8 @@ private:
     float pressedScale = 0.9f;
     bool hasPicture = false;  // created with a picture or given one by setImage
     bool sizing = false;      // the button is setting its own texture rectangle
+
+protected:
+    // The game's services it uses, taken from the engine context as it is made.
+    std::shared_ptr<MRSpaceDirector> spaceDirector = MRSpaceDirector::getInstance();
 };

@@ -11,6 +11,7 @@
 #include "services/Audio.h"
 #include "services/Background.h"
 #include "services/Files.h"
+#include "services/Http.h"
 #include "services/Platform.h"
 #include "services/Settings.h"
 
@@ -52,10 +53,12 @@ Context::Context()
 Context::~Context() {
     // No job may still run while what it was asked for is torn down.
     background_.reset();
-    dropAllShared();
+    httpTransport_.reset();
     // The Director stays reachable while it tears down: dying nodes
-    // unregister their actions, timers and listeners from it.
+    // unregister their actions, timers and listeners from it. Screens that
+    // leave the stage still reach the game's services, so those go after.
     director_->tearDown();
+    dropAllShared();
     director_.reset();
     AutoreleasePool::getInstance().clear();
     clearTextures();
@@ -75,6 +78,11 @@ void Context::resetDirector() {
     director_->tearDown();
     director_.reset(new Director());
     AutoreleasePool::getInstance().clear();
+}
+
+void Context::setHttpTransport(std::shared_ptr<HttpTransport> transport) {
+    httpTransport_ = std::move(transport);
+    httpMissingTold_ = false;
 }
 
 void Context::setSettings(std::unique_ptr<Settings> store) { settings_ = std::move(store); }
@@ -108,7 +116,9 @@ std::shared_ptr<void> Context::findShared(std::type_index type) const {
 }
 
 void Context::keepShared(std::type_index type, std::shared_ptr<void> object) {
-    shared_.emplace_back(type, std::move(object));
+    // The one it replaces goes first, so the two never meet in the list.
+    dropShared(type);
+    if (object) shared_.emplace_back(type, std::move(object));
 }
 
 void Context::dropShared(std::type_index type) {

@@ -4,19 +4,23 @@
 // lives at a time. Director::getInstance(), Settings::getInstance(),
 // Files::getInstance() and the other service getters return the current
 // context's service and never create one: with no context they log one line
-// naming the service and abort.
+// naming the service and abort. What stays process-wide is listed, with its
+// reason, in base/Globals.h.
 //
 // The header only names the services, so every layer can reach the context
 // without including the layers above it; Context.cpp owns them all because
 // it decides the order they are torn down in:
 //   0. the worker pool (it tells HTTP transfers in hand to stop and waits
-//      for every job in hand);
-//   1. the game's objects (shared<T>), newest first;
-//   2. the Director: scenes, actions, timers, listeners, the renderer; then
-//      the autorelease pool is drained;
-//   3. the texture cache, the label metrics and font mapping;
-//   4. the audio device, the host backend, the URL opener;
-//   5. the settings store, Files.
+//      for every job in hand), then the HTTP transport;
+//   1. the Director's scenes, actions, timers and listeners (a screen that
+//      leaves the stage may still reach the game's services);
+//   2. the game's objects (install<T>), newest first, while the Director
+//      still answers;
+//   3. the Director itself and the renderer; then the autorelease pool is
+//      drained;
+//   4. the texture cache, the label metrics and font mapping;
+//   5. the audio device, the host backend, the URL opener;
+//   6. the settings store, Files.
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +40,7 @@ class Director;
 class Files;
 class FontMetrics;
 class HostBackend;
+class HttpTransport;
 class Settings;
 class Texture;
 class UrlOpener;
@@ -68,7 +73,10 @@ public:
     void setSettings(std::unique_ptr<Settings> store);
 
     // Jobs run off the main thread (services/Background.h).
-    Background& background() { return *background_; }
+    Background& background() {
+        if (!background_) fail("Background", "the engine context is being torn down");
+        return *background_;
+    }
 
     Files& files() { return *files_; }
     void resetFiles();
@@ -106,18 +114,52 @@ public:
         maxPictureHeight_ = height;
     }
 
-    // The game's own process-wide objects, one per type: made on first use
-    // inside the context, and destroyed with it (before any engine service).
+    // Where the settings store lives when no file is named: the host's
+    // per-user data folder ("" for the working folder), or a whole path that
+    // wins over it (Settings::defaultPath).
+    const std::string& dataFolder() const { return dataFolder_; }
+    void setDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
+    const std::string& settingsPath() const { return settingsPath_; }
+    void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
+
+    // The HTTP transport the host installed; nullptr for none. Shared: a
+    // request in flight keeps the one it started with.
+    const std::shared_ptr<HttpTransport>& httpTransport() const { return httpTransport_; }
+    void setHttpTransport(std::shared_ptr<HttpTransport> transport);
+    // Whether the missing transport was logged yet (once per transport).
+    bool& httpMissingTold() { return httpMissingTold_; }
+
+    // The game's own services, one per type. The host (or a test) installs
+    // each at start-up; nothing is made on first use. Installing a second of
+    // a type destroys the first. They go with the context, newest first,
+    // before any engine service.
     template <class T>
-    std::shared_ptr<T> shared() {
-        if (auto found = findShared(typeid(T))) return std::static_pointer_cast<T>(found);
-        auto made = std::make_shared<T>();
-        keepShared(typeid(T), made);
-        return made;
+    void install(std::shared_ptr<T> object) {
+        keepShared(typeid(T), std::move(object));
     }
-    // Drops the object of type T, if any: the next shared<T>() makes a new one.
+    // The installed object of type T, or nullptr.
     template <class T>
-    void dropShared() {
+    std::shared_ptr<T> find() const {
+        return std::static_pointer_cast<T>(findShared(typeid(T)));
+    }
+    // The installed object of type T. With none, logs "<service>: not
+    // installed in the engine context" and aborts, as the engine's getters do.
+    template <class T>
+    std::shared_ptr<T> installed(const char* service) const {
+        auto found = find<T>();
+        if (!found) fail(service, "not installed in the engine context");
+        return found;
+    }
+    // The live context's object of type T, for the game's getInstance()
+    // accessors: aborts with one line naming the service when there is no
+    // context or nothing installed.
+    template <class T>
+    static std::shared_ptr<T> service(const char* name) {
+        return require(name).installed<T>(name);
+    }
+    // Destroys the installed object of type T, if any.
+    template <class T>
+    void uninstall() {
         dropShared(typeid(T));
     }
 
@@ -142,6 +184,9 @@ private:
     std::unique_ptr<HostBackend> hostBackend_;
     std::unique_ptr<UrlOpener> urlOpener_;
     std::vector<std::string> openedUrls_;
+    std::string dataFolder_, settingsPath_;
+    std::shared_ptr<HttpTransport> httpTransport_;
+    bool httpMissingTold_ = false;
 };
 
 }  // namespace engine

@@ -5,21 +5,14 @@
 
 namespace engine {
 
-namespace {
-
-// Main thread only. Each request holds its own reference, so a transport
-// replaced mid-request lives until that request is done.
-std::shared_ptr<HttpTransport> gTransport;
-bool gToldNoTransport = false;
-
-}  // namespace
-
+// The transport lives in the context (main thread only). Each request holds
+// its own reference, so a transport replaced mid-request lives until that
+// request is done.
 void Http::setTransport(std::unique_ptr<HttpTransport> transport) {
-    gTransport = std::move(transport);
-    gToldNoTransport = false;
+    Context::require("Http").setHttpTransport(std::move(transport));
 }
 
-HttpTransport* Http::getTransport() { return gTransport.get(); }
+HttpTransport* Http::getTransport() { return Context::require("Http").httpTransport().get(); }
 
 HttpRequester::HttpRequester() = default;
 
@@ -31,10 +24,11 @@ void HttpRequester::get(const std::string& url, Callback callback) {
     std::function<void(HttpResponse)> done = [callback = std::move(callback)](HttpResponse response) {
         if (callback) callback(response);
     };
-    std::shared_ptr<HttpTransport> transport = gTransport;
+    Context& context = Context::require("Http");
+    std::shared_ptr<HttpTransport> transport = context.httpTransport();
     if (!transport) {
-        if (!gToldNoTransport) {
-            gToldNoTransport = true;
+        if (!context.httpMissingTold()) {
+            context.httpMissingTold() = true;
             Log::write("Http: no transport installed; requests fail");
         }
         HttpResponse failure;
@@ -49,7 +43,8 @@ void HttpRequester::get(const std::string& url, Callback callback) {
 }
 
 void HttpRequester::clearCookies() {
-    if (gTransport) gTransport->clearCookies();
+    if (Context* context = Context::current())
+        if (const auto& transport = context->httpTransport()) transport->clearCookies();
 }
 
 void HttpRequester::joinAll() {

@@ -33,7 +33,8 @@ public:
 
 class Http {
 public:
-    // Requests already started keep the transport they started with.
+    // The engine context's transport (the host installs it; it goes with
+    // the context). Requests already started keep the one they started with.
     static void setTransport(std::unique_ptr<HttpTransport> transport);
     static HttpTransport* getTransport();  // nullptr when none is installed
 };

@@ -31,9 +31,6 @@ namespace engine {
 
 namespace {
 
-std::string gDefaultPath;
-std::string gDataFolder;
-
 std::string errnoText() { return strerror(errno); }
 
 std::string folderOf(const std::string& path) {
@@ -206,17 +203,22 @@ void Settings::close() {
     if (Context* context = Context::current()) context->setSettings(nullptr);
 }
 
-void Settings::setDefaultPath(const std::string& path) { gDefaultPath = path; }
+// Both paths live in the context: the host installs them with its store.
+void Settings::setDefaultPath(const std::string& path) { Context::require("Settings").setSettingsPath(path); }
 
-void Settings::setDataFolder(const std::string& folder) { gDataFolder = folder; }
+void Settings::setDataFolder(const std::string& folder) {
+    Context::require("Settings").setDataFolder(folder);
+}
 
 std::string Settings::defaultPath() {
-    if (!gDefaultPath.empty()) return gDefaultPath;
-    if (gDataFolder.empty()) {
+    const Context& context = Context::require("Settings");
+    if (!context.settingsPath().empty()) return context.settingsPath();
+    const std::string& folder = context.dataFolder();
+    if (folder.empty()) {
         Log::write("Settings: no per-user data folder, using the working folder");
         return "settings.json";
     }
-    return gDataFolder + (gDataFolder.back() == '/' ? "" : "/") + "settings.json";
+    return folder + (folder.back() == '/' ? "" : "/") + "settings.json";
 }
 
 Settings::Settings(std::string path) : path_(std::move(path)) {

@@ -17,6 +17,7 @@
 // arrays, ...) read as absent too, and are written back as they were until
 // a set replaces them. A store that is a symbolic link is saved through the
 // link, in the folder of the file it points to.
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,17 @@ struct stat;
 
 namespace engine {
 
+// A key that carries the type of its value (K::type: bool, int or
+// std::string) and its stored text (key.name). The store takes such a key
+// only as its own type, so reading or writing it as another does not compile.
+template <class K>
+concept TypedSettingsKey = requires(const K& key) {
+    typename K::type;
+    { key.name } -> std::convertible_to<const char*>;
+};
+template <class K, class T>
+concept SettingsKeyOf = TypedSettingsKey<K> && std::same_as<typename K::type, T>;
+
 class Settings {
 public:
     // The engine context's store. Never opens one: with no context, or no
@@ -37,8 +49,9 @@ public:
     // the host opens defaultPath() or the path it was given.
     static Settings* open(const std::string& path);
     static void close();  // the context's store; nothing without a context
-    // The per-user data folder the host installs (desktop: SDL's); the
-    // default store is settings.json in it. "" = none: the working folder.
+    // The per-user data folder the host installs in the context (desktop:
+    // SDL's); the default store is settings.json in it. "" = none: the
+    // working folder.
     static void setDataFolder(const std::string& folder);
     // A whole path that wins over the data folder.
     static void setDefaultPath(const std::string& path);
@@ -66,6 +79,44 @@ public:
     // failed; the store then holds what it held before.
     bool updateStringForKey(const std::string& key, const std::function<bool(std::string& value)>& change);
     Failure lastFailure() const { return failure_; }
+
+    // The same on typed keys.
+    template <SettingsKeyOf<bool> K>
+    bool getBoolForKey(const K& key, bool fallback = false) const {
+        return getBoolForKey(std::string(key.name), fallback);
+    }
+    template <SettingsKeyOf<int> K>
+    int getIntegerForKey(const K& key, int fallback = 0) const {
+        return getIntegerForKey(std::string(key.name), fallback);
+    }
+    template <SettingsKeyOf<std::string> K>
+    std::string getStringForKey(const K& key, const std::string& fallback = "") const {
+        return getStringForKey(std::string(key.name), fallback);
+    }
+    template <SettingsKeyOf<bool> K>
+    bool setBoolForKey(const K& key, bool value) {
+        return setBoolForKey(std::string(key.name), value);
+    }
+    template <SettingsKeyOf<int> K>
+    bool setIntegerForKey(const K& key, int value) {
+        return setIntegerForKey(std::string(key.name), value);
+    }
+    template <SettingsKeyOf<std::string> K>
+    bool setStringForKey(const K& key, const std::string& value) {
+        return setStringForKey(std::string(key.name), value);
+    }
+    template <SettingsKeyOf<std::string> K>
+    bool updateStringForKey(const K& key, const std::function<bool(std::string& value)>& change) {
+        return updateStringForKey(std::string(key.name), change);
+    }
+    template <TypedSettingsKey K>
+    bool hasKey(const K& key) const {
+        return hasKey(std::string(key.name));
+    }
+    template <TypedSettingsKey K>
+    bool deleteValueForKey(const K& key) {
+        return deleteValueForKey(std::string(key.name));
+    }
 
     const std::string& getPath() const { return path_; }
     // The file the store lives in: the path with every symbolic link followed.

@@ -88,12 +88,20 @@ Harness::Harness(HarnessConfig config) : config_(std::move(config)), context_(st
         nullRenderer_ = r.get();
         d->setRenderer(std::move(r));
     }
+    // Last, as a host installs the game's services once its own are in.
+    if (installer()) installer()(*context_);
 }
 
+std::function<void(Context&)>& Harness::installer() {
+    static std::function<void(Context&)> install;
+    return install;
+}
+
+void Harness::setInstaller(std::function<void(Context&)> install) { installer() = std::move(install); }
+
 Harness::~Harness() {
-    context_.reset();
+    context_.reset();  // the transport with it
     metrics_.reset();
-    Http::setTransport(nullptr);
     audio_ = nullptr;
     host_ = nullptr;
     nullRenderer_ = nullptr;

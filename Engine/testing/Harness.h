@@ -75,6 +75,10 @@ struct HarnessConfig {
 class Harness {
 public:
     explicit Harness(HarnessConfig config = {});
+    // What every Harness installs into its context after the engine's own
+    // services, as a host installs the game's: a test program of the game
+    // sets it once (tests/common/GameInstall.h); engine tests leave it empty.
+    static void setInstaller(std::function<void(Context&)> install);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -119,6 +123,7 @@ public:
     NullRenderer* nullRenderer() const { return nullRenderer_; }
 
 private:
+    static std::function<void(Context&)>& installer();
     HarnessConfig config_;
     std::unique_ptr<FontMetrics> metrics_;  // outlives the context that points at it
     std::unique_ptr<Context> context_;

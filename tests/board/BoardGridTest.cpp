@@ -1,4 +1,5 @@
 // The board grid: geometry, tile placement and lookup, reloading.
+#include "../common/GameInstall.h"
 #include "BoardTestKit.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // Shared by the rules and board suites: a headless engine with a level board
 // on stage, pictures of known sizes, and helpers to drive it with touches.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,9 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <unistd.h>
-
+#include "../common/GameInstall.h"
 #include "Data/LevelDataModel.h"
 #include "Engine.h"
 #include "Play/Board.h"

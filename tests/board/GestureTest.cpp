@@ -1,4 +1,5 @@
 // The swipe recognizer driven by injected touches on a 720-point-wide screen.
+#include "../common/GameInstall.h"
 #include "BoardTestKit.h"
 
 namespace {

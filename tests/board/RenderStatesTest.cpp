@@ -3,6 +3,7 @@
 // probes on the frame check that each state shows its own picture.
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "../common/PixelProbes.h"
 #include "BoardTestKit.h"
 

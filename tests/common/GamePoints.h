@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Engine.h"
+#include "GameInstall.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/LevelsTile.h"
 #include "Menus/MainMenuPage.h"

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "ComposerFixture.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 
@@ -244,7 +245,7 @@ TEST_F(ListsTest, APlayedComposedLevelIsWonWithoutProgressOrAdverts) {
     settle(0.4);
     waitForWinAlert();
     EXPECT_NE(play->getWinAlert(), nullptr);
-    EXPECT_EQ(settings()->getStringForKey("lpass"), "");
+    EXPECT_EQ(settings()->getStringForKey(SettingsKeys::lpass), "");
     EXPECT_EQ(hostCallCount("showIntertitialAds"), 0);
 }
 

@@ -2,6 +2,7 @@
 // list, which then shows the new level.
 #include "../common/FileSizeLimit.h"
 #include "ComposerFixture.h"
+#include "record/SettingsKeys.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -146,7 +147,7 @@ TEST_F(TestPlayTest, GoldStepsRunInvertedAndSaveKeepsTheEditorsStartTile) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(cellCount(shown), 1);
     // The composer's test play is no gold play.
-    EXPECT_FALSE(settings()->getBoolForKey("hardModeDidPlayed"));
+    EXPECT_FALSE(settings()->getBoolForKey(SettingsKeys::hardModeDidPlayed));
 }
 
 TEST_F(TestPlayTest, GoldRestartSetsTheBoardBackAndSaveStaysActive) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"
 #include "Services/MRSpaceDirector.h"

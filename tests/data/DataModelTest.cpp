@@ -3,15 +3,17 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/MRDataModel.h"
 #include "Data/MRGameData.h"
 #include "Data/MRLevelData.h"
 #include "DataTestSupport.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 #include "services/Files.h"
 #include "services/Http.h"
 #include "services/Settings.h"
@@ -110,10 +112,10 @@ TEST_F(DataModelTest, SettingsKeyNeverWrittenReportsFail) {
 }
 
 TEST_F(DataModelTest, ClearedSettingsValueKeepsTheFirstText) {
-    settings()->setStringForKey("lpass", "0,1");
-    MRDataModel model(calls.response(), DATA_SOURCE_SETTINGS, "lpass");
+    settings()->setStringForKey(SettingsKeys::lpass, "0,1");
+    MRDataModel model(calls.response(), DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name);
     model.loadData();
-    settings()->setStringForKey("lpass", "");
+    settings()->setStringForKey(SettingsKeys::lpass, "");
     model.loadData();
     EXPECT_EQ(calls.responses, (std::vector<DATA_RESPONSE_TYPES>{DATA_RESPONSE_SUCCESS, DATA_RESPONSE_SUCCESS}));
     EXPECT_EQ(model.getFileDataResponse(), "0,1");

@@ -1,24 +1,27 @@
 // The composed-levels store, saved from and read back into real boards.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
 #include "Play/Board.h"
+#include "Play/LevelLogic.h"
+#include "Play/LevelMode2Logic.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
 
 namespace {
 
-const char* kClassic = "composedLevels";
-const char* kGold = "composedLevelsMode2";
+const char* kClassic = SettingsKeys::composedLevels.name;
+const char* kGold = SettingsKeys::composedLevelsMode2.name;
 
 // A board built from one record's text, as a test-play screen builds it.
 struct BoardFromRecord {
@@ -101,6 +104,33 @@ TEST_F(ComposeTest, SavedLevelsReadBackAsTheBoardsTheyCameFrom) {
         const tilePosition expected = std::string(c.key) == kClassic ? c.marker : original->initialPosition;
         EXPECT_EQ(again->getFirstActiveTilePos(), expected) << c.record;
     }
+}
+
+// A board saves what the rules last told it, mid-move too, and never what
+// its tiles' labels say: the classic record starts on the marker's present
+// tile, the gold one where the board values start.
+TEST_F(ComposeTest, ABoardSavesTheStateItWasLastToldToShow) {
+    BoardFromRecord classic(kThree);  // marker at row 2, column 1
+    LevelLogic classicRules(classic.board.get(), nullptr);
+    classicRules.swipe(DIRECTION_RIGHT);
+    classic.board->getTileAt(tilePosition(2, 2))->getValueLabel()->setString("9");
+    ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).saveLevelWithBoard(classic.board.get()));
+    EXPECT_EQ(stored(), R"({"number------------------":1,"contents":[1,2,2,0,1,0,1,2,1],)"
+                        R"("initialSelected":{"x":2,"y":0}})");
+
+    BoardFromRecord gold(R"({"contents":["b3",3,"d0",1,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})");
+    LevelMode2Logic goldRules(gold.board.get(), nullptr);
+    goldRules.swipe(DIRECTION_UP);  // row 0 to row 1: the light 1 goes up
+    ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, kGold).saveLevelWithBoard(gold.board.get()));
+    EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",2,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})");
+    // A change reversed on its tile is what the board shows, and so what it saves.
+    goldRules.undoExcludeBrickTilesWithActiveTile(gold.board->getTileAt(tilePosition(1, 0)));
+    ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, kGold).saveLevelWithBoard(gold.board.get()));
+    EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",2,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}},)"
+                             R"({"contents":["b3",3,"d0",1,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})");
+
+    EXPECT_FALSE(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).saveLevelWithBoard(nullptr));
+    EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 1);
 }
 
 // A level another game saved after this store was made is kept, counted in
@@ -275,8 +305,8 @@ TEST_F(ComposeTest, DeepRecordsAreRewrittenWithoutRecursion) {
 
 TEST_F(ComposeTest, OtherKeysSaveNothing) {
     BoardFromRecord b(kThree);
-    save(b, "lpass");
-    EXPECT_FALSE(settings()->hasKey("lpass"));
+    save(b, SettingsKeys::lpass.name);
+    EXPECT_FALSE(settings()->hasKey(SettingsKeys::lpass));
     EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
 #include "base/Log.h"

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/BoardData.h"
 #include "Data/LevelsDataModel.h"
 #include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 #include "services/Files.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
@@ -74,6 +76,18 @@ TEST_F(CatalogueTest, RecordsWrapTheElementAtTheirIndex) {
     EXPECT_EQ(record->getLevelIndex(), 0);
     EXPECT_EQ(record->getLevelsCount(), 0);
     EXPECT_EQ(record->getBoardData()->getTileValueForAt(tilePosition(2, 0)), "17");
+}
+
+// The decoded element at an index; outside the catalogue a record with no
+// members, as the records handed out there.
+TEST_F(CatalogueTest, LevelObjectIsTheDecodedElementAtItsIndex) {
+    auto catalogue = load(catalogueText(20));
+    const LevelValues object = catalogue->getLevelObjectAtIndex(17);
+    EXPECT_EQ(object.number, 18);
+    EXPECT_EQ(object, catalogue->getLevelDataAtIndex(17)->getValues());
+    EXPECT_NE(object, catalogue->getLevelObjectAtIndex(16));
+    for (int index : {-1, 20, 1 << 30})
+        EXPECT_EQ(catalogue->getLevelObjectAtIndex(index), LevelValues{}) << index;
 }
 
 // A file that is no catalogue: no levels, one log line that names the file
@@ -204,7 +218,7 @@ class NextLevelTest : public CatalogueTest, public ::testing::WithParamInterface
 
 TEST_P(NextLevelTest, ChoosesTheLevelToPlayNext) {
     const NextCase& c = GetParam();
-    setPassed("lpass", c.passed);
+    setPassed(SettingsKeys::lpass.name, c.passed);
     auto catalogue = load(catalogueText(c.levels));
     std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(c.index, GAME_MODE_CLASSIC));
     EXPECT_EQ(next->getLevelIndex(), c.expected);
@@ -229,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueTest, LockedPageLogsEachIdLookedAt) {
-    setPassed("lpass", "0,1,2,15");
+    setPassed(SettingsKeys::lpass.name, "0,1,2,15");
     auto catalogue = load(catalogueText(40));
     engine::Log::clear();
     std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(15, GAME_MODE_CLASSIC));
@@ -238,17 +252,17 @@ TEST_F(CatalogueTest, LockedPageLogsEachIdLookedAt) {
 }
 
 TEST_F(CatalogueTest, ModesKeepTheirOwnProgress) {
-    setPassed("lpass_mode2", passedText(0, 16));
+    setPassed(SettingsKeys::lpass_mode2.name, passedText(0, 16));
     auto catalogue = load(catalogueText(16));
     EXPECT_TRUE(catalogue->allLevelsPassed(GAME_MODE_GOLD));
     EXPECT_FALSE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
-    setPassed("lpass", passedText(0, 15));
+    setPassed(SettingsKeys::lpass.name, passedText(0, 15));
     EXPECT_FALSE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
-    setPassed("lpass", passedText(0, 16));
+    setPassed(SettingsKeys::lpass.name, passedText(0, 16));
     EXPECT_TRUE(catalogue->allLevelsPassed(GAME_MODE_CLASSIC));
 
     // Gold progress opens no classic page: page 1 stays locked in classic.
-    setPassed("lpass", "15");
+    setPassed(SettingsKeys::lpass.name, "15");
     std::unique_ptr<LevelDataModel> next(catalogue->getNextLevelDataAfter(15, GAME_MODE_CLASSIC));
     EXPECT_EQ(next->getLevelIndex(), 0);
 }

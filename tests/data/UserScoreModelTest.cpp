@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "Data/UserScoreModel.h"
 #include "DataTestSupport.h"
 #include "base/Log.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
 
@@ -18,8 +20,10 @@ using datatest::passedText;
 class ProgressTest : public ::testing::Test {
 protected:
     engine::Settings* settings() { return engine::Settings::getInstance(); }
-    std::string stored(const std::string& key = "lpass") { return settings()->getStringForKey(key); }
-    UserScoreModel with(const std::string& text, const std::string& key = "lpass") {
+    std::string stored(const std::string& key = SettingsKeys::lpass.name) {
+        return settings()->getStringForKey(key);
+    }
+    UserScoreModel with(const std::string& text, const std::string& key = SettingsKeys::lpass.name) {
         settings()->setStringForKey(key, text);
         return UserScoreModel(DATA_SOURCE_SETTINGS, key);
     }
@@ -27,19 +31,19 @@ protected:
 };
 
 TEST_F(ProgressTest, SavesAppendInTheOrderFirstPassed) {
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(5);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(5);
     EXPECT_EQ(stored(), "5");
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(3);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(3);
     EXPECT_EQ(stored(), "5,3");
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(5);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(5);
     EXPECT_EQ(stored(), "5,3");
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(53);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(53);
     EXPECT_EQ(stored(), "5,3,53");
 }
 
 TEST_F(ProgressTest, AnOlderObjectNeverWritesAwayANewerSave) {
-    UserScoreModel early(DATA_SOURCE_SETTINGS, "lpass");  // loaded while empty
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(5);
+    UserScoreModel early(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name);  // loaded while empty
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(5);
     early.saveLevelWithId(3);
     EXPECT_EQ(stored(), "5,3");
     early.saveLevelWithId(5);  // passed meanwhile: not written twice
@@ -52,12 +56,13 @@ TEST_F(ProgressTest, AnOlderObjectNeverWritesAwayANewerSave) {
 // holds one) saves in between: the next save builds on it, and the saving
 // object answers with both.
 TEST_F(ProgressTest, ASaveBuildsOnWhatAnotherGameSaved) {
-    UserScoreModel mine(DATA_SOURCE_SETTINGS, "lpass");
+    UserScoreModel mine(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name);
     ASSERT_TRUE(mine.saveLevelWithId(0));
     engine::Settings other(settings()->getFilePath());
-    ASSERT_TRUE(other.setStringForKey("lpass", other.getStringForKey("lpass") + ",1"));
+    ASSERT_TRUE(
+        other.setStringForKey(SettingsKeys::lpass, other.getStringForKey(SettingsKeys::lpass) + ",1"));
     EXPECT_TRUE(mine.saveLevelWithId(2));
-    EXPECT_EQ(engine::Settings(settings()->getFilePath()).getStringForKey("lpass"), "0,1,2");
+    EXPECT_EQ(engine::Settings(settings()->getFilePath()).getStringForKey(SettingsKeys::lpass), "0,1,2");
     EXPECT_TRUE(mine.levelIsPassed(1));
     EXPECT_TRUE(mine.saveLevelWithId(1));  // passed by the other game: nothing to write
     EXPECT_EQ(stored(), "0,1,2");
@@ -123,10 +128,10 @@ TEST_F(ProgressTest, ChapterPassedOnlyWithAllSixteen) {
 }
 
 TEST_F(ProgressTest, ModesAreIndependent) {
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass_mode2").saveLevelWithId(0);
-    EXPECT_TRUE(UserScoreModel(DATA_SOURCE_SETTINGS, "lpass_mode2").levelIsPassed(0));
-    EXPECT_FALSE(UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").levelIsPassed(0));
-    EXPECT_EQ(stored("lpass"), "");
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass_mode2.name).saveLevelWithId(0);
+    EXPECT_TRUE(UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass_mode2.name).levelIsPassed(0));
+    EXPECT_FALSE(UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).levelIsPassed(0));
+    EXPECT_EQ(stored(SettingsKeys::lpass.name), "");
 }
 
 TEST_F(ProgressTest, EmptyKeyLoadsAndSavesNothing) {
@@ -137,16 +142,16 @@ TEST_F(ProgressTest, EmptyKeyLoadsAndSavesNothing) {
     score.saveLevelWithId(4);
     EXPECT_FALSE(settings()->hasKey(""));
     // Indexes are never stored with a sign.
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(-1);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(-1);
     EXPECT_EQ(stored(), "");
 }
 
 TEST_F(ProgressTest, ProgressSurvivesReopeningTheStore) {
-    UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").saveLevelWithId(12);
+    UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).saveLevelWithId(12);
     const std::string path = settings()->getPath();
     engine::Settings::close();
     engine::Settings::open(path);
-    EXPECT_TRUE(UserScoreModel(DATA_SOURCE_SETTINGS, "lpass").levelIsPassed(12));
+    EXPECT_TRUE(UserScoreModel(DATA_SOURCE_SETTINGS, SettingsKeys::lpass.name).levelIsPassed(12));
 }
 
 }  // namespace

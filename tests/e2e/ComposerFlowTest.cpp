@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "Composer/LevelComposeMode2Page.h"
 #include "Composer/LevelComposePage.h"
@@ -24,6 +25,7 @@
 #include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -190,13 +192,15 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
                  "shot test_play_gold\n" + tap(c.save, 0.5) + "shot list_gold\n");
     RunResult run = runQuenbo(composer(dir, settings, script1), dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(stringKey(settings, "composedLevels"), kClassicRecord);
-    EXPECT_EQ(stringKey(settings, "composedLevelsMode2"), kGoldRecord);
+    EXPECT_EQ(stringKey(settings, SettingsKeys::composedLevels.name), kClassicRecord);
+    EXPECT_EQ(stringKey(settings, SettingsKeys::composedLevelsMode2.name), kGoldRecord);
 
     const auto grid = probeGrid(kW, kH);
     const auto emptyList = probeList("{}", false, grid);
-    const auto classicList = probeList(settingsWith("composedLevels", kClassicRecord), false, grid);
-    const auto goldList = probeList(settingsWith("composedLevelsMode2", kGoldRecord), true, grid);
+    const auto classicList =
+        probeList(settingsWith(SettingsKeys::composedLevels.name, kClassicRecord), false, grid);
+    const auto goldList =
+        probeList(settingsWith(SettingsKeys::composedLevelsMode2.name, kGoldRecord), true, grid);
     EXPECT_LE(differing(probeShot(dir / "shots" / "list_empty.png", {kW, kH}, grid), emptyList), 3);
     EXPECT_LE(differing(probeShot(dir / "shots" / "list_classic.png", {kW, kH}, grid), classicList), 3);
     EXPECT_LE(differing(probeShot(dir / "shots" / "list_gold.png", {kW, kH}, grid), goldList), 3);
@@ -227,11 +231,11 @@ TEST(ComposerFlow, ComposeImportPlayAndDelete) {
     ASSERT_EQ(run.status, 0) << run.output;
     // Both wins raised their alert (the offer counter counts alerts) and
     // saved no progress.
-    EXPECT_EQ(intKey(settings, "offerGameCounter"), 2);
-    EXPECT_EQ(stringKey(settings, "lpass"), "<absent>");
-    EXPECT_EQ(stringKey(settings, "lpass_mode2"), "<absent>");
-    EXPECT_EQ(stringKey(settings, "composedLevels"), "");
-    EXPECT_EQ(stringKey(settings, "composedLevelsMode2"), kGoldRecord);
+    EXPECT_EQ(intKey(settings, SettingsKeys::offerGameCounter.name), 2);
+    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass.name), "<absent>");
+    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass_mode2.name), "<absent>");
+    EXPECT_EQ(stringKey(settings, SettingsKeys::composedLevels.name), "");
+    EXPECT_EQ(stringKey(settings, SettingsKeys::composedLevelsMode2.name), kGoldRecord);
     // Below the header, whose title now reads "Composed Level": the grid is empty.
     std::vector<Point> below;
     for (const Point& p : grid)
@@ -274,7 +278,7 @@ TEST(ComposerFlow, WithoutTheOptionTheMenuIsThePlainOneAndTheCornerTapDoesNothin
     const std::vector<Point> corner{{C().compose.x - 70, C().compose.y}};
     EXPECT_EQ(differing(menu(false, corner), menu(true, corner)), 1)
         << "the probe must see the Compose button";
-    EXPECT_EQ(stringKey(settings, "composedLevels"), "<absent>");
+    EXPECT_EQ(stringKey(settings, SettingsKeys::composedLevels.name), "<absent>");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "E2eSupport.h"
 #include "Menus/LevelsMode2Page.h"
@@ -18,6 +19,7 @@
 #include "ShotProbes.h"
 #include "backends/sdl/SdlBackend.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -67,7 +69,8 @@ std::vector<engine::Color4B> probeScreen(const std::string& settingsJson, const 
         auto space = MRSpaceDirector::getInstance();
         engine::Files::getInstance()->setSearchPaths(space->getResourceSearchPaths());
         engine::Director::getInstance()->setContentScaleFactor(space->getContentScaleFactor());
-        AudioManager::getInstance()->setSoundsEnable(engine::Settings::getInstance()->getBoolForKey("Sounds"));
+        AudioManager::getInstance()->setSoundsEnable(
+            engine::Settings::getInstance()->getBoolForKey(SettingsKeys::Sounds));
         h.runScene(make());
         h.advance(1.5);
         out = readProbes(at);
@@ -102,10 +105,11 @@ TEST(GameFlow, FirstLaunchPlaysBothTutorialsAndReachesBothLevelSelects) {
     ASSERT_EQ(run.status, 0) << run.output;
 
     rapidjson::Document s = readSettings(settings);
-    EXPECT_TRUE(boolKey(s, "tutorial"));
-    EXPECT_TRUE(boolKey(s, "tutorialMode2"));
-    EXPECT_TRUE(boolKey(s, "hardModeDidPlayed"));
-    EXPECT_TRUE(boolKey(s, "Sounds")) << "an unfinished classic tutorial turns sound on at launch";
+    EXPECT_TRUE(boolKey(s, SettingsKeys::tutorial.name));
+    EXPECT_TRUE(boolKey(s, SettingsKeys::tutorialMode2.name));
+    EXPECT_TRUE(boolKey(s, SettingsKeys::hardModeDidPlayed.name));
+    EXPECT_TRUE(boolKey(s, SettingsKeys::Sounds.name))
+        << "an unfinished classic tutorial turns sound on at launch";
 
     const auto grid = probeGrid(kW, kH);
     const std::string done = R"({"tutorial": true, "tutorialMode2": true, "hardModeDidPlayed": true, "Sounds": true})";
@@ -153,9 +157,11 @@ TEST_P(PlayedLevel, WonFromItsSolutionThenNextLevelAndProgressKept) {
 
     rapidjson::Document s = readSettings(settings);
     EXPECT_EQ(stringKey(s, c.progressKey), "0");
-    EXPECT_EQ(intKey(s, "offerGameCounter"), 1);
-    if (gold) EXPECT_TRUE(boolKey(s, "hardModeDidPlayed"));
-    else EXPECT_EQ(intKey(s, "numOfPassedLevelsKey"), 1);
+    EXPECT_EQ(intKey(s, SettingsKeys::offerGameCounter.name), 1);
+    if (gold)
+        EXPECT_TRUE(boolKey(s, SettingsKeys::hardModeDidPlayed.name));
+    else
+        EXPECT_EQ(intKey(s, SettingsKeys::numOfPassedLevelsKey.name), 1);
 
     const auto grid = probeGrid(kW, kH);
     const std::string progress = std::string(R"({"tutorial": true, "tutorialMode2": true, ")") + c.progressKey + R"(": "0"})";
@@ -192,8 +198,9 @@ TEST_P(PlayedLevel, WonFromItsSolutionThenNextLevelAndProgressKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothModes, PlayedLevel,
-    ::testing::Values(LevelRun{"classic", "levels.json", "classic", "lpass", R"({"tutorial": true, "Sounds": false})"},
-                      LevelRun{"gold", "levels_mode2.json", "gold", "lpass_mode2",
+    ::testing::Values(LevelRun{"classic", "levels.json", "classic", SettingsKeys::lpass.name,
+                               R"({"tutorial": true, "Sounds": false})"},
+                      LevelRun{"gold", "levels_mode2.json", "gold", SettingsKeys::lpass_mode2.name,
                                R"({"tutorial": true, "tutorialMode2": true, "Sounds": false})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -207,18 +214,20 @@ TEST(GameFlow, SoundChoiceAcrossRestarts) {
                                               tap(P().soundToggle) + "wait 0.2\n");
     RunResult run = runQuenbo(game(dir, settings, off), dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(boolKey(readSettings(settings), "Sounds")) << "the toggle switched sound off";
-    ASSERT_TRUE(readSettings(settings).HasMember("Sounds"));
+    EXPECT_FALSE(boolKey(readSettings(settings), SettingsKeys::Sounds.name))
+        << "the toggle switched sound off";
+    ASSERT_TRUE(readSettings(settings).HasMember(SettingsKeys::Sounds.name));
 
     const fs::path idle = writeScript(dir, "wait 0.2\n");
     run = runQuenbo(game(dir, settings, idle), dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(boolKey(readSettings(settings), "Sounds")) << "kept after the tutorial";
+    EXPECT_FALSE(boolKey(readSettings(settings), SettingsKeys::Sounds.name)) << "kept after the tutorial";
 
     writeSettings(settings, R"({"Sounds": false})");
     run = runQuenbo(game(dir, settings, idle), dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(boolKey(readSettings(settings), "Sounds")) << "turned on again before the tutorial is done";
+    EXPECT_TRUE(boolKey(readSettings(settings), SettingsKeys::Sounds.name))
+        << "turned on again before the tutorial is done";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "Data/LevelsDataModel.h"
 #include "E2eSupport.h"

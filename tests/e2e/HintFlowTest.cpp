@@ -11,6 +11,7 @@
 #include "E2eSupport.h"
 #include "ShotProbes.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 
 using namespace e2e;
 
@@ -48,8 +49,8 @@ TEST_P(HintFlow, FirstLevelWonInPar) {
                                      (dir / "shots").string(), "--script", writeScript(dir, script).string()},
                                     dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(stringKey(settings, "lpass"), "0");
-    EXPECT_EQ(stringKey(settings, "lpar"), GetParam().perfect);
+    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass.name), "0");
+    EXPECT_EQ(stringKey(settings, SettingsKeys::lpar.name), GetParam().perfect);
     if (GetParam().askHint) {
         auto changed = [&dir](const std::vector<gamepoints::Point>& at) {
             return differing(probeShot(dir / "shots" / "before.png", {kW, kH}, at),

@@ -2,22 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
+#include "../common/GamePoints.h"
+#include "E2eSupport.h"
 #include "backends/sdl/SdlBackend.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "testing/Harness.h"
-
-#include "E2eSupport.h"
-#include "../common/GamePoints.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
 #include "backends/sdl/SdlBackend.h"

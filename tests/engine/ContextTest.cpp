@@ -10,7 +10,11 @@
 
 #include "Engine.h"
 #include "Services/AudioManager.h"
+#include "Services/GameConfig.h"
+#include "Services/GameServices.h"
 #include "Services/MRSpaceDirector.h"
+#include "Services/NativeHelper.h"
+#include "Services/Navigation.h"
 #include "Services/SharedData.h"
 #include "testing/Harness.h"
 #include "testing/TempDir.h"
@@ -103,6 +107,31 @@ TEST_F(ContextDeathTest, EveryServiceNamesItselfWhenThereIsNoContext) {
     }
 }
 
+TEST_F(ContextDeathTest, TheGamesServicesAreNeverMadeOnFirstUse) {
+    // A live context the game's services were not installed in.
+    struct Case {
+        std::string message;
+        std::function<void()> use;
+    };
+    const std::vector<Case> cases = {
+        {"MRSpaceDirector: not installed in the engine context", [] { MRSpaceDirector::getInstance(); }},
+        {"AudioManager: not installed in the engine context", [] { AudioManager::getInstance(); }},
+        {"SharedData: not installed in the engine context", [] { SharedData::getInstance(); }},
+        {"GameConfig: not installed in the engine context", [] { GameConfig::get(); }},
+        {"NativeHelper: not installed in the engine context", [] { NativeHelper::shareUrl("x"); }},
+        {"Navigation: no screens installed", [] { Navigation::get(); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                Context context;
+                c.use();
+            },
+            c.message)
+            << c.message;
+    }
+}
+
 TEST_F(ContextDeathTest, OneContextAtATime) {
     Context context;
     EXPECT_DEATH(Context second, "Context: a second engine context while one is live");
@@ -137,16 +166,45 @@ TEST(Context, TheGamesObjectsAreOnePerContextAndGoBeforeTheEngine) {
     std::shared_ptr<SharedData> first;
     {
         Context context;
+        installGameServices(context);
         first = SharedData::getInstance();
         first->showNewLevelsComing = true;
         EXPECT_EQ(SharedData::getInstance(), first);
-        context.shared<Watcher>();
+        context.install(std::make_shared<Watcher>());
         Watcher::directorSeen = false;
     }
     EXPECT_TRUE(Watcher::directorSeen);
+    EXPECT_EQ(first.use_count(), 1) << "the context kept its object";
     Context next;
+    installGameServices(next);
     EXPECT_NE(SharedData::getInstance(), first);
     EXPECT_FALSE(SharedData::getInstance()->showNewLevelsComing);
+}
+
+// Counts the transports alive, to see the context end its own.
+struct CountedTransport : HttpTransport {
+    static inline int alive = 0;
+    CountedTransport() { ++alive; }
+    ~CountedTransport() override { --alive; }
+    HttpResponse get(const std::string&, const std::atomic<bool>&) override { return {}; }
+    void clearCookies() override {}
+};
+
+TEST(Context, TheSettingsPathsAndTheTransportBelongToTheContext) {
+    {
+        Context context;
+        Settings::setDataFolder("/data/quenbo");
+        Http::setTransport(std::make_unique<CountedTransport>());
+        EXPECT_EQ(Settings::defaultPath(), "/data/quenbo/settings.json");
+        Settings::setDefaultPath("/elsewhere/store.json");
+        EXPECT_EQ(Settings::defaultPath(), "/elsewhere/store.json");
+        EXPECT_NE(Http::getTransport(), nullptr);
+    }
+    EXPECT_EQ(CountedTransport::alive, 0);
+    // The next context starts with none of them.
+    Context next;
+    EXPECT_EQ(Http::getTransport(), nullptr);
+    EXPECT_EQ(Settings::defaultPath(), "settings.json");
 }
 
 // Writes the store when it leaves the stage.

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Services/AudioManager.h"
+#include "record/SettingsKeys.h"
 #include "services/Audio.h"
 #include "services/Settings.h"
 #include "testing/Harness.h"
@@ -14,7 +16,12 @@ namespace {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioManager::resetForTests(); }
+    // Each case starts with a manager of its own, made on a device that has
+    // heard nothing yet.
+    void SetUp() override {
+        h.audio().clear();
+        AudioManager::resetForTests();
+    }
     void TearDown() override { AudioManager::resetForTests(); }
     engine::testing::Harness h;
 };
@@ -88,9 +95,9 @@ TEST_F(AudioManagerTest, SwitchingSoundsDoesNotWriteTheSettingsStore) {
     manager->setSoundsEnable(true);
     manager->setSoundsEnable(false);
     manager->setSoundsEnable(true);
-    EXPECT_FALSE(engine::Settings::getInstance()->hasKey("Sounds"));
+    EXPECT_FALSE(engine::Settings::getInstance()->hasKey(SettingsKeys::Sounds));
     EXPECT_EQ(std::filesystem::exists(h.settingsPath()), existed);
-    EXPECT_FALSE(engine::Settings(h.settingsPath()).hasKey("Sounds"));
+    EXPECT_FALSE(engine::Settings(h.settingsPath()).hasKey(SettingsKeys::Sounds));
 }
 
 TEST_F(AudioManagerTest, MusicPlaysOnlyWhenSwitchedOnAndStopsWhenSwitchedOff) {
@@ -117,8 +124,8 @@ TEST_F(AudioManagerTest, MusicPlaysOnlyWhenSwitchedOnAndStopsWhenSwitchedOff) {
 
 TEST_F(AudioManagerTest, AFreshManagerAfterAResetStartsSilentAndPreloadsAgain) {
     AudioManager::getInstance()->setSoundsEnable(true);
-    AudioManager::resetForTests();
     h.audio().clear();
+    AudioManager::resetForTests();
     auto manager = AudioManager::getInstance();
     EXPECT_FALSE(manager->isSoundEnabled());
     EXPECT_EQ(h.sounds().size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../common/GameInstall.h"
 #include "Services/MRSpaceDirector.h"
 #include "base/Log.h"
 #include "scene/Director.h"

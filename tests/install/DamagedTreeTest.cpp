@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../common/GameInstall.h"
 #include "../common/GamePoints.h"
 #include "../common/PixelProbes.h"
 #include "../e2e/E2eSupport.h"

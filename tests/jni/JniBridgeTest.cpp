@@ -11,11 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "base/Context.h"
 #include "../common/HostBridgeCalls.h"
 #include "JniHostBackend.h"
+#include "Services/GameServices.h"
 #include "Services/LevelToRootHelper.h"
 #include "Services/NativeHelper.h"
+#include "base/Context.h"
 #include "base/Log.h"
 #include "services/Platform.h"
 
@@ -76,6 +77,7 @@ protected:
     engine::Context context;  // the host backend lives in it
     void SetUp() override {
         ASSERT_NE(vm, nullptr);
+        installGameServices(context);
         engine::Log::clear();
         engine::Log::setEcho(false);
         engine::Host::setBackend(std::make_unique<engine::JniHostBackend>(vm));

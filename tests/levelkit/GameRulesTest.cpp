@@ -2,14 +2,14 @@
 // the rules' state once every move has settled, the shipped solutions win,
 // and the tutorial boards are won with their guided moves.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Catalogue.h"
 #include "Data/LevelDataModel.h"
 #include "Engine.h"

@@ -9,6 +9,7 @@
 
 #include "Cli.h"
 #include "LevelkitTestSupport.h"
+#include "record/SettingsKeys.h"
 #include "testing/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,8 @@ protected:
 TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
     const std::string list =
         std::string(kSolvable) + "," + kWon + "," + kTurned + "," + kUnsolvable + "," + kThreeSteps;
-    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    const std::string settings =
+        write("settings.json", settingsWith(SettingsKeys::composedLevels.name, list));
     const std::string out = (dir_ / "levels.json").string();
     CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -84,7 +86,8 @@ TEST_F(LevelkitImport, ProvenLevelsAreWrittenAndTheRestReportedByPosition) {
 
 TEST_F(LevelkitImport, GoldLevelsComeFromTheirKeyAndVerifyAsGold) {
     const std::string settings = write(
-        "settings.json", settingsWith("composedLevelsMode2", kGold).insert(1, "\"composedLevels\":\"\","));
+        "settings.json",
+        settingsWith(SettingsKeys::composedLevelsMode2.name, kGold).insert(1, "\"composedLevels\":\"\","));
     const std::string out = (dir_ / "composed_mode2.json").string();
     CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -131,13 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"emptyKey", "{\"composedLevels\":\"\"}", "is empty"},
                       BadCase{"notAString", "{\"composedLevels\":3}", "is not a string"},
                       BadCase{"listDoesNotParse",
-                              settingsWith("composedLevels", std::string(kSolvable) + ",{"), "do not parse"},
-                      BadCase{"nothingImportable", settingsWith("composedLevels", kWon),
+                              settingsWith(SettingsKeys::composedLevels.name, std::string(kSolvable) + ",{"),
+                              "do not parse"},
+                      BadCase{"nothingImportable", settingsWith(SettingsKeys::composedLevels.name, kWon),
                               "none of the 1 composed levels can be imported; nothing written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelkitImport, AFailedWriteLeavesTheTargetAsItWas) {
-    const std::string settings = write("settings.json", settingsWith("composedLevels", kSolvable));
+    const std::string settings =
+        write("settings.json", settingsWith(SettingsKeys::composedLevels.name, kSolvable));
     const fs::path blocked = dir_ / "blocked.json";
     fs::create_directories(blocked / "inside");
     CliRun r = cli({"import", settings, "--out", blocked.string()});
@@ -160,7 +165,8 @@ TEST_F(LevelkitImport, ManyBadRecordsGiveTwentyLinesAndACount) {
     // kWon turned a quarter: a repeat of a level that was left out.
     list += R"(,{"contents":[3,3,3,3,3,3,3,3,3],"initialSelected":{"x":2,"y":0}})";
     for (int i = 0; i < 5000; ++i) list += ",1";
-    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    const std::string settings =
+        write("settings.json", settingsWith(SettingsKeys::composedLevels.name, list));
     const std::string out = (dir_ / "levels.json").string();
     const CliRun r = cli({"import", settings, "--out", out});
     ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
@@ -191,7 +197,8 @@ TEST_F(LevelkitImport, ManyBadRecordsGiveTwentyLinesAndACount) {
 // none at all so that every record shows.
 TEST_F(LevelkitImport, ALongImportReportsItsProgress) {
     std::string list = std::string(kSolvable) + "," + kWon + "," + kThreeSteps;
-    const std::string settings = write("settings.json", settingsWith("composedLevels", list));
+    const std::string settings =
+        write("settings.json", settingsWith(SettingsKeys::composedLevels.name, list));
     std::ostringstream out, err;
     levelkit::CliOptions options;
     options.progressSeconds = 0;

@@ -1,12 +1,12 @@
 // Level records, board values and value strings.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "Data/BoardData.h"
 #include "Data/LevelDataModel.h"
 #include "Play/TrelvoTile.h"

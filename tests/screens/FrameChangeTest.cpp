@@ -6,6 +6,7 @@
 #include "Menus/LevelsPage.h"
 #include "Menus/MainMenuPage.h"
 #include "PlayFixture.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using screens_test::boardValues;
@@ -18,7 +19,7 @@ protected:
 };
 
 TEST_F(FrameChangeTest, ALevelInPlayIsKeptFittedAndTheScreensBelowAreMadeAgain) {
-    settings()->setBoolForKey("tutorial", true);
+    settings()->setBoolForKey(SettingsKeys::tutorial, true);
     auto app = quenboApplicationInit();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     harness->frame();

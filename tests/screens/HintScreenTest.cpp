@@ -6,6 +6,7 @@
 #include "PlayFixture.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "Widgets/MRButtonToggle.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using namespace screens_test;
@@ -115,8 +116,10 @@ TEST_P(HintScreenTest, AHintAskedWhileAMoveRunsIsForTheBoardAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, HintScreenTest,
-                         ::testing::Values(ModeCase{GAME_MODE_CLASSIC, "lpass", "lpar"},
-                                           ModeCase{GAME_MODE_GOLD, "lpass_mode2", "lpar_mode2"}),
+                         ::testing::Values(ModeCase{GAME_MODE_CLASSIC, SettingsKeys::lpass.name,
+                                                    SettingsKeys::lpar.name},
+                                           ModeCase{GAME_MODE_GOLD, SettingsKeys::lpass_mode2.name,
+                                                    SettingsKeys::lpar_mode2.name}),
                          [](const auto& info) { return std::string(info.index ? "gold" : "classic"); });
 
 class HintDeadEndTest : public PlayTest {};

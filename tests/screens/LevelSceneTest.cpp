@@ -8,6 +8,7 @@
 #include "Play/TutorialMode2Page.h"
 #include "PlayFixture.h"
 #include "base/Random.h"
+#include "record/SettingsKeys.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -28,51 +29,69 @@ struct OfferCase {
 
 TEST_F(LevelSceneTest, OfferBookkeepingOnOneWin) {
     const OfferCase cases[] = {
-        {"tenth win: first gold offer", GAME_MODE_CLASSIC, {{"numOfPassedLevelsKey", 9}}, {}, "gold", 0, 1},
+        {"tenth win: first gold offer",
+         GAME_MODE_CLASSIC,
+         {{SettingsKeys::numOfPassedLevelsKey.name, 9}},
+         {},
+         "gold",
+         0,
+         1},
         {"tenth win after the first offer",
          GAME_MODE_CLASSIC,
-         {{"numOfPassedLevelsKey", 9}},
-         {{"firstHardModeOffer", true}},
+         {{SettingsKeys::numOfPassedLevelsKey.name, 9}},
+         {{SettingsKeys::firstHardModeOffer.name, true}},
          "plain",
          10,
          1},
         {"twentieth after the first offer",
          GAME_MODE_CLASSIC,
-         {{"numOfPassedLevelsKey", 19}},
-         {{"firstHardModeOffer", true}},
+         {{SettingsKeys::numOfPassedLevelsKey.name, 19}},
+         {{SettingsKeys::firstHardModeOffer.name, true}},
          "gold",
          0,
          1},
         {"gold and rate due together",
          GAME_MODE_CLASSIC,
-         {{"numOfPassedLevelsKey", 9}, {"offerGameCounter", 19}},
+         {{SettingsKeys::numOfPassedLevelsKey.name, 9}, {SettingsKeys::offerGameCounter.name, 19}},
          {},
          "gold",
          0,
          0},
         {"rate due",
          GAME_MODE_CLASSIC,
-         {{"numOfPassedLevelsKey", 3}, {"offerGameCounter", 19}},
+         {{SettingsKeys::numOfPassedLevelsKey.name, 3}, {SettingsKeys::offerGameCounter.name, 19}},
          {},
          "rate",
          4,
          0},
         {"rate link used stops the counter",
          GAME_MODE_CLASSIC,
-         {{"offerGameCounter", 19}},
-         {{"offerRateGame", true}},
+         {{SettingsKeys::offerGameCounter.name, 19}},
+         {{SettingsKeys::offerRateGame.name, true}},
          "plain",
          1,
          19},
         {"gold mode played stops the gold counter",
          GAME_MODE_CLASSIC,
-         {{"numOfPassedLevelsKey", 9}},
-         {{"hardModeDidPlayed", true}},
+         {{SettingsKeys::numOfPassedLevelsKey.name, 9}},
+         {{SettingsKeys::hardModeDidPlayed.name, true}},
          "plain",
          9,
          1},
-        {"gold win never offers gold", GAME_MODE_GOLD, {{"numOfPassedLevelsKey", 9}}, {}, "plain", 9, 1},
-        {"gold win offers rating", GAME_MODE_GOLD, {{"offerGameCounter", 19}}, {}, "rate", 0, 0},
+        {"gold win never offers gold",
+         GAME_MODE_GOLD,
+         {{SettingsKeys::numOfPassedLevelsKey.name, 9}},
+         {},
+         "plain",
+         9,
+         1},
+        {"gold win offers rating",
+         GAME_MODE_GOLD,
+         {{SettingsKeys::offerGameCounter.name, 19}},
+         {},
+         "rate",
+         0,
+         0},
     };
     for (const OfferCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +105,8 @@ TEST_F(LevelSceneTest, OfferBookkeepingOnOneWin) {
         EXPECT_EQ(screen->getWinAlert(), nullptr) << "the alert waits 0.65 s";
         waitForWinAlert();
         EXPECT_EQ(alertKind(screen->getWinAlert()), c.shown);
-        EXPECT_EQ(settings()->getIntegerForKey("numOfPassedLevelsKey"), c.goldCounterAfter);
-        EXPECT_EQ(settings()->getIntegerForKey("offerGameCounter"), c.rateCounterAfter);
+        EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::numOfPassedLevelsKey), c.goldCounterAfter);
+        EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::offerGameCounter), c.rateCounterAfter);
         if (std::string(c.shown) != "plain") {
             EXPECT_NE(buttonWithText(screen->getWinAlert(), "Next Level"), nullptr);
         }
@@ -103,9 +122,10 @@ TEST_F(LevelSceneTest, GoldOffersComeAtTheTenthAndThirtiethWin) {
         if (alertKind(screen->getWinAlert()) == "gold") goldAt.push_back(win);
     }
     EXPECT_EQ(goldAt, (std::vector<int>{10, 30}));
-    EXPECT_TRUE(settings()->getBoolForKey("firstHardModeOffer"));
-    EXPECT_EQ(settings()->getIntegerForKey("numOfPassedLevelsKey"), 0);
-    EXPECT_EQ(settings()->getIntegerForKey("offerGameCounter"), 10);  // the rate offer came at the 20th
+    EXPECT_TRUE(settings()->getBoolForKey(SettingsKeys::firstHardModeOffer));
+    EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::numOfPassedLevelsKey), 0);
+    EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::offerGameCounter),
+              10);  // the rate offer came at the 20th
 }
 
 TEST_F(LevelSceneTest, WinSavesProgressAndDrawsForAnInterstitial) {
@@ -132,10 +152,11 @@ TEST_F(LevelSceneTest, WinSavesProgressAndDrawsForAnInterstitial) {
         solve(screen, [seed] { Random::seed(seed); });
         EXPECT_EQ(hostCallCount("displayMopub"), 1);
         EXPECT_EQ(hostCallCount("showIntertitialAds"), c.interstitial ? 1 : 0);
-        UserScoreModel score(DATA_SOURCE_SETTINGS, c.mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass");
+        UserScoreModel score(DATA_SOURCE_SETTINGS, c.mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name
+                                                                            : SettingsKeys::lpass.name);
         EXPECT_TRUE(score.levelIsPassed(c.index));
         EXPECT_EQ(score.getNumberOfPassedLevels(), 1);
-        EXPECT_TRUE(settings()->getBoolForKey("hardModeDidPlayed") == (c.mode == GAME_MODE_GOLD));
+        EXPECT_TRUE(settings()->getBoolForKey(SettingsKeys::hardModeDidPlayed) == (c.mode == GAME_MODE_GOLD));
         // Restart and Undo go with the win; the board takes no more moves.
         LevelCenterViewTop* strip = screen->getCenterView()->getTopView();
         EXPECT_FALSE(strip->getRestartButton()->isVisible());
@@ -155,8 +176,10 @@ TEST_F(LevelSceneTest, AWinTheDiskRefusesSaysSoAndIsNotRecorded) {
         SCOPED_TRACE(mode == GAME_MODE_GOLD ? "gold" : "classic");
         boot();
         registerHost();
-        const std::string key = mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass";
-        const std::string perfectKey = mode == GAME_MODE_GOLD ? "lpar_mode2" : "lpar";
+        const std::string key =
+            mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name;
+        const std::string perfectKey =
+            mode == GAME_MODE_GOLD ? SettingsKeys::lpar_mode2.name : SettingsKeys::lpar.name;
         ASSERT_TRUE(settings()->setStringForKey(key, "0"));
         LevelScene* screen = pushLevel(mode, 2);
         ASSERT_NE(screen, nullptr);
@@ -194,23 +217,24 @@ TEST_F(LevelSceneTest, ATestPlaySavesAndAdvertisesNothing) {
         SCOPED_TRACE(mode);
         boot();
         registerHost();
-        settings()->setIntegerForKey("numOfPassedLevelsKey", 2);
+        settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 2);
         LevelScene* screen = pushLevel(mode, 4, true);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->getIsComposePlay());
         solve(screen, [] { Random::seed(seedWithDraw(true)); });
         waitForWinAlert();
         EXPECT_EQ(hostCallNames(), std::vector<std::string>{"preloadIntertitialAds"});
-        EXPECT_FALSE(settings()->hasKey("lpass"));
-        EXPECT_FALSE(settings()->hasKey("lpass_mode2"));
+        EXPECT_FALSE(settings()->hasKey(SettingsKeys::lpass));
+        EXPECT_FALSE(settings()->hasKey(SettingsKeys::lpass_mode2));
         AletView* alert = screen->getWinAlert();
         ASSERT_EQ(alertKind(alert), "plain");
         EXPECT_FALSE(alert->getRightButton()->isVisible());
         EXPECT_EQ(alert->getRightButton()->getOpacity(), 0);
         EXPECT_NE(buttonWithText(alert, "Menu"), nullptr);
         // The offer bookkeeping runs in a test play too.
-        EXPECT_EQ(settings()->getIntegerForKey("numOfPassedLevelsKey"), mode == GAME_MODE_GOLD ? 2 : 3);
-        EXPECT_EQ(settings()->getIntegerForKey("offerGameCounter"), 1);
+        EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::numOfPassedLevelsKey),
+                  mode == GAME_MODE_GOLD ? 2 : 3);
+        EXPECT_EQ(settings()->getIntegerForKey(SettingsKeys::offerGameCounter), 1);
     }
 }
 
@@ -371,7 +395,8 @@ TEST_F(LevelSceneTest, NextLevelAfterTheLastLevel) {
         for (bool othersPassed : {false, true}) {
             SCOPED_TRACE(std::to_string(mode) + (othersPassed ? " completing" : " others unpassed"));
             boot();
-            const std::string key = mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass";
+            const std::string key =
+                mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name;
             std::string passed;
             for (int i = 0; i < 159; ++i) passed += (i ? "," : "") + std::to_string(i);
             if (othersPassed) settings()->setStringForKey(key, passed);
@@ -415,7 +440,8 @@ TEST_F(LevelSceneTest, TwentyLevelsInARowThroughNextLevel) {
         }
         EXPECT_EQ(screen->getLevelData()->getLevelIndex(), 20);
         EXPECT_EQ(screen->getLevelData()->getLevelsCount(), 160);
-        UserScoreModel score(DATA_SOURCE_SETTINGS, mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass");
+        UserScoreModel score(DATA_SOURCE_SETTINGS, mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name
+                                                                          : SettingsKeys::lpass.name);
         EXPECT_EQ(score.getNumberOfPassedLevels(), 20);
         EXPECT_EQ(director()->getSceneCount(), 3u);
     }
@@ -444,8 +470,8 @@ TEST_F(LevelSceneTest, PlayGoldModeFromTheOffer) {
     for (bool tutorialDone : {false, true}) {
         SCOPED_TRACE(tutorialDone ? "gold tutorial done" : "gold tutorial not done");
         boot();
-        settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
-        settings()->setBoolForKey("tutorialMode2", tutorialDone);
+        settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 9);
+        settings()->setBoolForKey(SettingsKeys::tutorialMode2, tutorialDone);
         LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 7);
         solve(screen);
         waitForWinAlert();
@@ -469,13 +495,13 @@ TEST_F(LevelSceneTest, PlayGoldModeFromTheOffer) {
 }
 
 TEST_F(LevelSceneTest, RateOpensTheStoreLinkAndEndsTheOffers) {
-    settings()->setIntegerForKey("offerGameCounter", 19);
+    settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 19);
     LevelScene* screen = pushLevel(GAME_MODE_CLASSIC, 2);
     solve(screen);
     waitForWinAlert();
     ASSERT_EQ(alertKind(screen->getWinAlert()), "rate");
     tapNode(buttonWithText(screen->getWinAlert(), "Rate"));
-    EXPECT_TRUE(settings()->getBoolForKey("offerRateGame"));
+    EXPECT_TRUE(settings()->getBoolForKey(SettingsKeys::offerRateGame));
     ASSERT_FALSE(Platform::openedUrls().empty());
     EXPECT_EQ(Platform::openedUrls().back(), GameConfig::get().storeLink());
     EXPECT_NE(screen->getWinAlert(), nullptr) << "the alert stays";
@@ -527,8 +553,8 @@ TEST_F(LevelSceneTest, Screenshots) {
             // is drawn in software at full size.
             director()->setAnimationInterval(Director::kMaxDt);
             const std::string alert = s.alert;
-            if (alert == "gold") settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
-            if (alert == "rate") settings()->setIntegerForKey("offerGameCounter", 19);
+            if (alert == "gold") settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 9);
+            if (alert == "rate") settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 19);
             LevelScene* screen = pushLevel(s.mode, s.index);
             ASSERT_NE(screen, nullptr);
             if (alert == "pause") harness->backKey();

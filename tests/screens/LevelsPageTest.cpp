@@ -10,6 +10,7 @@
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/NativeHelper.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using menus_test::Catalogue;
@@ -30,8 +31,9 @@ struct Mode {
     const std::type_info& play;
     const std::type_info& tutorial;
 };
-const Mode kClassic{GAME_MODE_CLASSIC, "lpass", "TileHighest.png", typeid(LevelScene), typeid(TutorialPage)};
-const Mode kGold{GAME_MODE_GOLD, "lpass_mode2", "TileGold.png", typeid(LevelMode2Scene),
+const Mode kClassic{GAME_MODE_CLASSIC, SettingsKeys::lpass.name, "TileHighest.png", typeid(LevelScene),
+                    typeid(TutorialPage)};
+const Mode kGold{GAME_MODE_GOLD, SettingsKeys::lpass_mode2.name, "TileGold.png", typeid(LevelMode2Scene),
                  typeid(TutorialMode2Page)};
 
 class LevelsPageTest : public menus_test::MenusTest {
@@ -77,7 +79,7 @@ class LockedChapter : public LevelsPageTest, public ::testing::WithParamInterfac
 TEST_P(LockedChapter, AlertSaysWhatIsMissingAndLeavesTheGrid) {
     const LockedCase& c = GetParam();
     bootWithCatalogues(Catalogue::of(c.levels), Catalogue::of(c.levels));
-    passFirst("lpass", c.passed);
+    passFirst(SettingsKeys::lpass.name, c.passed);
     ASSERT_NE(open(kClassic), nullptr);
     ASSERT_EQ(page->getLockedChapterAlert(), nullptr);
 
@@ -137,7 +139,7 @@ TEST_F(LevelsPageTest, ComingSoonButtonsShareVisitAndRateFromTheConfig) {
     EXPECT_EQ(Platform::openedUrls(), (std::vector<std::string>{"https://social.example.org/quenbo",
                                                                 "market://details?id=org.example.soon"}));
     // Unlike the main menu's Rate, this one does not end the rate offers.
-    EXPECT_FALSE(settings()->getBoolForKey("offerRateGame"));
+    EXPECT_FALSE(settings()->getBoolForKey(SettingsKeys::offerRateGame));
 }
 
 TEST_F(LevelsPageTest, NewLevelsComingShowsOnceAfterTheFlagIsSet) {
@@ -171,7 +173,7 @@ TEST_F(LevelsPageTest, NewLevelsComingShowsOnceAfterTheFlagIsSet) {
 
 TEST_F(LevelsPageTest, ReloadRefillsThePagerWithoutAnAlert) {
     bootWithCatalogues(Catalogue::of(40), Catalogue::of(40));
-    passFirst("lpass", 12);
+    passFirst(SettingsKeys::lpass.name, 12);
     ASSERT_NE(open(kClassic), nullptr);
     ASSERT_EQ(pager()->selectedPage, 0);
     tapNode(pageButton(page, 1));
@@ -416,7 +418,7 @@ TEST_P(LevelsPicture, BothScreensAndTheLockedAlerts) {
     const Size f = GetParam();
     for (const Mode* m : {&kClassic, &kGold}) {
         bootForPixels(f);
-        settings()->setBoolForKey("tutorial", true);
+        settings()->setBoolForKey(SettingsKeys::tutorial, true);
         passFirst(m->key, 19);
         ASSERT_NE(open(*m), nullptr);
         harness->frame();

@@ -6,6 +6,7 @@
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/NativeHelper.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 
@@ -97,16 +98,17 @@ TEST_P(MainMenuMode, ABrokenTutorialFileLeadsToTheLevelSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MainMenuMode,
-                         ::testing::Values(ModeCase{1, "tutorial", typeid(TutorialPage), typeid(LevelsPage),
-                                                    "tutorials.json"},
-                                           ModeCase{2, "tutorialMode2", typeid(TutorialMode2Page),
-                                                    typeid(LevelsMode2Page), "tutorials_mode2.json"}),
+                         ::testing::Values(ModeCase{1, SettingsKeys::tutorial.name, typeid(TutorialPage),
+                                                    typeid(LevelsPage), "tutorials.json"},
+                                           ModeCase{2, SettingsKeys::tutorialMode2.name,
+                                                    typeid(TutorialMode2Page), typeid(LevelsMode2Page),
+                                                    "tutorials_mode2.json"}),
                          [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(MainMenuTest, RateSetsTheKeyAndAsksForTheConfiguredStoreLinkEvenWhenOpeningFails) {
     GameConfig::get().storeAppIdentifier = "org.example.rated";
     tapNode(boardButton(MainMenuCenterView::kRateTag));
-    EXPECT_TRUE(settings()->getBoolForKey("offerRateGame"));
+    EXPECT_TRUE(settings()->getBoolForKey(SettingsKeys::offerRateGame));
     ASSERT_FALSE(Platform::openedUrls().empty());
     EXPECT_EQ(Platform::openedUrls().back(), "market://details?id=org.example.rated");
     // The harness installs no URL opener, so the store did not open.
@@ -136,7 +138,7 @@ TEST_F(MainMenuTest, OtherTagsDoNothing) {
     EXPECT_EQ(sceneCount(), 1u);
     EXPECT_TRUE(harness->hostCalls().empty());
     EXPECT_TRUE(Platform::openedUrls().empty());
-    EXPECT_FALSE(settings()->getBoolForKey("offerRateGame"));
+    EXPECT_FALSE(settings()->getBoolForKey(SettingsKeys::offerRateGame));
 }
 
 TEST_F(MainMenuTest, CenterViewsOwnShareAndRateButtonsDoNothing) {
@@ -160,7 +162,7 @@ TEST_F(MainMenuTest, CenterViewsOwnShareAndRateButtonsDoNothing) {
     EXPECT_EQ(sceneCount(), 1u);
     EXPECT_TRUE(harness->hostCalls().empty());
     EXPECT_TRUE(Platform::openedUrls().empty());
-    EXPECT_FALSE(settings()->getBoolForKey("offerRateGame"));
+    EXPECT_FALSE(settings()->getBoolForKey(SettingsKeys::offerRateGame));
 }
 
 class MainMenuLayout : public MainMenuTest, public ::testing::WithParamInterface<Size> {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "../common/NodeGeometry.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"

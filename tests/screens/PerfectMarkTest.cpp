@@ -1,14 +1,16 @@
 // Perfect levels on the level grid, and a player's settings file from
 // before perfect wins were kept.
+#include <rapidjson/document.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <rapidjson/document.h>
-
+#include "../common/GameInstall.h"
 #include "MenusFixture.h"
 #include "Play/LevelScene.h"
+#include "record/SettingsKeys.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -61,10 +63,11 @@ TEST_P(PerfectMarkTest, OnlyPassedLevelsWonInParCarryTheStar) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, PerfectMarkTest,
-                         ::testing::Values(GridCase{"classic", false, "lpass", "lpar"},
-                                           GridCase{"gold", true, "lpass_mode2", "lpar_mode2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, PerfectMarkTest,
+    ::testing::Values(GridCase{"classic", false, SettingsKeys::lpass.name, SettingsKeys::lpar.name},
+                      GridCase{"gold", true, SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class SettingsFromBefore : public menus_test::MenusTest {};
 
@@ -115,9 +118,11 @@ TEST_F(SettingsFromBefore, LoadUnchangedAndAPerfectWinOnlyAddsItsKey) {
     const std::string after = readFile(path);
     now.Parse(after.c_str());
     ASSERT_TRUE(now.IsObject()) << after;
-    EXPECT_STREQ(now["lpar"].GetString(), "3");
-    EXPECT_STREQ(now["lpass"].GetString(), "0,1,2,3");
-    for (const char* kept : {"lpass_mode2", "tutorial", "tutorialMode2", "hardModeDidPlayed", "composedLevels"})
+    EXPECT_STREQ(now[SettingsKeys::lpar.name].GetString(), "3");
+    EXPECT_STREQ(now[SettingsKeys::lpass.name].GetString(), "0,1,2,3");
+    for (const char* kept :
+         {SettingsKeys::lpass_mode2.name, SettingsKeys::tutorial.name, SettingsKeys::tutorialMode2.name,
+          SettingsKeys::hardModeDidPlayed.name, SettingsKeys::composedLevels.name})
         EXPECT_TRUE(now.HasMember(kept) && now[kept] == was[kept]) << kept;
 }
 
@@ -126,10 +131,10 @@ class PerfectMarkPicture : public menus_test::MenusTest, public ::testing::WithP
 TEST_P(PerfectMarkPicture, StarsOnTheGrid) {
     const std::string size = menus_test::frameName(::testing::TestParamInfo<Size>(GetParam(), 0));
     bootForPixels(GetParam());
-    passFirst("lpass", 6);
-    settings()->setStringForKey("lpar", "0,2,5");
-    passFirst("lpass_mode2", 6);
-    settings()->setStringForKey("lpar_mode2", "1,4");
+    passFirst(SettingsKeys::lpass.name, 6);
+    settings()->setStringForKey(SettingsKeys::lpar, "0,2,5");
+    passFirst(SettingsKeys::lpass_mode2.name, 6);
+    settings()->setStringForKey(SettingsKeys::lpar_mode2, "1,4");
     // The star's middle against the same point of a passed cell without one.
     auto probe = [this](LevelsPage* page, int starred, int plain) {
         auto* withStar = dynamic_cast<LevelsTile*>(levelButton(page, starred)->getParent());

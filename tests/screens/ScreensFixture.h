@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/GameInstall.h"
 #include "App/Screens.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"

@@ -17,6 +17,7 @@
 #include "Play/TutorialPage.h"
 #include "ScreensFixture.h"
 #include "backends/sdl/SdlBackend.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using screens_test::ScreensTest;
@@ -124,11 +125,11 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     shot("alert_new_levels_coming_soon", 2.0);
     std::string passed;
     for (int i = 0; i < 37; ++i) passed += std::to_string(i) + ",";
-    settings()->setStringForKey("lpass", passed);
-    settings()->setBoolForKey("tutorial", true);
+    settings()->setStringForKey(SettingsKeys::lpass, passed);
+    settings()->setBoolForKey(SettingsKeys::tutorial, true);
     harness->runScene(LevelsPage::createScene());
     shot("classic_levels_progress");
-    settings()->setStringForKey("lpass_mode2", "0,1,2,5");
+    settings()->setStringForKey(SettingsKeys::lpass_mode2, "0,1,2,5");
     harness->runScene(LevelsMode2Page::createScene());
     shot("gold_levels");
 
@@ -147,14 +148,17 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     winAlertWith("alert_level_completed", [] {}, false);
     winAlertWith("alert_gold_offer", [this] {
         // The gold screens above set it; the offer is for players who never played gold.
-        settings()->setBoolForKey("hardModeDidPlayed", false);
-        settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
+        settings()->setBoolForKey(SettingsKeys::hardModeDidPlayed, false);
+        settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 9);
     }, false);
-    winAlertWith("alert_rate_offer", [this] {
-        settings()->setBoolForKey("hardModeDidPlayed", true);
-        settings()->setIntegerForKey("offerGameCounter", 19);
-    }, true);
-    settings()->setIntegerForKey("offerGameCounter", 0);
+    winAlertWith(
+        "alert_rate_offer",
+        [this] {
+            settings()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
+            settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 19);
+        },
+        true);
+    settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 0);
     winAlertWith("alert_gold_level_completed", [] {}, true);
 }
 

@@ -2,6 +2,7 @@
 // root, the sound rule of the first launches, background and foreground.
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "App/GameApplication.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
@@ -9,6 +10,7 @@
 #include "ScreensFixture.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "record/SettingsKeys.h"
 #include "testing/TempDir.h"
 
 using namespace engine;
@@ -73,12 +75,12 @@ class StartupSound : public StartupTest, public ::testing::WithParamInterface<So
 
 TEST_P(StartupSound, FollowsTheStoreAndTheTutorialRule) {
     const SoundCase& c = GetParam();
-    if (c.present) settings()->setBoolForKey("Sounds", c.storedSounds);
-    if (c.tutorialDone) settings()->setBoolForKey("tutorial", true);
+    if (c.present) settings()->setBoolForKey(SettingsKeys::Sounds, c.storedSounds);
+    if (c.tutorialDone) settings()->setBoolForKey(SettingsKeys::tutorial, true);
     auto app = launch();
     EXPECT_EQ(AudioManager::getInstance()->isSoundEnabled(), c.soundOn);
-    EXPECT_EQ(settings()->getBoolForKey("Sounds"), c.soundOn);
-    EXPECT_EQ(settings()->hasKey("Sounds"), c.present || !c.tutorialDone);
+    EXPECT_EQ(settings()->getBoolForKey(SettingsKeys::Sounds), c.soundOn);
+    EXPECT_EQ(settings()->hasKey(SettingsKeys::Sounds), c.present || !c.tutorialDone);
 }
 
 INSTANTIATE_TEST_SUITE_P(

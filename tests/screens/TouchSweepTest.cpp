@@ -23,6 +23,7 @@
 #include "Play/MRBoardTile.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
+#include "record/SettingsKeys.h"
 #include "scene/Menu.h"
 
 using namespace engine;
@@ -236,8 +237,8 @@ protected:
     // (A factory: a scene made before the menu's first frame would be
     // released by that frame's pool drain.)
     void menuThen(Scene* (*makeScene)() = nullptr) {
-        settings()->setBoolForKey("tutorial", true);
-        settings()->setBoolForKey("tutorialMode2", true);
+        settings()->setBoolForKey(SettingsKeys::tutorial, true);
+        settings()->setBoolForKey(SettingsKeys::tutorialMode2, true);
         harness->runScene(MainMenuPage::createScene());
         if (makeScene) {
             director()->pushScene(makeScene());
@@ -270,7 +271,7 @@ protected:
             {"classic level select", [](TouchSweep& t) { t.menuThen(&LevelsPage::createScene); }, "16"},
             {"gold level select, two chapters open",
              [](TouchSweep& t) {
-                 t.passFirst("lpass_mode2", 12);
+                 t.passFirst(SettingsKeys::lpass_mode2.name, 12);
                  t.menuThen(&LevelsMode2Page::createScene);
              },
              "16"},
@@ -288,16 +289,16 @@ protected:
             {"gold offer win alert",
              [](TouchSweep& t) {
                  // The gold play states before this one ended the offers.
-                 t.settings()->setBoolForKey("hardModeDidPlayed", false);
-                 t.settings()->setBoolForKey("firstHardModeOffer", false);
-                 t.settings()->setIntegerForKey("numOfPassedLevelsKey", 9);
+                 t.settings()->setBoolForKey(SettingsKeys::hardModeDidPlayed, false);
+                 t.settings()->setBoolForKey(SettingsKeys::firstHardModeOffer, false);
+                 t.settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 9);
                  t.winAlert(GAME_MODE_CLASSIC);
              },
              "Play Gold mode"},
             {"rate offer win alert",
              [](TouchSweep& t) {
-                 t.settings()->setIntegerForKey("numOfPassedLevelsKey", 3);
-                 t.settings()->setIntegerForKey("offerGameCounter", 19);
+                 t.settings()->setIntegerForKey(SettingsKeys::numOfPassedLevelsKey, 3);
+                 t.settings()->setIntegerForKey(SettingsKeys::offerGameCounter, 19);
                  t.winAlert(GAME_MODE_CLASSIC);
              },
              "Rate"},
@@ -324,7 +325,7 @@ protected:
             {"composer mode select", [](TouchSweep& t) { t.runComposerStack(); }, "Black&White"},
             {"composed classic list",
              [](TouchSweep& t) {
-                 t.settings()->setStringForKey("composedLevels", composer_test::classicList(5));
+                 t.settings()->setStringForKey(SettingsKeys::composedLevels, composer_test::classicList(5));
                  t.openList<LevelsComposedPage>();
              },
              "Delete"},

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 
+#include "../common/GameInstall.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "PlayFixture.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "services/Audio.h"
 #include "testing/TempDir.h"
 
@@ -92,9 +94,9 @@ protected:
         EXPECT_EQ(static_cast<Label*>(arrow->getChildByTag(TrelvoTile::kHintLabelTag))->getString(), a.text);
     }
     void expectKeys(bool classicDone, bool goldDone) {
-        EXPECT_EQ(settings()->getBoolForKey("tutorial"), classicDone);
-        EXPECT_EQ(settings()->getBoolForKey("tutorialMode2"), goldDone);
-        EXPECT_EQ(settings()->getBoolForKey("hardModeDidPlayed"), goldDone);
+        EXPECT_EQ(settings()->getBoolForKey(SettingsKeys::tutorial), classicDone);
+        EXPECT_EQ(settings()->getBoolForKey(SettingsKeys::tutorialMode2), goldDone);
+        EXPECT_EQ(settings()->getBoolForKey(SettingsKeys::hardModeDidPlayed), goldDone);
     }
 };
 
@@ -143,8 +145,8 @@ TEST_F(TutorialTest, GuidedMovesArrowsKeysAndAlert) {
         const bool last = c.number == (c.mode == GAME_MODE_GOLD ? 2 : 1);
         expectKeys(c.mode == GAME_MODE_CLASSIC && last, c.mode == GAME_MODE_GOLD && last);
         // Nothing to undo, save or advertise.
-        EXPECT_FALSE(settings()->hasKey("lpass"));
-        EXPECT_FALSE(settings()->hasKey("lpass_mode2"));
+        EXPECT_FALSE(settings()->hasKey(SettingsKeys::lpass));
+        EXPECT_FALSE(settings()->hasKey(SettingsKeys::lpass_mode2));
         EXPECT_TRUE(harness->hostCalls().empty());
 
         harness->advance(TutorialPage::kAlertDelay + 0.05);

@@ -10,6 +10,7 @@
 #include "Services/AudioManager.h"
 #include "core/ClassicBoard.h"
 #include "core/GoldBoard.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using namespace screens_test;
@@ -249,7 +250,9 @@ TEST_F(TypeAheadTest, AWinEndsTheStreamAndWhatFollowsIsDropped) {
             Reference ref = referenceFor(p, mode);
             playAndCompare(p, ref, stream, gap);
             EXPECT_NE(p.screen->getWinAlert(), nullptr);
-            EXPECT_EQ(settings()->getStringForKey(mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass"), "3");
+            EXPECT_EQ(settings()->getStringForKey(mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name
+                                                                         : SettingsKeys::lpass.name),
+                      "3");
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 #include "services/Settings.h"
 
 using engine::testing::readBytes;
@@ -137,6 +139,82 @@ TEST_F(SettingsTest, AKeyIsReadOnlyAsTheTypeItHolds) {
     EXPECT_EQ(s.getStringForKey("word"), "");
     EXPECT_EQ(Log::count("\"word\" holds an integer, not a string"), 1u);
 }
+
+// What a key of the game's table reads as, through its own type.
+std::string readThrough(const Settings& s, const SettingsKey<bool>& key) {
+    return s.getBoolForKey(key) ? "true" : "false";
+}
+std::string readThrough(const Settings& s, const SettingsKey<int>& key) {
+    return std::to_string(s.getIntegerForKey(key));
+}
+std::string readThrough(const Settings& s, const SettingsKey<std::string>& key) { return s.getStringForKey(key); }
+
+// The game's keys on a store as players have it (its text written out here
+// on purpose): every name is the stored text and every type the stored one,
+// so each value reads back; the same names holding another type read as
+// absent and keep what they hold.
+TEST_F(SettingsTest, TheGameKeysReadAStoreAsItWasWritten) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const Settings&)> read;
+        std::string written, wrongType;
+    };
+    auto key = [](const auto& k, std::string written, std::string wrongType) {
+        return Case{k.name, [k](const Settings& s) { return readThrough(s, k); }, written, wrongType};
+    };
+    const std::vector<Case> cases = {
+        key(SettingsKeys::lpass, "0,1,2", ""),
+        key(SettingsKeys::lpass_mode2, "0", ""),
+        key(SettingsKeys::lpar, "1", ""),
+        key(SettingsKeys::lpar_mode2, "0", ""),
+        key(SettingsKeys::Sounds, "true", "false"),
+        key(SettingsKeys::tutorial, "true", "false"),
+        key(SettingsKeys::tutorialMode2, "true", "false"),
+        key(SettingsKeys::hardModeDidPlayed, "true", "false"),
+        key(SettingsKeys::numOfPassedLevelsKey, "7", "0"),
+        key(SettingsKeys::firstHardModeOffer, "true", "false"),
+        key(SettingsKeys::offerRateGame, "true", "false"),
+        key(SettingsKeys::offerGameCounter, "12", "0"),
+        key(SettingsKeys::composedLevels, R"({"contents":[1]})", ""),
+        key(SettingsKeys::composedLevelsMode2, "{}", ""),
+    };
+    std::ofstream(dir.file("written.json"))
+        << R"({"lpass": "0,1,2", "lpass_mode2": "0", "lpar": "1", "lpar_mode2": "0", "Sounds": true,
+               "tutorial": true, "tutorialMode2": true, "hardModeDidPlayed": true, "numOfPassedLevelsKey": 7,
+               "firstHardModeOffer": true, "offerRateGame": true, "offerGameCounter": 12,
+               "composedLevels": "{\"contents\":[1]}", "composedLevelsMode2": "{}"})";
+    std::ofstream(dir.file("wrong.json"))
+        << R"({"lpass": 5, "lpass_mode2": true, "lpar": [1], "lpar_mode2": null, "Sounds": "true",
+               "tutorial": 1, "tutorialMode2": "yes", "hardModeDidPlayed": 0, "numOfPassedLevelsKey": "7",
+               "firstHardModeOffer": {}, "offerRateGame": 1.5, "offerGameCounter": true,
+               "composedLevels": [], "composedLevelsMode2": 3})";
+    const Settings written(dir.file("written.json")), wrong(dir.file("wrong.json"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(written), c.written);
+        EXPECT_EQ(c.read(wrong), c.wrongType);
+        EXPECT_TRUE(wrong.hasKey(c.name));
+    }
+}
+
+// A key of the table is taken only as its own type: the wrong read does not compile.
+template <class K>
+constexpr bool readsAsBool = requires(const Settings& s, const K& k) { s.getBoolForKey(k); };
+template <class K>
+constexpr bool readsAsInt = requires(const Settings& s, const K& k) { s.getIntegerForKey(k); };
+template <class K>
+constexpr bool readsAsString = requires(const Settings& s, const K& k) { s.getStringForKey(k); };
+template <class K>
+constexpr bool setsAsInt = requires(Settings& s, const K& k) { s.setIntegerForKey(k, 1); };
+template <class K>
+constexpr bool updatesAsString = requires(Settings& s, const K& k) {
+    s.updateStringForKey(k, [](std::string&) { return false; });
+};
+static_assert(readsAsBool<SettingsKey<bool>> && !readsAsInt<SettingsKey<bool>> &&
+              !readsAsString<SettingsKey<bool>>);
+static_assert(readsAsInt<SettingsKey<int>> && !readsAsBool<SettingsKey<int>> && !setsAsInt<SettingsKey<bool>>);
+static_assert(readsAsString<SettingsKey<std::string>> && !readsAsBool<SettingsKey<std::string>> &&
+              updatesAsString<SettingsKey<std::string>> && !updatesAsString<SettingsKey<int>>);
 
 TEST_F(SettingsTest, TheInstanceIsTheStoreLastOpened) {
     Settings::open(path())->setIntegerForKey("numOfPassedLevelsKey", 3);
@@ -469,12 +547,17 @@ Expected stateAfter(int last, int extraWrites) {
 
 [[noreturn]] void writeForever(const std::string& path, int readyFd) {
     Settings s(path);
-    char ready = 1;
-    if (write(readyFd, &ready, 1) != 1) _exit(3);
+    bool told = false;
     for (int n = s.getIntegerForKey("last") + 1;; ++n) {
         s.setIntegerForKey("k" + std::to_string(n % kKeys), n);
         s.setStringForKey("blob", pattern(n));
         s.setIntegerForKey("last", n);
+        // Ready once one whole write is in: a kill before it would test nothing.
+        if (!told) {
+            char ready = 1;
+            if (write(readyFd, &ready, 1) != 1) _exit(3);
+            told = true;
+        }
     }
 }
 
@@ -487,8 +570,6 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
     }
     engine::Random::seed(20240611);
     int previousLast = 0;
-    std::string previousText = readBytes(path());
-    int runsWithProgress = 0;
     for (int run = 0; run < 30; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int ready[2];
@@ -496,7 +577,7 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) writeForever(path(), ready[1]);
-        // Kill at a random moment once the child has started writing.
+        // Kill at a random moment once the child has written once.
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);
@@ -515,7 +596,8 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
         Settings s(path());
         ASSERT_TRUE(s.getMovedAsidePath().empty());
         int last = s.getIntegerForKey("last", -1);
-        ASSERT_GE(last, previousLast);
+        // The writer's first whole write is on disk, whenever the kill came.
+        ASSERT_GT(last, previousLast);
         std::vector<int> keys;
         for (int j = 0; j < kKeys; ++j) keys.push_back(s.getIntegerForKey("k" + std::to_string(j), -99));
         std::string blob = s.getStringForKey("blob");
@@ -525,12 +607,8 @@ TEST_F(SettingsTest, AWriterKilledAtRandomMomentsNeverLeavesAHalfWrittenStore) {
             matched = keys == e.keys && blob == pattern(e.blob);
         }
         EXPECT_TRUE(matched) << "last=" << last << " is not a state between two writes";
-        if (text != previousText) ++runsWithProgress;
-        previousText = text;
         previousLast = last;
     }
-    // The writer got a write in before most kills, so they landed among writes.
-    EXPECT_GE(runsWithProgress, 15);
     // Leftover temporary files of killed writers never replace the store,
     // and each start removes them.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"settings.json"});

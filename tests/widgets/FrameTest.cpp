@@ -2,9 +2,10 @@
 // the scaffolding's item columns.
 #include <vector>
 
-#include "WidgetsFixture.h"
+#include "../common/GameInstall.h"
 #include "Widgets/MRButton.h"
 #include "Widgets/Page.h"
+#include "WidgetsFixture.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;

@@ -4,6 +4,7 @@
 
 #include "Menus/LevelsBoard.h"
 #include "WidgetsFixture.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;
@@ -114,8 +115,9 @@ class GridPictures : public GridTest, public ::testing::WithParamInterface<Pictu
 
 TEST_P(GridPictures, PassedLevelsShowTheModesPicture) {
     const PictureCase& c = GetParam();
-    Settings::getInstance()->setStringForKey(c.mode == GAME_MODE_GOLD ? "lpass_mode2" : "lpass",
-                                             passedList({0, 5, 15}));
+    Settings::getInstance()->setStringForKey(
+        c.mode == GAME_MODE_GOLD ? SettingsKeys::lpass_mode2.name : SettingsKeys::lpass.name,
+        passedList({0, 5, 15}));
     LevelsBoard* b = makeGrid(0, c.mode, 16);
     for (int r = 0; r < 4; ++r) {
         for (int col = 0; col < 4; ++col) {
@@ -141,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, GridPictures,
                          });
 
 TEST_F(GridTest, ClassicProgressDoesNotShowInGold) {
-    Settings::getInstance()->setStringForKey("lpass", passedList({0}));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList({0}));
     LevelsBoard* b = makeGrid(0, GAME_MODE_GOLD, 16);
     EXPECT_FALSE(tileAt(b, 3, 0)->isUnlocked());
 }
 
 TEST_F(GridTest, ChangingPagesRebuildsEveryCellAndSurvivesTheOldData) {
-    Settings::getInstance()->setStringForKey("lpass", passedList({16}));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList({16}));
     LevelsBoard* b = makeGrid(0, GAME_MODE_CLASSIC, 20);
     auto next = std::make_unique<LevelsBoardData>(1, GAME_MODE_CLASSIC);
     next->numberOfLevels = 20;
@@ -176,7 +178,7 @@ TEST_F(GridTest, PageQuestions) {
 
     std::vector<int> ten;
     for (int i = 0; i < 10; ++i) ten.push_back(i * 3);
-    Settings::getInstance()->setStringForKey("lpass", passedList(ten));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList(ten));
     for (int page = 0; page < 3; ++page) {
         LevelsBoardData p(page, GAME_MODE_CLASSIC);
         EXPECT_EQ(p.isCurrentBoardUnlocked(), page < 2) << page;

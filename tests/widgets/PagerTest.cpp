@@ -5,6 +5,7 @@
 #include "Menus/LevelsCenterViewTop.h"
 #include "Widgets/LevelsMenuHeader.h"
 #include "WidgetsFixture.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 using widgets_test::WidgetsTest;
@@ -54,7 +55,7 @@ class PagerProgress : public PagerTest, public ::testing::WithParamInterface<Pro
 
 TEST_P(PagerProgress, FortyLevelsGiveTutorialAndThreePages) {
     const ProgressCase& c = GetParam();
-    Settings::getInstance()->setStringForKey("lpass", passedList(c.passed));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList(c.passed));
     LevelsCenterViewTop* p = makePager(GAME_MODE_CLASSIC, 3, 40);
     p->reloadData();
 
@@ -101,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Passed, PagerProgress,
                          });
 
 TEST_F(PagerTest, PassedChapterPictureDependsOnMode) {
-    Settings::getInstance()->setStringForKey("lpass", passedList(16));
-    Settings::getInstance()->setStringForKey("lpass_mode2", passedList(16, 16));
-    Settings::getInstance()->setBoolForKey("tutorialMode2", true);
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList(16));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass_mode2, passedList(16, 16));
+    Settings::getInstance()->setBoolForKey(SettingsKeys::tutorialMode2, true);
     LevelsCenterViewTop* classic = makePager(GAME_MODE_CLASSIC, 2, 40);
     classic->reloadData();
     EXPECT_EQ(widgets_test::pictureOf(classic->getButtonWithTag(0)->getContentSprite()),
@@ -122,7 +123,7 @@ TEST_F(PagerTest, PassedChapterPictureDependsOnMode) {
 }
 
 TEST_F(PagerTest, TappingPagesMovesTheBorderUnlessRefused) {
-    Settings::getInstance()->setStringForKey("lpass", passedList(12));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList(12));
     LevelsCenterViewTop* p = makePager(GAME_MODE_CLASSIC, 3, 40);
     p->reloadData();
     harness->tap(widgets_test::worldCenter(p->getButtonWithTag(1)));
@@ -147,7 +148,7 @@ TEST_F(PagerTest, ReloadKeepsTheSelectedPageAndFollowsProgress) {
     p->reloadData();
     p->setSelectedPage(2);
     EXPECT_TRUE(p->getButtonWithTag(1)->getLabel()->getColor() == Color3B(159, 155, 151));
-    Settings::getInstance()->setStringForKey("lpass", passedList(10));
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passedList(10));
     p->reloadData();
     EXPECT_EQ(p->getButtonsHolder()->getChildrenCount(), 4u);
     EXPECT_EQ(borders(p), std::vector<int>{2});
@@ -213,14 +214,14 @@ TEST_F(HeaderTest, SoundToggleStartsFromTheSwitchAndWritesTheSetting) {
     harness->tap(widgets_test::worldCenter(shown));
     EXPECT_EQ(t->getIndex(), 0);
     EXPECT_FALSE(AudioManager::getInstance()->isSoundEnabled());
-    EXPECT_TRUE(Settings::getInstance()->hasKey("Sounds"));
-    EXPECT_FALSE(Settings::getInstance()->getBoolForKey("Sounds"));
+    EXPECT_TRUE(Settings::getInstance()->hasKey(SettingsKeys::Sounds));
+    EXPECT_FALSE(Settings::getInstance()->getBoolForKey(SettingsKeys::Sounds));
 
     h->swithSounds(1);
     EXPECT_TRUE(AudioManager::getInstance()->isSoundEnabled());
-    EXPECT_TRUE(Settings::getInstance()->getBoolForKey("Sounds"));
+    EXPECT_TRUE(Settings::getInstance()->getBoolForKey(SettingsKeys::Sounds));
     h->swithSounds(7);
-    EXPECT_TRUE(Settings::getInstance()->getBoolForKey("Sounds"));
+    EXPECT_TRUE(Settings::getInstance()->getBoolForKey(SettingsKeys::Sounds));
     h->reloadCompletedLevelsField();
 }
 

@@ -19,6 +19,7 @@
 #include "Widgets/Page.h"
 #include "WidgetsFixture.h"
 #include "backends/sdl/SdlBackend.h"
+#include "record/SettingsKeys.h"
 
 using namespace engine;
 
@@ -245,8 +246,8 @@ public:
 TEST_F(RenderTest, PagerAndGridOfFortyLevelsWithTwelvePassed) {
     std::string passed;
     for (int i = 0; i < 12; ++i) passed += (i ? "," : "") + std::to_string(i);
-    Settings::getInstance()->setStringForKey("lpass", passed);
-    Settings::getInstance()->setBoolForKey("tutorial", true);
+    Settings::getInstance()->setStringForKey(SettingsKeys::lpass, passed);
+    Settings::getInstance()->setBoolForKey(SettingsKeys::tutorial, true);
 
     LevelsPage* page = LevelsPage::create();
     page->addChild(page->getBackground(), -1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/GameInstall.h"
 #include "../common/NodeGeometry.h"
 #include "Engine.h"
 #include "Services/AudioManager.h"

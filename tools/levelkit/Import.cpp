@@ -5,10 +5,13 @@
 
 #include "Catalogue.h"
 #include "json/Json.h"
+#include "record/SettingsKeys.h"
 
 namespace levelkit {
 
-const char* composedKey(Mode mode) { return mode == Mode::Gold ? "composedLevelsMode2" : "composedLevels"; }
+const char* composedKey(Mode mode) {
+    return mode == Mode::Gold ? SettingsKeys::composedLevelsMode2.name : SettingsKeys::composedLevels.name;
+}
 
 bool importComposed(const std::string& settingsPath, Mode mode, ImportResult& result, std::string& error,
                     const ImportOptions& options) {
