@@ -13,7 +13,7 @@ quenbo_sources(engine_core Engine
   actions/Action.cpp actions/ActionManager.cpp actions/Scheduler.cpp
   base/Context.cpp base/Geometry.cpp base/Log.cpp base/Random.cpp base/Ref.cpp
   input/Input.cpp
-  render/FrameRecord.cpp render/Texture.cpp
+  render/FrameRecord.cpp render/PngDecode.cpp render/Texture.cpp
   scene/Director.cpp scene/Label.cpp scene/Layer.cpp scene/Menu.cpp scene/Node.cpp scene/Scene.cpp
   scene/Sprite.cpp
   services/Audio.cpp services/Background.cpp services/Files.cpp services/Http.cpp
@@ -112,7 +112,7 @@ quenbo_suite(screens LINKS engine_sdl SOURCES
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl PkgConfig::SDL2 SOURCES
-  FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp SoftwareDrawTest.cpp)
+  FullscreenTest.cpp HostInputTest.cpp PngDecodeTest.cpp RenderProbeTest.cpp SoftwareDrawTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
   AudioTest.cpp FilesTest.cpp HostileStartTest.cpp HttpTest.cpp JsonTest.cpp PlatformTest.cpp
   SettingsTest.cpp)
