@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -121,9 +122,43 @@ bool inflateBlock(BitReader& in, const Huffman& lit, const Huffman& dist, std::v
         const std::size_t back = kDistBase[d] + in.bits(kDistExtra[d]);
         if (back > pos || len > out.size() - pos || in.overran()) return false;
         std::uint8_t* o = out.data() + pos;
-        for (std::size_t i = 0; i < len; ++i) o[i] = o[i - back];  // may overlap itself
+        if (back >= len) {
+            std::memcpy(o, o - back, len);
+        } else if (back == 1) {
+            std::memset(o, o[-1], len);
+        } else {
+            // The copy repeats its own start: whole periods at a time.
+            std::size_t done = 0;
+            while (done < len) {
+                const std::size_t n = std::min(len - done, done + back);
+                std::memcpy(o + done, o - back, n);
+                done += n;
+            }
+        }
         pos += len;
     }
+}
+
+// Four bytes a step: b gains 4a and the bytes weighted 4, 3, 2, 1.
+std::uint32_t adler32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t a = 1, b = 0;
+    while (n) {
+        std::size_t block = std::min<std::size_t>(n, 5552) & ~std::size_t{3};
+        if (block == 0) block = n;
+        n -= block;
+        std::size_t i = 0;
+        for (; i + 4 <= block; i += 4, p += 4) {
+            b += 4 * a + 4u * p[0] + 3u * p[1] + 2u * p[2] + p[3];
+            a += p[0] + p[1] + p[2] + p[3];
+        }
+        for (; i < block; ++i) {
+            a += *p++;
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+    }
+    return b << 16 | a;
 }
 
 // A zlib stream that must fill `out` exactly.
@@ -197,17 +232,7 @@ bool inflateZlib(const std::uint8_t* data, std::size_t size, std::vector<std::ui
     std::uint32_t stored = 0;
     for (int i = 0; i < 4; ++i) stored = stored << 8 | in.bits(8);
     if (in.overran()) return false;
-    std::uint32_t a = 1, b = 0;
-    for (std::size_t i = 0; i < out.size();) {
-        const std::size_t n = std::min<std::size_t>(5552, out.size() - i);
-        for (std::size_t k = 0; k < n; ++k, ++i) {
-            a += out[i];
-            b += a;
-        }
-        a %= 65521;
-        b %= 65521;
-    }
-    return (b << 16 | a) == stored;
+    return adler32(out.data(), out.size()) == stored;
 }
 
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
@@ -229,11 +254,13 @@ std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-int paeth(int a, int b, int c) {
+// Without branches: the filter picks among neighbours per byte, which a
+// branch would guess wrong half the time.
+inline int paeth(int a, int b, int c) {
     const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int bc = pb <= pc ? b : c;
+    return (pa <= pb && pa <= pc) ? a : bc;
 }
 
 // The rows' filters undone in place; each row keeps its filter byte first.
@@ -246,11 +273,33 @@ bool unfilter(std::vector<std::uint8_t>& raw, std::size_t stride, std::size_t ro
         switch (filter) {
         case 0: break;
         case 1:
+            if (bpp == 4) {
+                // Four bytes at once, each added on its own.
+                for (std::size_t i = 4; i + 4 <= stride; i += 4) {
+                    std::uint32_t x, y;
+                    std::memcpy(&x, cur + i, 4);
+                    std::memcpy(&y, cur + i - 4, 4);
+                    x = ((x & 0x7f7f7f7fu) + (y & 0x7f7f7f7fu)) ^ ((x ^ y) & 0x80808080u);
+                    std::memcpy(cur + i, &x, 4);
+                }
+                break;
+            }
             for (std::size_t i = bpp; i < stride; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + cur[i - bpp]);
             break;
         case 2:
-            if (prev)
-                for (std::size_t i = 0; i < stride; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + prev[i]);
+            if (prev) {
+                // Eight bytes at once, each added on its own.
+                std::size_t i = 0;
+                for (; i + 8 <= stride; i += 8) {
+                    std::uint64_t x, y;
+                    std::memcpy(&x, cur + i, 8);
+                    std::memcpy(&y, prev + i, 8);
+                    constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7fu, kHigh = ~kLow;
+                    x = ((x & kLow) + (y & kLow)) ^ ((x ^ y) & kHigh);
+                    std::memcpy(cur + i, &x, 8);
+                }
+                for (; i < stride; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + prev[i]);
+            }
             break;
         case 3:
             for (std::size_t i = 0; i < stride; ++i) {
@@ -259,11 +308,13 @@ bool unfilter(std::vector<std::uint8_t>& raw, std::size_t stride, std::size_t ro
             }
             break;
         case 4:
-            for (std::size_t i = 0; i < stride; ++i) {
-                const int left = i >= bpp ? cur[i - bpp] : 0, up = prev ? prev[i] : 0,
-                          corner = prev && i >= bpp ? prev[i - bpp] : 0;
-                cur[i] = static_cast<std::uint8_t>(cur[i] + paeth(left, up, corner));
+            if (!prev) {  // the row above is zeros: Paeth is Sub
+                for (std::size_t i = bpp; i < stride; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + cur[i - bpp]);
+                break;
             }
+            for (std::size_t i = 0; i < bpp; ++i) cur[i] = static_cast<std::uint8_t>(cur[i] + prev[i]);
+            for (std::size_t i = bpp; i < stride; ++i)
+                cur[i] = static_cast<std::uint8_t>(cur[i] + paeth(cur[i - bpp], prev[i], prev[i - bpp]));
             break;
         default: return false;
         }
@@ -346,9 +397,13 @@ bool decodePng(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
     std::uint8_t* o = picture.rgba.data();
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* s = raw.data() + y * (stride + 1) + 1;
+        if (colorType == 6) {
+            std::memcpy(o, s, stride);
+            o += stride;
+            continue;
+        }
         for (std::size_t x = 0; x < width; ++x, s += channels, o += 4) {
             switch (colorType) {
-            case 6: std::memcpy(o, s, 4); break;
             case 2:
                 o[0] = s[0], o[1] = s[1], o[2] = s[2];
                 o[3] = (s[0] == keyR && s[1] == keyG && s[2] == keyB) ? 0 : 255;

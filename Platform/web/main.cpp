@@ -3,12 +3,11 @@
 // and everything made here lives as long as the page.
 #include <emscripten.h>
 
-#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "Services/MRSpaceDirector.h"
 #include "backends/web/WebHost.h"
 #include "base/Context.h"
 #include "base/Log.h"
@@ -40,19 +39,14 @@ struct WebStartup : StartupHost {
         engine::web::registerWebHostMethods(registry, classPath);
     }
     void whenAssetsReady(std::function<void()> ready) override {
-        // The first screen shows one size class; the others (a turned or
-        // resized window may ask for one) are decoded after the first frame.
-        std::vector<std::string> later;
-        const std::vector<std::string> used = MRSpaceDirector::getInstance()->getResourceSearchPaths();
-        for (const char* sizeClass : {"Small", "Medium", "High"})
-            if (std::find(used.begin(), used.end(), sizeClass) == used.end()) later.push_back(sizeClass);
-        host->prepareAssets(kResourceRoot, later, std::move(ready));
+        host->prepareAssets(kResourceRoot, std::move(ready));
     }
     void run() override { host->run(); }
     void fail(const std::string& problem) override {
         if (!opened) return;
+        // A line of its own in the log, not after "quenbo: ": a sentence.
         std::string said = problem;
-        said[0] = 'T';  // a line of its own in the log, not after "quenbo: "
+        if (!said.empty()) said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
         engine::Log::write(said);
     }
 

@@ -183,18 +183,14 @@ void WebHost::installServices() {
     Audio::setDevice(std::make_unique<WebAudioDevice>());
 }
 
-void WebHost::prepareAssets(const std::string& root, const std::vector<std::string>& later,
-                            std::function<void()> ready) {
+void WebHost::prepareAssets(const std::string& root, std::function<void()> ready) {
     loop().assetsReady = std::move(ready);
-    std::string folders;
-    for (const std::string& f : later) folders += (folders.empty() ? "" : ",") + f;
-    // The page decodes every picture up front: one too large for the engine
-    // (refused by Texture::load, which names it) is not decoded either.
+    // A picture too large for the engine (refused by Texture::load, which
+    // names it) is not decoded by the browser either.
     const Context* context = Context::current();
     const int maxW = context ? context->maxPictureWidth() : 0,
               maxH = context ? context->maxPictureHeight() : 0;
-    EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0), $1, $2, UTF8ToString($3)); }, root.c_str(), maxW, maxH,
-           folders.c_str());
+    EM_ASM({ Module.quenboWeb.prepareAssets(UTF8ToString($0), $1, $2); }, root.c_str(), maxW, maxH);
 }
 
 void WebHost::run() {

@@ -27,10 +27,9 @@ public:
 
     // Surface, renderer and the Web Audio device.
     void installServices();
-    // Loads every font and decodes the pictures under `root` in the browser,
-    // then calls `ready` (from a later browser task). Pictures in the folders
-    // `later` (under root) are decoded after the first frame instead.
-    void prepareAssets(const std::string& root, const std::vector<std::string>& later, std::function<void()> ready);
+    // Loads every font in `root`/fonts, then calls `ready` (from a later
+    // browser task). Pictures are decoded when first drawn.
+    void prepareAssets(const std::string& root, std::function<void()> ready);
     // Runs the Director on the browser's animation frames, drawing only
     // frames that changed; returns at once (the browser owns the loop).
     void run();

@@ -142,9 +142,12 @@ QW.initGL = function (width, height) {
   // Every batch is quads: one index buffer serves them all.
   var maxQuads = 16384;
   var indices = new Uint16Array(maxQuads * 6);
-  for (var q = 0; q < maxQuads; ++q) {
+  for (var q = 0, i = 0; q < maxQuads; ++q, i += 6) {
     var b = q * 4;
-    indices.set([b, b + 1, b + 2, b + 2, b + 1, b + 3], q * 6);
+    indices[i] = b;
+    indices[i + 1] = indices[i + 4] = b + 1;
+    indices[i + 2] = indices[i + 3] = b + 2;
+    indices[i + 5] = b + 3;
   }
   var ibo = gl.createBuffer();
   gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, ibo);
@@ -241,40 +244,27 @@ QW.listFiles = function (folder, pattern, out) {
 };
 
 // Loads every font, then starts the game: text is measured from the start.
-// The pictures of the size class in use decode meanwhile, in parallel; one
-// asked for before it is in draws nothing, and the frame is drawn again once
-// it is in. The canvas shows the first frame that lacks none. Pictures under
-// the folders in `later` (comma separated, under root: the size classes this
-// frame does not use) are decoded after that frame. A file that fails is
-// logged once when the game asks for it. Pictures wider than maxW or higher
-// than maxH (0: no limit) are left undecoded, read from the PNG header
-// (width and height at bytes 16-23).
+// Pictures are not decoded here: the engine decodes each PNG itself when a
+// frame first draws it (render/PngDecode), so the first frame costs only the
+// pictures it shows. A file that decoder declines is decoded by the browser
+// when first asked for (QW.picture); the frame is drawn again once it is in,
+// and the canvas shows the first frame that lacks none. The browser leaves
+// pictures wider than maxW or higher than maxH (0: no limit) undecoded.
 QW.pendingImages = new Map();  // resolved path -> whether a frame drew without it
-QW.prepareAssets = function (root, maxW, maxH, later) {
-  var laterFolders = later ? later.split(',').map(function (f) { return root + '/' + f + '/'; }) : [];
-  QW.laterPictures = [];
-  QW.laterLimits = [maxW, maxH];
+QW.failedImages = new Set();
+QW.prepareAssets = function (root, maxW, maxH) {
+  QW.pictureLimits = [maxW, maxH];
   if (QW.canvas) QW.canvas.style.visibility = 'hidden';
-  QW.listFiles(root, /\.png$/i, []).forEach(function (path) {
-    if (laterFolders.some(function (f) { return path.lastIndexOf(f, 0) === 0; })) {
-      QW.laterPictures.push(path);
-      return;
-    }
-    var job = QW.decodePicture(path, maxW, maxH);
-    if (!job) return;
-    QW.pendingImages.set(path, false);
-    job.then(function () { QW.pictureIn(path); });
-  });
-  var fonts = QW.loadFonts(root);
-  Promise.all(fonts).then(function () { _quenbo_web_assets_ready(); });
+  Promise.all(QW.loadFonts(root)).then(function () { _quenbo_web_assets_ready(); });
 };
 
-// The fonts under root, loaded once: promises, one a font.
+// The fonts in root's fonts folder, loaded once: promises, one a font.
 QW.loadFonts = function (root) {
   if (QW.fontJobs && QW.fontRoot === root) return QW.fontJobs;
   QW.fontRoot = root;
   QW.fonts = new Map();
-  QW.fontJobs = QW.listFiles(root, /\.(ttf|otf)$/i, []).map(function (path, i) {
+  // Only the fonts folder: walking the whole tree costs more than the fonts.
+  QW.fontJobs = QW.listFiles(root + '/fonts', /\.(ttf|otf)$/i, []).map(function (path, i) {
     var family = 'quenbo-font-' + i;
     var face = new FontFace(family, FS.readFile(path).buffer);
     return face.load().then(function (f) {
@@ -300,13 +290,15 @@ Module.onRuntimeInitialized = function () {
 QW.pictureIn = function (path) {
   var waited = QW.pendingImages.get(path);
   QW.pendingImages.delete(path);
+  if (!QW.images.has(path)) QW.failedImages.add(path);
   if (waited) _quenbo_web_redraw();
 };
 
 // A promise that puts the decoded picture in QW.images; null when it is too
 // large to decode.
 QW.decodePicture = function (path, maxW, maxH) {
-  var bytes = FS.readFile(path);
+  var bytes;
+  try { bytes = FS.readFile(path); } catch (e) { return null; }
   if (bytes.length >= 24) {
     var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
     if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return null;
@@ -316,27 +308,26 @@ QW.decodePicture = function (path, maxW, maxH) {
     .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {});
 };
 
-// After the first frame: the rest, one at a time, so no frame waits on them.
-QW.decodeLater = function () {
-  var paths = QW.laterPictures || [];
-  QW.laterPictures = [];
-  var limits = QW.laterLimits || [0, 0];
-  paths.forEach(function (path) { if (!QW.pendingImages.has(path)) QW.pendingImages.set(path, false); });
-  var next = function () {
-    var path = paths.shift();
-    if (path === undefined) return;
-    var job = QW.decodePicture(path, limits[0], limits[1]) || Promise.resolve();
-    job.then(function () { QW.pictureIn(path); next(); });
-  };
-  next();
+// A picture the engine decoded: straight RGBA rows from the top.
+QW.pictureFromPixels = function (pathPtr, ptr, w, h) {
+  var handle = QW.makeTexture(HEAPU8.subarray(ptr, ptr + w * h * 4), w, h);
+  QW.pictureHandles.set(UTF8ToString(pathPtr), handle);
+  return handle;
 };
 
+// A picture the engine's decoder declined, decoded by the browser: its
+// handle, -1 while it decodes (a redraw follows), 0 when it cannot be.
 QW.picture = function (pathPtr, outPtr) {
   var path = UTF8ToString(pathPtr);
   var h = QW.pictureHandles.get(path);
   var bitmap = QW.images.get(path);
-  if (!bitmap && (QW.pendingImages.has(path) || (QW.laterPictures && QW.laterPictures.indexOf(path) >= 0))) {
-    // Still decoding: nothing this frame, a redraw when it is in.
+  if (!bitmap && !QW.failedImages.has(path)) {
+    if (!QW.pendingImages.has(path)) {
+      var limits = QW.pictureLimits || [0, 0];
+      var job = QW.decodePicture(path, limits[0], limits[1]);
+      if (!job) { QW.failedImages.add(path); return 0; }
+      job.then(function () { QW.pictureIn(path); });
+    }
     QW.pendingImages.set(path, true);
     QW.frameLacks = true;
     return -1;
@@ -726,7 +717,6 @@ QW.afterFirstFrame = function () {
   var sounds = QW.soundQueue || [];
   QW.soundQueue = null;
   sounds.forEach(function (path) { QW.loadSound(path); });
-  QW.decodeLater();
 };
 
 QW.ended = function (fromHistory) {
