@@ -242,7 +242,7 @@ public:
     }
 
 private:
-    bool frame() { return host_.step(engine::Director::getInstance()->getAnimationInterval()); }
+    bool frame() { return host_.stepPaced(engine::Director::getInstance()->getAnimationInterval()); }
     bool frames(long n) {
         for (long i = 0; i < n; ++i)
             if (!frame()) return false;

@@ -521,6 +521,17 @@ bool SdlHost::step(double dt) {
     return !impl_->quit;
 }
 
+bool SdlHost::stepPaced(double dt) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const bool going = step(dt);
+    if (!going || impl_->options.headless) return going;
+    if (impl_->vsync && Director::getInstance()->didDrawLastFrame()) return going;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
+    return going;
+}
+
 void SdlHost::run() {
     Director* director = Director::getInstance();
     director->setDrawOnChange(true);
