@@ -58,7 +58,7 @@ QW.placeCanvas = function () {
 };
 
 QW.chooseFrame = function (outPtr) {
-  var f = QW.frameFor();
+  var f = QW.early || QW.frameFor();
   HEAP32[outPtr >> 2] = f.width;
   HEAP32[(outPtr >> 2) + 1] = f.height;
 };
@@ -94,7 +94,16 @@ var kVertexBytes = 20;  // x, y, u, v as floats; r, g, b, a as bytes
 QW.textures = [null];   // handle -> WebGLTexture; 0 is none
 QW.freeHandles = [];
 
+// The context opened while the program loaded (QW.openEarly) when it has
+// the frame asked for, else a new one.
 QW.initGL = function (width, height) {
+  var early = QW.early;
+  QW.early = null;
+  if (early && early.width === width && early.height === height) return early.ok;
+  return QW.openGL(width, height);
+};
+
+QW.openGL = function (width, height) {
   var canvas = document.getElementById('canvas');
   QW.canvas = canvas;
   canvas.width = width;
@@ -745,3 +754,17 @@ QW.share = function (textPtr) {
 QW.openUrl = function (urlPtr) {
   window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
 };
+
+// ---- start ----------------------------------------------------------------
+
+// WebGL opens while the program downloads and compiles: the frame is the
+// page's own choice, known already, and opening the context takes tens of
+// milliseconds the start would otherwise wait for. The canvas stays hidden
+// until the first frame.
+QW.openEarly = function () {
+  if (typeof document === 'undefined' || !document.getElementById('canvas')) return;
+  var f = QW.frameFor();
+  QW.early = { width: f.width, height: f.height, ok: QW.openGL(f.width, f.height) };
+  if (QW.canvas) QW.canvas.style.visibility = 'hidden';
+};
+QW.openEarly();
