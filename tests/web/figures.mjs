@@ -1,6 +1,7 @@
 // Figures of the web build in headless Chromium (software GL, no GPU):
 // bytes to the first frame, navigation to the first frame (beside the floor
-// page, floor.html here: the same files fetched, one WebGL frame), and the time the
+// page, floor.html here: the same files fetched, one WebGL frame; and when
+// each stage of the start ended), and the time the
 // engine's frame takes on a 5x5 play screen while moves animate, and a
 // frame that works out a hint.
 //   node tests/web/figures.mjs BUILD_DIR [RUNS]
@@ -20,7 +21,8 @@ const loads = [], floors = [];
 for (let i = 0; i < Number(runs); ++i) {
   const before = site.stats.bytesSent;
   const g = await openGame(browser, site.url);
-  loads.push({ bytes: site.stats.bytesSent - before, ms: await g.page.evaluate(() => quenbo.firstFrameAt) });
+  loads.push({ bytes: site.stats.bytesSent - before, ms: await g.page.evaluate(() => quenbo.firstFrameAt),
+               marks: await g.page.evaluate(() => quenbo.startMarks) });
   await g.close();
   const f = await openGame(browser, site.url + 'floor.html');
   floors.push(await f.page.evaluate(() => quenbo.firstFrameAt));
@@ -30,6 +32,10 @@ console.log(`bytes to the first frame: ${median(loads.map((l) => l.bytes))}`);
 const game = median(loads.map((l) => l.ms)), floor = median(floors);
 console.log(`navigation to the first frame: median ${game.toFixed(0)} ms of ${runs} loads; the floor page ${
   floor.toFixed(0)} ms; ratio ${(game / floor).toFixed(2)}`);
+// Where the load's time goes: the median time at which each stage ended.
+const stages = ['script', 'webgl', 'runtime', 'launch', 'launched'];
+console.log(`  stages (median ms after navigation): ${stages.map((k) =>
+  `${k} ${median(loads.map((l) => l.marks[k])).toFixed(0)}`).join(', ')}, first frame ${game.toFixed(0)}`);
 
 // Level 97 of the classic set is the first 5x5 board: the 16 levels of
 // page 7 are open once the 96 before are passed.

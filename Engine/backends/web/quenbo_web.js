@@ -13,6 +13,8 @@ var quenboPage = (typeof window !== 'undefined' ? (window.quenbo = window.quenbo
 quenboPage.frames = 0;
 quenboPage.frameTimes = [];
 quenboPage.soundsPlayed = 0;
+// When the start's stages ended (performance.now()), for the load figure.
+quenboPage.startMarks = { script: performance.now() };
 quenboPage.ready = new Promise(function (resolve) { QW.resolveReady = resolve; });
 
 QW.log = function (line) { console.log(line); };
@@ -264,7 +266,11 @@ QW.failedImages = new Set();
 QW.prepareAssets = function (root, maxW, maxH) {
   QW.pictureLimits = [maxW, maxH];
   if (QW.canvas) QW.canvas.style.visibility = 'hidden';
-  Promise.all(QW.loadFonts(root)).then(function () { _quenbo_web_assets_ready(); });
+  Promise.all(QW.loadFonts(root)).then(function () {
+    quenboPage.startMarks.launch = performance.now();
+    _quenbo_web_assets_ready();
+    quenboPage.startMarks.launched = performance.now();
+  });
 };
 
 // The fonts in root's fonts folder, loaded once: promises, one a font.
@@ -290,8 +296,9 @@ QW.loadFonts = function (root) {
 
 // The resources are in the file system before main runs (preloaded at
 // /Resources, see web.cmake): the fonts load meanwhile, while the program
-// starts and opens WebGL.
+// starts.
 Module.onRuntimeInitialized = function () {
+  quenboPage.startMarks.runtime = performance.now();
   try { if (FS.isDir(FS.stat('/Resources').mode)) QW.loadFonts('/Resources'); } catch (e) { /* no package */ }
 };
 
@@ -392,10 +399,16 @@ QW.text = function (pathPtr, size, textPtr, outPtr) {
   var text = UTF8ToString(textPtr);
   var m = QW.metrics(css, text);
   var w = Math.max(1, m.width), h = Math.max(1, m.height);
-  var c = document.createElement('canvas');
+  // One canvas for every run of text: a new one's 2D context costs more than
+  // the drawing, and the texture takes a copy. Sizing it clears it.
+  if (!QW.textScratch) {
+    QW.textScratch = document.createElement('canvas');
+    QW.textScratchContext = QW.textScratch.getContext('2d');
+  }
+  var c = QW.textScratch;
   c.width = w;
   c.height = h;
-  var ctx = c.getContext('2d');
+  var ctx = QW.textScratchContext;
   ctx.font = css;
   ctx.fillStyle = '#fff';
   ctx.textBaseline = 'alphabetic';
@@ -765,6 +778,7 @@ QW.openEarly = function () {
   if (typeof document === 'undefined' || !document.getElementById('canvas')) return;
   var f = QW.frameFor();
   QW.early = { width: f.width, height: f.height, ok: QW.openGL(f.width, f.height) };
+  quenboPage.startMarks.webgl = performance.now();
   if (QW.canvas) QW.canvas.style.visibility = 'hidden';
 };
 QW.openEarly();
