@@ -163,3 +163,5 @@ quenbo_fuzz(fuzz_compose LINKS game engine_testing)
 quenbo_fuzz(fuzz_settings LINKS game engine_testing)
 # levelkit's reading, without the engine, as levelkit runs it.
 quenbo_fuzz(fuzz_import LINKS levelkit_core)
+# The page's PNG decoder.
+quenbo_fuzz(fuzz_png LINKS engine_core)
