@@ -60,7 +60,7 @@ QW.placeCanvas = function () {
 };
 
 QW.chooseFrame = function (outPtr) {
-  var f = QW.early || QW.frameFor();
+  var f = QW.frameFor();
   HEAP32[outPtr >> 2] = f.width;
   HEAP32[(outPtr >> 2) + 1] = f.height;
 };
@@ -96,16 +96,7 @@ var kVertexBytes = 20;  // x, y, u, v as floats; r, g, b, a as bytes
 QW.textures = [null];   // handle -> WebGLTexture; 0 is none
 QW.freeHandles = [];
 
-// The context opened while the program loaded (QW.openEarly) when it has
-// the frame asked for, else a new one.
 QW.initGL = function (width, height) {
-  var early = QW.early;
-  QW.early = null;
-  if (early && early.width === width && early.height === height) return early.ok;
-  return QW.openGL(width, height);
-};
-
-QW.openGL = function (width, height) {
   var canvas = document.getElementById('canvas');
   QW.canvas = canvas;
   canvas.width = width;
@@ -172,6 +163,7 @@ QW.openGL = function (width, height) {
   QW.white = QW.makeTexture(new Uint8Array([255, 255, 255, 255]), 1, 1);
   QW.placeCanvas();
   canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); QW.log('The WebGL context was lost'); });
+  quenboPage.startMarks.webgl = performance.now();
   return 1;
 };
 
@@ -296,7 +288,7 @@ QW.loadFonts = function (root) {
 
 // The resources are in the file system before main runs (preloaded at
 // /Resources, see web.cmake): the fonts load meanwhile, while the program
-// starts.
+// starts and opens WebGL.
 Module.onRuntimeInitialized = function () {
   quenboPage.startMarks.runtime = performance.now();
   try { if (FS.isDir(FS.stat('/Resources').mode)) QW.loadFonts('/Resources'); } catch (e) { /* no package */ }
@@ -767,18 +759,3 @@ QW.share = function (textPtr) {
 QW.openUrl = function (urlPtr) {
   window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
 };
-
-// ---- start ----------------------------------------------------------------
-
-// WebGL opens while the program downloads and compiles: the frame is the
-// page's own choice, known already, and opening the context takes tens of
-// milliseconds the start would otherwise wait for. The canvas stays hidden
-// until the first frame.
-QW.openEarly = function () {
-  if (typeof document === 'undefined' || !document.getElementById('canvas')) return;
-  var f = QW.frameFor();
-  QW.early = { width: f.width, height: f.height, ok: QW.openGL(f.width, f.height) };
-  quenboPage.startMarks.webgl = performance.now();
-  if (QW.canvas) QW.canvas.style.visibility = 'hidden';
-};
-QW.openEarly();
