@@ -1,16 +1,26 @@
 // The desktop loop in real time: CPU of a play screen at rest and of a
 // tutorial (its arrow always moves) over 10 s each, and the time from an
 // injected key press to the first frame handed to the renderer after it.
-// Meant for a real display (xvfb-run) with SDL_RENDER_DRIVER=software;
-// run: xvfb-run -a env SDL_RENDER_DRIVER=software build/<dir>/bench_idle
+// Beside them the floor program (bench/floor) presenting one filled
+// rectangle a frame for 10 s on the same display: cpu_ms_per_frame of the
+// two, from one run, is the animated frame's ratio.
+// Meant for a real display; run: xvfb-run -a build/<dir>/bench_idle
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Data/LevelsDataModel.h"
@@ -26,6 +36,8 @@
 #include "scene/Director.h"
 #include "scene/Label.h"
 #include "services/Files.h"
+
+extern char** environ;
 
 using namespace engine;
 
@@ -95,7 +107,48 @@ void cpuOver10s(benchmark::State& state, bool tutorial) {
         g.host->run();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
-        state.counters["frames_drawn"] = static_cast<double>(Director::getInstance()->getDrawnFrames() - drawnBefore);
+        const double frames = static_cast<double>(Director::getInstance()->getDrawnFrames() - drawnBefore);
+        state.counters["frames_drawn"] = frames;
+        state.counters["cpu_ms_per_frame"] = frames > 0 ? 1000.0 * (cpuSeconds() - cpu0) / frames : 0;
+    }
+}
+
+// The floor program for 10 s: its CPU (the kernel's account of the child)
+// over the frames it presented.
+void floorFillRect(benchmark::State& state) {
+    const std::string binary = std::string(QUENBO_BINARY_DIR) + "/floor_sdl";
+    const std::string out = (std::filesystem::temp_directory_path() / ("floor-" + std::to_string(getpid()))).string();
+    for (auto _ : state) {
+        std::vector<std::string> args{binary, "fill", "10"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            state.SkipWithError("cannot start floor_sdl");
+            return;
+        }
+        int wstatus = 0;
+        struct rusage u {};
+        wait4(pid, &wstatus, 0, &u);
+        long frames = 0;
+        std::ifstream in(out);
+        std::string word;
+        in >> word >> frames;
+        std::filesystem::remove(out);
+        if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0 || frames <= 0) {
+            state.SkipWithError("floor_sdl failed (run under xvfb-run)");
+            return;
+        }
+        const double cpu = u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        state.counters["cpu_percent"] = 100.0 * cpu / 10.0;
+        state.counters["frames_drawn"] = static_cast<double>(frames);
+        state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / static_cast<double>(frames);
     }
 }
 
@@ -158,4 +211,5 @@ void keyToFrame(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(cpuOver10s, play_screen_at_rest, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(cpuOver10s, tutorial_arrow, true)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(floorFillRect)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(keyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

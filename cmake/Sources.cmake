@@ -13,7 +13,7 @@ quenbo_sources(engine_core Engine
   actions/Action.cpp actions/ActionManager.cpp actions/Scheduler.cpp
   base/Context.cpp base/Geometry.cpp base/Log.cpp base/Random.cpp base/Ref.cpp
   input/Input.cpp
-  render/FrameRecord.cpp render/Texture.cpp
+  render/FrameRecord.cpp render/PngDecode.cpp render/Texture.cpp
   scene/Director.cpp scene/Label.cpp scene/Layer.cpp scene/Menu.cpp scene/Node.cpp scene/Scene.cpp
   scene/Sprite.cpp
   services/Audio.cpp services/Background.cpp services/Files.cpp services/Http.cpp
@@ -21,7 +21,7 @@ quenbo_sources(engine_core Engine
 
 # One library per backend; a host links the ones it installs.
 quenbo_sources(engine_sdl Engine/backends/sdl
-  SdlAudio.cpp SdlDesktopHost.cpp SdlHost.cpp SdlPaths.cpp SdlRenderer.cpp SdlWindowManager.cpp
+  SdlAudio.cpp SdlDesktopHost.cpp SdlGpu.cpp SdlHost.cpp SdlPaths.cpp SdlRenderer.cpp SdlWindowManager.cpp
   TtfFontMetrics.cpp)
 quenbo_sources(engine_curl Engine/backends/curl
   CurlHttp.cpp)
@@ -117,8 +117,8 @@ quenbo_suite(screens LINKS engine_sdl
   AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp LevelSceneTest.cpp
   LevelsPageTest.cpp MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ReadableText.cpp
   ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
-quenbo_suite(sdl LINKS engine_sdl SOURCES
-  FullscreenTest.cpp HostInputTest.cpp RenderProbeTest.cpp)
+quenbo_suite(sdl LINKS engine_sdl PkgConfig::SDL2 SOURCES
+  FullscreenTest.cpp HostInputTest.cpp PngDecodeTest.cpp RenderProbeTest.cpp SoftwareDrawTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
   AudioTest.cpp FilesTest.cpp HostileStartTest.cpp HttpTest.cpp JsonTest.cpp PlatformTest.cpp
   SettingsTest.cpp)
@@ -147,12 +147,17 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 quenbo_bench(bench_data LINKS game engine_testing)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
-quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2)
+quenbo_bench(bench_idle LINKS game engine_sdl PkgConfig::SDL2 USES floor_sdl)
 quenbo_bench(bench_levelkit LINKS levelkit_core)
 quenbo_bench(bench_render LINKS game engine_testing engine_sdl PkgConfig::SDL2)
 quenbo_bench(bench_rules LINKS game engine_testing)
 # It measures the binary itself.
 quenbo_bench(bench_screens LINKS game engine_testing engine_null USES quenbo)
+# The binary and the floor program as whole processes in a real window.
+quenbo_bench(bench_start USES quenbo floor_sdl)
+# The floor the desktop figures are measured against: plain SDL, no engine.
+quenbo_sources(floor_sdl bench/floor
+  floor_sdl.cpp)
 
 # --- Fuzz targets (the asan preset) -------------------------------------------
 
@@ -163,3 +168,5 @@ quenbo_fuzz(fuzz_compose LINKS game engine_testing)
 quenbo_fuzz(fuzz_settings LINKS game engine_testing)
 # levelkit's reading, without the engine, as levelkit runs it.
 quenbo_fuzz(fuzz_import LINKS levelkit_core)
+# The page's PNG decoder.
+quenbo_fuzz(fuzz_png LINKS engine_core)

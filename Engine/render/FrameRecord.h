@@ -23,6 +23,11 @@ public:
     // same textures (by serial, never dereferenced). NaN never compares
     // equal, so a broken transform always redraws.
     bool sameAs(const FrameRecord& other) const;
+    // Where this frame differs from `shown` (world points): the bounds of the
+    // commands that changed, as they were and as they are. false when the
+    // whole frame must be drawn (another clear, other commands, a quad
+    // whose bounds cannot be told).
+    bool damageAgainst(const FrameRecord& shown, Rect& out) const;
     std::size_t size() const { return items_.size(); }
 
 private:

@@ -37,6 +37,9 @@ public:
     virtual void endFrame() = 0;
     // The frame changed size (pixels); the next frame is drawn at it.
     virtual void setFrameSize(Size) {}
+    // The next frame differs from the last one drawn only inside `world`
+    // (points). A renderer that keeps its pixels may redraw just that.
+    virtual void setDamage(const Rect&) {}
 };
 
 // Measures text from the font file. The SDL_ttf backend is the real one; it

@@ -97,7 +97,10 @@ Size Director::getVisibleSize() const { return surface_ ? surface_->getVisibleSi
 Vec2 Director::getVisibleOrigin() const { return surface_ ? surface_->getVisibleOrigin() : Vec2(); }
 Size Director::getWinSize() const { return surface_ ? surface_->getDesignResolutionSize() : Size(); }
 
-void Director::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+void Director::setRenderer(std::unique_ptr<Renderer> r) {
+    renderer_ = std::move(r);
+    redraw_ = true;  // nothing of the last frame is on the new one
+}
 
 // --- frame ---
 
@@ -188,6 +191,9 @@ void Director::drawScene() {
     if (running_) running_->visit(record_, AffineTransform::identity());
     record_.endFrame();
     if (haveShown_ && !redraw_ && record_.sameAs(shown_)) return;
+    // A small change (an arrow moving, a tile lighting up) redraws its region.
+    Rect damage;
+    if (haveShown_ && !redraw_ && record_.damageAgainst(shown_, damage)) renderer_->setDamage(damage);
     redraw_ = false;
     record_.replay(*renderer_);
     std::swap(record_, shown_);

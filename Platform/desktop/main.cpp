@@ -243,7 +243,7 @@ public:
     }
 
 private:
-    bool frame() { return host_.step(engine::Director::getInstance()->getAnimationInterval()); }
+    bool frame() { return host_.stepPaced(engine::Director::getInstance()->getAnimationInterval()); }
     bool frames(long n) {
         for (long i = 0; i < n; ++i)
             if (!frame()) return false;
@@ -291,7 +291,9 @@ struct DesktopStartup : StartupHost {
         hostOptions.iconFile = (fs::path(resourceRoot) / "icons" / "quenbo-64.png").string();
         host = SdlHost::create(hostOptions, app.getPixelFormat(), error);
         if (!host) return false;
-        host->installServices(true);
+        // Headless there is nobody to hear: no device, and no audio thread
+        // for the exit to wait on.
+        host->installServices(!options.headless);
         engine::Log::writef("Display: %s", host->describe().c_str());
         engine::Http::setTransport(std::make_unique<engine::CurlHttpTransport>());
         engine::Platform::setUrlOpener(std::make_unique<engine::sdl::DesktopUrlOpener>(options.headless));

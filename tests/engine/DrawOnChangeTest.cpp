@@ -139,3 +139,51 @@ TEST_F(DrawOnChange, ActionsTimersInputAndTasksKeepTheLoopAwake) {
 }
 
 }  // namespace
+
+namespace {
+
+QuadCommand plainQuad(float x, float y, float w, float h) {
+    QuadCommand q;
+    q.size = Size(w, h);
+    q.transform = AffineTransform::translation(x, y);
+    q.color = Color4B(200, 100, 50, 255);
+    return q;
+}
+
+FrameRecord recordOf(const std::vector<QuadCommand>& quads, Color4B clear = Color4B(0, 0, 0, 255)) {
+    FrameRecord r;
+    r.beginFrame(clear);
+    for (const QuadCommand& q : quads) r.drawQuad(q);
+    r.endFrame();
+    return r;
+}
+
+// The damage of a frame is where its commands changed, old place and new;
+// anything that cannot be bounded asks for the whole frame.
+TEST(FrameDamage, BoundsTheChangedCommandsOrAsksForTheWholeFrame) {
+    const FrameRecord shown = recordOf({plainQuad(0, 0, 100, 100), plainQuad(10, 20, 5, 5)});
+    Rect damage;
+    // The small quad moved: both its places, nothing of the big one.
+    ASSERT_TRUE(recordOf({plainQuad(0, 0, 100, 100), plainQuad(30, 40, 5, 5)}).damageAgainst(shown, damage));
+    EXPECT_EQ(damage, Rect(10, 20, 25, 25));
+    // A rotated quad is bounded by its corners.
+    QuadCommand turned = plainQuad(10, 20, 5, 5);
+    turned.transform = AffineTransform{0, 1, -1, 0, 10, 20};  // a quarter turn about (10, 20)
+    ASSERT_TRUE(recordOf({plainQuad(0, 0, 100, 100), turned}).damageAgainst(shown, damage));
+    EXPECT_EQ(damage, Rect(5, 20, 10, 5));
+
+    QuadCommand broken = plainQuad(10, 20, 5, 5);
+    broken.transform.tx = std::nanf("");
+    const struct {
+        const char* what;
+        FrameRecord next;
+    } whole[] = {
+        {"same frame", recordOf({plainQuad(0, 0, 100, 100), plainQuad(10, 20, 5, 5)})},
+        {"another clear colour", recordOf({plainQuad(0, 0, 100, 100), plainQuad(10, 20, 5, 5)}, Color4B(9, 9, 9, 255))},
+        {"a command more", recordOf({plainQuad(0, 0, 100, 100), plainQuad(10, 20, 5, 5), plainQuad(1, 1, 1, 1)})},
+        {"a transform that is not a number", recordOf({plainQuad(0, 0, 100, 100), broken})},
+    };
+    for (const auto& c : whole) EXPECT_FALSE(c.next.damageAgainst(shown, damage)) << c.what;
+}
+
+}  // namespace

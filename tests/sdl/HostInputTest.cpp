@@ -3,6 +3,7 @@
 // application's background and foreground moments.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -421,4 +422,29 @@ TEST_F(HostInput, RepeatsCarryTheRepeatMark) {
     host_->injectKey(keyNamed("z"), false, true);
     step();
     EXPECT_EQ(mods, (std::vector<unsigned>{KEYMOD_CTRL, KEYMOD_CTRL | KEYMOD_REPEAT}));
+}
+
+// A script's frames in a window take the game's own time, for whoever
+// watches it (the software renderer has no vsync to wait on); headless they
+// take only what they cost.
+TEST(ScriptPacing, AWindowStepsAtTheFrameRateHeadlessDoesNotWait) {
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        engine::testing::Harness harness(sdltest::harnessConfig(200, 300, false));
+        RecordingApp app;
+        HostOptions options;
+        options.windowSize = {200, 300};
+        options.headless = headless;
+        std::string error;
+        auto host = SdlHost::create(options, app.getPixelFormat(), error);
+        ASSERT_NE(host, nullptr) << error;
+        host->installServices(false);
+        harness.runScene(Scene::create());
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 12; ++i) ASSERT_TRUE(host->stepPaced(1.0 / 60));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Whole milliseconds asleep: at least 16 of each 16.7.
+        if (!headless) EXPECT_GE(seconds, 12 * 0.016);
+        else EXPECT_LT(seconds, 12 * 0.016);
+    }
 }

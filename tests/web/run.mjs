@@ -707,9 +707,32 @@ test('a picture whose header says 16385 x 16385 is refused undecoded, named once
   assert.equal(refused.length, 1, g.lines.join('\n'));
   assert.match(refused[0], /refusing .*: 16385x16385 pixels is larger than the 3992x4792 allowed/);
   // Left undecoded; the other pictures were decoded as ever.
-  const decoded = await g.page.evaluate((path) => [Module.quenboWeb.images.has(path),
-    Module.quenboWeb.images.has(path.replace('MainMenuButtonsBoard', 'MainMenuButton'))], picture.path);
+  const decoded = await g.page.evaluate((path) => [Module.quenboWeb.pictureHandles.has(path),
+    Module.quenboWeb.pictureHandles.has(path.replace('MainMenuButtonsBoard', 'MainMenuHeaderLogo'))], picture.path);
   assert.deepEqual(decoded, [false, true]);
+  await g.close();
+});
+
+test('the first frame decodes the pictures it shows, in its own frame; the next screen its own', async () => {
+  const g = await openGame(browser, site.url, { wait: false });
+  await g.page.waitForFunction(() => window.quenbo && window.quenbo.ready);
+  const state = () => ({ shown: [...Module.quenboWeb.pictureHandles.keys()].map((p) => p.replace('/Resources/', '')).sort(),
+                         browser: Module.quenboWeb.images.size + Module.quenboWeb.pendingImages.size,
+                         frames: quenbo.frames });
+  // 540 px wide: the main menu's Medium pictures, decoded by the engine while
+  // it drew the frame that shows them, so that frame is the first one shown.
+  const first = await g.page.evaluate((f) => quenbo.ready.then(() => eval(f)()), state.toString());
+  assert.deepEqual(first.shown, ['Medium/MainMenuButtonBlue.png', 'Medium/MainMenuButtonGold.png',
+    'Medium/MainMenuButtonsBoard.png', 'Medium/MainMenuHeaderLogo.png', 'Medium/MainMenuHorizontaWhiteBtn.png']);
+  assert.equal(first.browser, 0);
+  assert.equal(first.frames, 1);
+  await tap(g.page, P.classic, 'mouse');
+  await g.page.waitForTimeout(500);
+  const next = await g.page.evaluate((f) => eval(f)(), state.toString());
+  assert.ok(next.shown.length > first.shown.length, next.shown.join(' '));
+  assert.ok(next.shown.every((p) => p.startsWith('Medium/')), next.shown.join(' '));
+  assert.equal(next.browser, 0);
+  assert.deepEqual(g.errors, []);
   await g.close();
 });
 

@@ -121,4 +121,49 @@ std::size_t SdlAudioDevice::cachedEffects() const {
 }
 std::size_t SdlAudioDevice::effectLoads() const { return impl_->loads; }
 
+LateAudioDevice::~LateAudioDevice() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void LateAudioDevice::openSoon() {
+    if (asked_) return;
+    asked_ = true;
+    worker_ = std::thread([this] { device_ = SdlAudioDevice::open(); });
+}
+
+SdlAudioDevice* LateAudioDevice::ready() {
+    if (adopted_) return device_.get();
+    openSoon();
+    if (worker_.joinable()) worker_.join();
+    adopted_ = true;
+    if (device_)
+        for (const std::string& file : preloads_) device_->preloadEffect(file);
+    preloads_.clear();
+    return device_.get();
+}
+
+SdlAudioDevice* LateAudioDevice::device() { return asked_ ? ready() : nullptr; }
+
+void LateAudioDevice::preloadEffect(const std::string& file) {
+    if (adopted_) {
+        if (device_) device_->preloadEffect(file);
+    } else {
+        preloads_.push_back(file);
+    }
+}
+
+unsigned LateAudioDevice::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    SdlAudioDevice* d = ready();
+    return d ? d->playEffect(file, loop, pitch, pan, gain) : 0;
+}
+
+void LateAudioDevice::playBackgroundMusic(const std::string& file, bool loop) {
+    if (SdlAudioDevice* d = ready()) d->playBackgroundMusic(file, loop);
+}
+
+void LateAudioDevice::stopBackgroundMusic(bool releaseData) {
+    if (!asked_) return;  // nothing plays before the device is open
+    if (SdlAudioDevice* d = ready()) d->stopBackgroundMusic(releaseData);
+}
+
 }  // namespace engine::sdl

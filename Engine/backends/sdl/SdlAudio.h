@@ -2,7 +2,10 @@
 // The SDL_mixer sound device (OGG effects and music), without SDL types.
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "services/Audio.h"
 
@@ -30,6 +33,41 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+};
+
+// The SDL_mixer device, opened on a worker thread once asked (the host asks
+// when the first frame is on screen): opening a sound server or probing ALSA
+// cards takes tens of milliseconds the first frame does not need. Effects
+// preloaded before are loaded once it is open; a sound asked for before
+// waits for it.
+class LateAudioDevice : public AudioDevice {
+public:
+    LateAudioDevice() = default;
+    ~LateAudioDevice() override;
+    LateAudioDevice(const LateAudioDevice&) = delete;
+    LateAudioDevice& operator=(const LateAudioDevice&) = delete;
+
+    // Starts opening the device; later calls do nothing.
+    void openSoon();
+    // Whether it was asked to open.
+    bool asked() const { return asked_; }
+    // The device, once open and adopted; nullptr before or when there is none.
+    SdlAudioDevice* device();
+
+    void preloadEffect(const std::string& file) override;
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic(bool releaseData) override;
+
+private:
+    // Waits for the worker (starting it if nobody asked yet) and adopts the device.
+    SdlAudioDevice* ready();
+
+    bool asked_ = false;
+    bool adopted_ = false;
+    std::thread worker_;
+    std::unique_ptr<SdlAudioDevice> device_;
+    std::vector<std::string> preloads_;
 };
 
 }  // namespace engine::sdl

@@ -36,6 +36,7 @@ public:
     void drawQuad(const QuadCommand& quad) override;
     void drawText(const TextCommand& text) override;
     void endFrame() override;
+    void setDamage(const Rect& world) override;
 
     // Output size in pixels.
     int pixelsWide() const;
@@ -55,6 +56,12 @@ public:
     std::size_t textureLoads() const;
     // SDL_RenderGeometry calls since creation (quads are batched per texture).
     std::size_t geometryCalls() const;
+    // Opaque upright plain quads drawn as unblended fills (software renderer).
+    std::size_t plainFills() const;
+    // Pictures stretched to a new on-screen size (each kept for later frames).
+    std::size_t pictureScalings() const;
+    // Frames that redrew only their damaged rectangle.
+    std::size_t partialFrames() const;
 
     // Internal: the backend's state, defined in SdlRenderer.cpp.
     struct Impl;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SdlAudio.h"
+#include "SdlGpu.h"
 #include "SdlInternal.h"
 #include "base/Log.h"
 #include "render/Texture.h"
@@ -32,7 +33,8 @@ struct SdlHost::Impl {
     SDL_Window* window = nullptr;
     SdlRenderer* renderer = nullptr;  // owned by the Director once installed
     std::unique_ptr<SdlRenderer> pendingRenderer;
-    AudioDevice* audio = nullptr;     // owned by Audio once installed
+    LateAudioDevice* audio = nullptr;  // owned by Audio once installed
+    bool shownFirst = false;
     Size frame;
     bool vsync = false;
     std::string rendererName;
@@ -297,15 +299,17 @@ SdlHost::~SdlHost() = default;
 
 namespace {
 
-// Hints are read when SDL starts, so they go first.
-void setHints(const HostOptions& options) {
+// Hints are read when SDL starts, so they go first. A hint set in the
+// environment wins over these (SDL_SetHint at normal priority).
+void setHints(const HostOptions& options, bool gpu) {
     if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        // Else SDL backs the offscreen window with a GL texture (EGL, Mesa).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // Without a GPU, SDL would back the software renderer's window with a GL
+    // texture drawn by Mesa on the CPU: threads, memory and a copy a frame.
+    if (options.headless || !gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Mouse and touch are told apart by us; SDL must not make one from the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -400,12 +404,32 @@ void setWindowIcon(SDL_Window* window, const std::string& iconFile) {
     }
 }
 
-// Accelerated with vsync on a display, else (or when that fails) software.
-SDL_Renderer* createRenderer(SDL_Window* window, bool headless, std::string& error) {
+// The GL_RENDERER of a GL renderer's context; empty for other renderers.
+std::string glRendererOf(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Accelerated with vsync when there is a GPU, else (or when that fails, or
+// the GL found draws on the CPU after all) software.
+SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool gpu, std::string& error) {
     SDL_Renderer* r = nullptr;
-    if (!headless) {
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if (!headless && (gpu || (asked && *asked))) {
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!r) Log::writef("No accelerated renderer (%s); drawing in software", SDL_GetError());
+        const std::string gl = r && !(asked && *asked) ? glRendererOf(r) : std::string();
+        if (isSoftwareGl(gl)) {
+            Log::writef("GL draws on the CPU (%s); drawing in software", gl.c_str());
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
     }
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) error = std::string("Cannot create a renderer: ") + SDL_GetError();
@@ -439,7 +463,8 @@ void adoptRenderer(SdlHost::Impl& impl, SDL_Renderer* r, WindowSize size) {
 
 std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Application::PixelFormat& format,
                                          std::string& error) {
-    setHints(options);
+    const bool gpu = !options.headless && hasGpu(probeGpu());
+    setHints(options, gpu);
     if (!startVideo(options, error)) return nullptr;
     // From here on a failure tears down through ~Impl: window, then SDL.
     auto impl = std::make_unique<Impl>();
@@ -449,7 +474,7 @@ std::unique_ptr<SdlHost> SdlHost::create(const HostOptions& options, const Appli
     impl->window = openWindow(options, size, error);
     if (!impl->window) return nullptr;
     setWindowIcon(impl->window, options.iconFile);
-    SDL_Renderer* r = createRenderer(impl->window, options.headless, error);
+    SDL_Renderer* r = createRenderer(impl->window, options.headless, gpu, error);
     if (!r) return nullptr;
     adoptRenderer(*impl, r, size);
     return std::make_unique<SdlHost>(std::move(impl));
@@ -471,10 +496,10 @@ void SdlHost::installServices(bool audio) {
     director->setSurface(std::make_unique<Surface>(impl_->frame, impl_->options.title));
     if (impl_->pendingRenderer) director->setRenderer(std::move(impl_->pendingRenderer));
     if (audio && !impl_->audio) {
-        if (auto device = SdlAudioDevice::open()) {
-            impl_->audio = device.get();
-            Audio::setDevice(std::move(device));
-        }
+        // Opened once the first frame is shown (step).
+        auto device = std::make_unique<LateAudioDevice>();
+        impl_->audio = device.get();
+        Audio::setDevice(std::move(device));
     }
 }
 
@@ -484,10 +509,27 @@ bool SdlHost::step(double dt) {
     impl_->repeatFilter.newFrame();
     if (impl_->quit) return false;
     if (!impl_->background) Director::getInstance()->mainLoop(static_cast<float>(dt));
+    if (!impl_->shownFirst && Director::getInstance()->didDrawLastFrame()) {
+        // Start-up figures time the process to this line.
+        impl_->shownFirst = true;
+        Log::write("First frame shown");
+        if (impl_->audio && Audio::getDevice() == impl_->audio && !impl_->audio->asked()) impl_->audio->openSoon();
+    }
     // The back key on the root screen ends the stack: the app closes, as a
     // phone's does, instead of leaving an empty window.
     if (Director::getInstance()->hasEnded()) impl_->quit = true;
     return !impl_->quit;
+}
+
+bool SdlHost::stepPaced(double dt) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const bool going = step(dt);
+    if (!going || impl_->options.headless) return going;
+    if (impl_->vsync && Director::getInstance()->didDrawLastFrame()) return going;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000.0));
+    return going;
 }
 
 void SdlHost::run() {

@@ -51,6 +51,10 @@ public:
     // then runs the Director's frame of dt unless the app is in the
     // background. false once quit was asked for.
     bool step(double dt);
+    // step(dt), then in a real window the rest of dt asleep (unless a vsync
+    // present already waited): a script runs at the game's speed for whoever
+    // watches it. Headless it is step(dt): game time only.
+    bool stepPaced(double dt);
     // Steps in real time at the Director's frame interval until quit,
     // drawing only frames that changed; with nothing to do it sleeps until
     // the next event.

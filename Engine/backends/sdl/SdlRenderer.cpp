@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <map>
 #include <set>
@@ -39,6 +40,37 @@ std::string textKey(const TextCommand& t) {
     return key;
 }
 
+// A picture scaled to one on-screen size, kept so the software renderer
+// blits it instead of stretching it again every frame.
+struct ScaledKey {
+    SDL_Texture* source = nullptr;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float w = 0, h = 0;
+    bool operator==(const ScaledKey& o) const {
+        return source == o.source && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && w == o.w && h == o.h;
+    }
+};
+
+struct ScaledKeyHash {
+    std::size_t operator()(const ScaledKey& k) const {
+        std::size_t h = std::hash<const void*>()(k.source);
+        for (float f : {k.u0, k.v0, k.u1, k.v1, k.w, k.h}) h = h * 1000003u ^ std::hash<float>()(f);
+        return h;
+    }
+};
+
+struct ScaledPicture {
+    ScaledKey key;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::size_t bytes = 0;
+};
+
+// Scaled pictures beyond this are dropped, oldest first: an animated scale
+// makes a new size every frame.
+constexpr std::size_t kScaledBytes = 8u << 20;
+constexpr std::size_t kScaledEntries = 256;
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -62,11 +94,29 @@ struct SdlRenderer::Impl {
     std::size_t textBytes = 0;
     std::size_t textCapacity = kDefaultTextEntries;
 
+    // SDL's software renderer turns each upright quad into a rectangle fill
+    // (always blended) or a blit (stretched anew when scaled); here an opaque
+    // fill skips the blend and a scaled picture is stretched once.
+    bool software = false;
+    std::list<ScaledPicture> scaled;  // most recently used first
+    std::unordered_map<ScaledKey, std::list<ScaledPicture>::iterator, ScaledKeyHash> scaledIndex;
+    std::size_t scaledBytes = 0;
+
+    // This frame redraws only `clip` (pixels, top left origin) over the last.
+    bool partial = false;
+    SDL_Rect clip{};
+    bool damageAsked = false;
+    SDL_Rect damage{};
+
     std::size_t rasterizations = 0;
     std::size_t textureLoads = 0;
     std::size_t geometryCalls = 0;
+    std::size_t plainFills = 0;
+    std::size_t scalings = 0;
+    std::size_t partialFrames = 0;
 
     ~Impl() {
+        for (auto& e : scaled) SDL_DestroyTexture(e.texture);
         for (auto& e : lru) SDL_DestroyTexture(e.texture);
         for (auto& [path, tex] : textures)
             if (tex) SDL_DestroyTexture(tex);
@@ -92,6 +142,7 @@ struct SdlRenderer::Impl {
     // texture coordinates u0..u1 left to right and v0 (bottom) .. v1 (top).
     void queueQuad(SDL_Texture* tex, Size size, const AffineTransform& m, Color4B color, float u0, float v0,
                    float u1, float v1) {
+        if (software && m.b == 0 && m.c == 0 && drawUpright(tex, size, m, color, u0, v0, u1, v1)) return;
         if (tex != batchTexture) {
             flush();
             batchTexture = tex;
@@ -106,6 +157,126 @@ struct SdlRenderer::Impl {
             vertices.push_back(SDL_Vertex{SDL_FPoint{p.x, h - p.y}, c, uv[i]});
         }
         for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(base + i);
+    }
+
+    // The corners as queueQuad places them, in frame pixels (top left origin).
+    void corners(Size size, const AffineTransform& m, SDL_FPoint out[4]) const {
+        const Vec2 c[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+        const float h = static_cast<float>(height);
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = m.apply(c[i]);
+            out[i] = SDL_FPoint{p.x, h - p.y};
+        }
+    }
+
+    // An upright quad on the software renderer: an opaque plain one as a fill
+    // without blending, a scaled picture from its cache. false: draw it as
+    // geometry (nothing gained, or SDL would not see a rectangle).
+    bool drawUpright(SDL_Texture* tex, Size size, const AffineTransform& m, Color4B color, float u0, float v0,
+                     float u1, float v1) {
+        SDL_FPoint p[4];
+        corners(size, m, p);
+        const float x0 = std::min(p[0].x, p[3].x), x1 = std::max(p[0].x, p[3].x);
+        const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        if (scaleX != 1 || scaleY != 1) return false;
+        if (!tex) {
+            if (color.a != 255) return false;
+            flush();
+            batchTexture = nullptr;
+            const SDL_FRect d{x0, y0, x1 - x0, y1 - y0};
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
+            SDL_RenderFillRectF(renderer, &d);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            ++plainFills;
+            return true;
+        }
+        // Mirrored quads go through SDL's flipping copy; leave them to it.
+        if (p[0].x > p[3].x || p[0].y < p[3].y) return false;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+        if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+        const float srcW = (u1 - u0) * static_cast<float>(tw), srcH = (v0 - v1) * static_cast<float>(th);
+        if (static_cast<int>(srcW) == w && static_cast<int>(srcH) == h) return false;  // drawn at its size
+        const ScaledPicture* picture = scaledFor(tex, p, x0, y0, u0, v0, u1, v1, w, h);
+        if (!picture) return false;
+        flush();
+        batchTexture = nullptr;
+        SDL_SetTextureColorMod(picture->texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(picture->texture, color.a);
+        const SDL_Rect d{static_cast<int>(x0), static_cast<int>(y0), picture->width, picture->height};
+        SDL_RenderCopy(renderer, picture->texture, nullptr, &d);
+        return true;
+    }
+
+    // The picture stretched to w x h by SDL's own scaler, as SDL would draw
+    // it this frame: the same quad, moved to the origin, drawn unblended into
+    // a texture of the picture's format.
+    const ScaledPicture* scaledFor(SDL_Texture* tex, const SDL_FPoint p[4], float x0, float y0, float u0, float v0,
+                                   float u1, float v1, int w, int h) {
+        const ScaledKey key{tex, u0, v0, u1, v1, p[3].x - p[0].x, p[0].y - p[3].y};
+        auto it = scaledIndex.find(key);
+        if (it != scaledIndex.end()) {
+            scaled.splice(scaled.begin(), scaled, it->second);
+            return &scaled.front();
+        }
+        Uint32 format = 0;
+        SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* out = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!out) return nullptr;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        SDL_Rect oldClip{};
+        const bool clipped = SDL_RenderIsClipEnabled(renderer);
+        if (clipped) SDL_RenderGetClipRect(renderer, &oldClip);
+        SDL_SetRenderTarget(renderer, out);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = SDL_Vertex{SDL_FPoint{p[i].x - x0, p[i].y - y0}, SDL_Color{255, 255, 255, 255}, uv[i]};
+        const int idx[6] = {0, 1, 2, 2, 1, 3};
+        SDL_RenderGeometry(renderer, tex, v, 4, idx, 6);
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, a);
+        SDL_SetRenderTarget(renderer, target);
+        if (clipped) SDL_RenderSetClipRect(renderer, &oldClip);
+        SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+        ++scalings;
+        ScaledPicture entry{key, out, w, h, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4};
+        scaledBytes += entry.bytes;
+        scaled.push_front(entry);
+        scaledIndex[key] = scaled.begin();
+        while (scaled.size() > 1 && (scaled.size() > kScaledEntries || scaledBytes > kScaledBytes)) dropScaled(std::prev(scaled.end()));
+        return &scaled.front();
+    }
+
+    void dropScaled(std::list<ScaledPicture>::iterator it) {
+        SDL_DestroyTexture(it->texture);
+        scaledBytes -= it->bytes;
+        scaledIndex.erase(it->key);
+        scaled.erase(it);
+    }
+
+    // A text texture about to go: its scaled copies go with it (the pointer
+    // may come back for another text).
+    void dropScaledOf(SDL_Texture* source) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            auto next = std::next(it);
+            if (it->key.source == source) dropScaled(it);
+            it = next;
+        }
     }
 
     SDL_Texture* textureFor(const Texture& t) {
@@ -140,6 +311,7 @@ struct SdlRenderer::Impl {
                 flush();
                 batchTexture = nullptr;
             }
+            dropScaledOf(victim.texture);
             SDL_DestroyTexture(victim.texture);
             textBytes -= victim.bytes;
             textIndex.erase(victim.key);
@@ -197,6 +369,8 @@ std::unique_ptr<SdlRenderer> wrapRenderer(SDL_Renderer* renderer, SDL_Surface* s
     if (w == 0 || h == 0) SDL_GetRendererOutputSize(renderer, &w, &h);
     impl->width = w;
     impl->height = h;
+    SDL_RendererInfo info{};
+    impl->software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return std::make_unique<SdlRenderer>(std::move(impl));
 }
@@ -227,14 +401,52 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(Size frame) {
     return wrapRenderer(renderer, surface, false);
 }
 
+void SdlRenderer::setDamage(const Rect& world) {
+    Impl& s = *impl_;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(s.renderer, &sx, &sy);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+    // Only the software renderer keeps the last frame's pixels; and only a
+    // window the frame's size (no bars, no scaling) takes the rectangle as
+    // it is.
+    if (!s.software || sx != 1 || sy != 1 || ow != s.width || oh != s.height || !(world.size.width > 0) ||
+        !(world.size.height > 0))
+        return;
+    // A pixel beyond each edge: the corners of a quad are truncated to pixels.
+    const float left = std::floor(world.getMinX()) - 1, right = std::ceil(world.getMaxX()) + 1;
+    const float top = std::floor(static_cast<float>(s.height) - world.getMaxY()) - 1;
+    const float bottom = std::ceil(static_cast<float>(s.height) - world.getMinY()) + 1;
+    const int x0 = static_cast<int>(std::clamp(left, 0.0f, static_cast<float>(s.width)));
+    const int x1 = static_cast<int>(std::clamp(right, 0.0f, static_cast<float>(s.width)));
+    const int y0 = static_cast<int>(std::clamp(top, 0.0f, static_cast<float>(s.height)));
+    const int y1 = static_cast<int>(std::clamp(bottom, 0.0f, static_cast<float>(s.height)));
+    if (x1 <= x0 || y1 <= y0) return;
+    s.damage = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    s.damageAsked = true;
+}
+
 void SdlRenderer::beginFrame(const Color4B& clear) {
     Impl& s = *impl_;
     s.vertices.clear();
     s.indices.clear();
     s.batchTexture = nullptr;
     s.lastClear = clear;
+    s.partial = s.damageAsked;
+    s.damageAsked = false;
     SDL_SetRenderDrawColor(s.renderer, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(s.renderer);
+    if (s.partial) {
+        // The rest of the frame stays as it was drawn last time.
+        s.clip = s.damage;
+        ++s.partialFrames;
+        SDL_RenderSetClipRect(s.renderer, &s.clip);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(s.renderer, &s.clip);
+        SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        SDL_RenderClear(s.renderer);
+    }
 }
 
 void SdlRenderer::drawQuad(const QuadCommand& q) {
@@ -273,8 +485,15 @@ void SdlRenderer::drawText(const TextCommand& t) {
 }
 
 void SdlRenderer::endFrame() {
-    impl_->flush();
-    if (impl_->presentOnEnd) {
+    Impl& s = *impl_;
+    s.flush();
+    if (s.partial) SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_Window* window = SDL_RenderGetWindow(s.renderer);
+    if (s.presentOnEnd && s.partial && window) {
+        // Only the redrawn rectangle goes to the window system.
+        SDL_RenderFlush(s.renderer);
+        SDL_UpdateWindowSurfaceRects(window, &s.clip, 1);
+    } else if (s.presentOnEnd) {
         SDL_RenderPresent(impl_->renderer);
     } else {
         // SDL may queue commands; the frame is done only once they ran.
@@ -332,6 +551,9 @@ void SdlRenderer::setTextCacheCapacity(std::size_t entries) {
 }
 std::size_t SdlRenderer::textureLoads() const { return impl_->textureLoads; }
 std::size_t SdlRenderer::geometryCalls() const { return impl_->geometryCalls; }
+std::size_t SdlRenderer::plainFills() const { return impl_->plainFills; }
+std::size_t SdlRenderer::pictureScalings() const { return impl_->scalings; }
+std::size_t SdlRenderer::partialFrames() const { return impl_->partialFrames; }
 
 std::unique_ptr<Renderer> createSdlOffscreenRenderer(Size frame) { return SdlRenderer::createOffscreen(frame); }
 

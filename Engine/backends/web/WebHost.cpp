@@ -185,8 +185,8 @@ void WebHost::installServices() {
 
 void WebHost::prepareAssets(const std::string& root, std::function<void()> ready) {
     loop().assetsReady = std::move(ready);
-    // The page decodes every picture up front: one too large for the engine
-    // (refused by Texture::load, which names it) is not decoded either.
+    // A picture too large for the engine (refused by Texture::load, which
+    // names it) is not decoded by the browser either.
     const Context* context = Context::current();
     const int maxW = context ? context->maxPictureWidth() : 0,
               maxH = context ? context->maxPictureHeight() : 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 #include "render/Renderer.h"
@@ -29,8 +30,8 @@ public:
 
     // Surface, renderer and the Web Audio device.
     void installServices();
-    // Decodes every picture and loads every font under `root` in the
-    // browser, then calls `ready` (from a later browser task).
+    // Loads every font in `root`/fonts, then calls `ready` (from a later
+    // browser task). Pictures are decoded when first drawn.
     void prepareAssets(const std::string& root, std::function<void()> ready);
     // Runs the Director on the browser's animation frames, drawing only
     // frames that changed; returns at once (the browser owns the loop).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <set>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "WebHost.h"
 #include "base/Log.h"
+#include "render/PngDecode.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -119,17 +121,43 @@ private:
         }
     }
 
+    // Decoded here when the frame first draws it, so that frame has it; a
+    // file our decoder declines goes to the browser's, which answers a frame
+    // or more later.
     const Picture& picture(const Texture& t) {
         auto it = pictures_.find(t.getPath());
         if (it != pictures_.end()) return it->second;
         Picture p;
+        DecodedPicture decoded;
+        if (decodeFile(t.getPath(), decoded)) {
+            p.handle = EM_ASM_INT({ return Module.quenboWeb.pictureFromPixels($0, $1, $2, $3); }, t.getPath().c_str(),
+                                  decoded.rgba.data(), decoded.width, decoded.height);
+            p.width = decoded.width;
+            p.height = decoded.height;
+            return pictures_.emplace(t.getPath(), p).first->second;
+        }
         int size[2] = {0, 0};
         p.handle = EM_ASM_INT({ return Module.quenboWeb.picture($0, $1); }, t.getPath().c_str(), size);
+        if (p.handle < 0) {
+            // The browser is decoding it: asked again next frame.
+            static const Picture pending;
+            return pending;
+        }
         p.width = size[0];
         p.height = size[1];
         if (!p.handle)
             Log::writef("Cannot load picture %s: the browser could not decode it", t.getPath().c_str());
         return pictures_.emplace(t.getPath(), p).first->second;
+    }
+
+    static bool decodeFile(const std::string& path, DecodedPicture& out) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t chunk[16384];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(f);
+        return decodePng(bytes.data(), bytes.size(), out);
     }
 
     const CachedText* textFor(const TextCommand& t) {

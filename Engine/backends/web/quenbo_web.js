@@ -14,6 +14,8 @@ var quenboPage = (typeof window !== 'undefined' ? (window.quenbo = window.quenbo
 quenboPage.frames = 0;
 quenboPage.frameTimes = [];
 quenboPage.soundsPlayed = 0;
+// When the start's stages ended (performance.now()), for the load figure.
+quenboPage.startMarks = { script: performance.now() };
 quenboPage.ready = new Promise(function (resolve) { QW.resolveReady = resolve; });
 
 QW.log = function (line) { console.log(line); };
@@ -153,9 +155,12 @@ QW.initGL = function (width, height) {
   // Every batch is quads: one index buffer serves them all.
   var maxQuads = 16384;
   var indices = new Uint16Array(maxQuads * 6);
-  for (var q = 0; q < maxQuads; ++q) {
+  for (var q = 0, i = 0; q < maxQuads; ++q, i += 6) {
     var b = q * 4;
-    indices.set([b, b + 1, b + 2, b + 2, b + 1, b + 3], q * 6);
+    indices[i] = b;
+    indices[i + 1] = indices[i + 4] = b + 1;
+    indices[i + 2] = indices[i + 3] = b + 2;
+    indices[i + 5] = b + 3;
   }
   var ibo = gl.createBuffer();
   gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, ibo);
@@ -169,6 +174,7 @@ QW.initGL = function (width, height) {
   QW.white = QW.makeTexture(new Uint8Array([255, 255, 255, 255]), 1, 1);
   QW.placeCanvas();
   canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); QW.log('The WebGL context was lost'); });
+  quenboPage.startMarks.webgl = performance.now();
   return 1;
 };
 
@@ -204,6 +210,7 @@ QW.freeTexture = function (h) {
 };
 
 QW.clear = function (r, g, b) {
+  QW.frameLacks = false;
   var gl = QW.gl;
   gl.clearColor(r / 255, g / 255, b / 255, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
@@ -250,43 +257,100 @@ QW.listFiles = function (folder, pattern, out) {
   return out;
 };
 
-// Decodes every picture and loads every font before the game starts, in
-// parallel, so the engine's loaders can stay synchronous. A file that fails
-// is logged once when the game asks for it.
-// Pictures wider than maxW or higher than maxH (0: no limit) are left
-// undecoded, read from the PNG header (width and height at bytes 16-23).
+// Loads every font, then starts the game: text is measured from the start.
+// Pictures are not decoded here: the engine decodes each PNG itself when a
+// frame first draws it (render/PngDecode), so the first frame costs only the
+// pictures it shows. A file that decoder declines is decoded by the browser
+// when first asked for (QW.picture); the frame is drawn again once it is in,
+// and the canvas shows the first frame that lacks none. The browser leaves
+// pictures wider than maxW or higher than maxH (0: no limit) undecoded.
+QW.pendingImages = new Map();  // resolved path -> whether a frame drew without it
+QW.failedImages = new Set();
 QW.prepareAssets = function (root, maxW, maxH) {
-  var jobs = [];
-  QW.listFiles(root, /\.png$/i, []).forEach(function (path) {
-    var bytes = FS.readFile(path);
-    if (bytes.length >= 24) {
-      var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
-      if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return;
-    }
-    var blob = new Blob([bytes], { type: 'image/png' });
-    jobs.push(createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-      .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {}));
+  QW.pictureLimits = [maxW, maxH];
+  if (QW.canvas) QW.canvas.style.visibility = 'hidden';
+  Promise.all(QW.loadFonts(root)).then(function () {
+    quenboPage.startMarks.launch = performance.now();
+    _quenbo_web_assets_ready();
+    quenboPage.startMarks.launched = performance.now();
   });
+};
+
+// The fonts in root's fonts folder, loaded once: promises, one a font.
+QW.loadFonts = function (root) {
+  if (QW.fontJobs && QW.fontRoot === root) return QW.fontJobs;
+  QW.fontRoot = root;
   QW.fonts = new Map();
-  QW.listFiles(root, /\.(ttf|otf)$/i, []).forEach(function (path, i) {
+  // Only the fonts folder: walking the whole tree costs more than the fonts.
+  QW.fontJobs = QW.listFiles(root + '/fonts', /\.(ttf|otf)$/i, []).map(function (path, i) {
     var family = 'quenbo-font-' + i;
     var face = new FontFace(family, FS.readFile(path).buffer);
-    jobs.push(face.load().then(function (f) {
+    return face.load().then(function (f) {
       document.fonts.add(f);
       QW.fonts.set(path, family);
       // The page's own notes (turn the phone, closed) speak in the game's type.
       if (/hamburg-demibold\.ttf$/i.test(path)) {
         document.querySelectorAll('.note').forEach(function (n) { n.style.fontFamily = family + ', system-ui, sans-serif'; });
       }
-    }, function () {}));
+    }, function () {});
   });
-  Promise.all(jobs).then(function () { _quenbo_web_assets_ready(); });
+  return QW.fontJobs;
 };
 
+// The resources are in the file system before main runs (preloaded at
+// /Resources, see web.cmake): the fonts load meanwhile, while the program
+// starts and opens WebGL.
+Module.onRuntimeInitialized = function () {
+  quenboPage.startMarks.runtime = performance.now();
+  try { if (FS.isDir(FS.stat('/Resources').mode)) QW.loadFonts('/Resources'); } catch (e) { /* no package */ }
+};
+
+// A picture decoded (or failed): a frame that drew without it is drawn again.
+QW.pictureIn = function (path) {
+  var waited = QW.pendingImages.get(path);
+  QW.pendingImages.delete(path);
+  if (!QW.images.has(path)) QW.failedImages.add(path);
+  if (waited) _quenbo_web_redraw();
+};
+
+// A promise that puts the decoded picture in QW.images; null when it is too
+// large to decode.
+QW.decodePicture = function (path, maxW, maxH) {
+  var bytes;
+  try { bytes = FS.readFile(path); } catch (e) { return null; }
+  if (bytes.length >= 24) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
+    if ((maxW > 0 && view.getUint32(16) > maxW) || (maxH > 0 && view.getUint32(20) > maxH)) return null;
+  }
+  var blob = new Blob([bytes], { type: 'image/png' });
+  return createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+    .then(function (bitmap) { QW.images.set(path, bitmap); }, function () {});
+};
+
+// A picture the engine decoded: straight RGBA rows from the top.
+QW.pictureFromPixels = function (pathPtr, ptr, w, h) {
+  var handle = QW.makeTexture(HEAPU8.subarray(ptr, ptr + w * h * 4), w, h);
+  QW.pictureHandles.set(UTF8ToString(pathPtr), handle);
+  return handle;
+};
+
+// A picture the engine's decoder declined, decoded by the browser: its
+// handle, -1 while it decodes (a redraw follows), 0 when it cannot be.
 QW.picture = function (pathPtr, outPtr) {
   var path = UTF8ToString(pathPtr);
   var h = QW.pictureHandles.get(path);
   var bitmap = QW.images.get(path);
+  if (!bitmap && !QW.failedImages.has(path)) {
+    if (!QW.pendingImages.has(path)) {
+      var limits = QW.pictureLimits || [0, 0];
+      var job = QW.decodePicture(path, limits[0], limits[1]);
+      if (!job) { QW.failedImages.add(path); return 0; }
+      job.then(function () { QW.pictureIn(path); });
+    }
+    QW.pendingImages.set(path, true);
+    QW.frameLacks = true;
+    return -1;
+  }
   if (!bitmap) return 0;
   if (h === undefined) {
     var gl = QW.gl;
@@ -338,10 +402,16 @@ QW.text = function (pathPtr, size, textPtr, outPtr) {
   var text = UTF8ToString(textPtr);
   var m = QW.metrics(css, text);
   var w = Math.max(1, m.width), h = Math.max(1, m.height);
-  var c = document.createElement('canvas');
+  // One canvas for every run of text: a new one's 2D context costs more than
+  // the drawing, and the texture takes a copy. Sizing it clears it.
+  if (!QW.textScratch) {
+    QW.textScratch = document.createElement('canvas');
+    QW.textScratchContext = QW.textScratch.getContext('2d');
+  }
+  var c = QW.textScratch;
   c.width = w;
   c.height = h;
-  var ctx = c.getContext('2d');
+  var ctx = QW.textScratchContext;
   ctx.font = css;
   ctx.fillStyle = '#fff';
   ctx.textBaseline = 'alphabetic';
@@ -360,21 +430,35 @@ QW.sounds = new Map();  // path -> AudioBuffer, or a promise while decoding
 QW.nextVoice = 1;
 QW.music = null;
 
+// The audio context is made once the first frame is shown (or a sound is
+// asked for first): the first frame plays nothing and need not wait for it.
 QW.initAudio = function () {
-  var Ctor = window.AudioContext || window.webkitAudioContext;
-  if (!Ctor) { QW.log('No Web Audio in this browser: the game plays without sound'); return; }
-  try { QW.audio = new Ctor(); } catch (e) { QW.log('Web Audio cannot start (' + e + '): the game plays without sound'); return; }
+  QW.audioWanted = true;
+  QW.soundQueue = [];
   // Browsers hold sound back until the player touches the page.
   var unlock = function () {
-    if (QW.audio.state !== 'running') QW.audio.resume().then(function () { if (QW.pendingMusic) QW.startMusic(); }, function () {});
+    var a = QW.ensureAudio();
+    if (a && a.state !== 'running') a.resume().then(function () { if (QW.pendingMusic) QW.startMusic(); }, function () {});
   };
   ['pointerdown', 'keydown', 'touchend'].forEach(function (t) { window.addEventListener(t, unlock, true); });
+};
+
+QW.ensureAudio = function () {
+  if (QW.audio || !QW.audioWanted || QW.audioFailed) return QW.audio || null;
+  var Ctor = window.AudioContext || window.webkitAudioContext;
+  if (!Ctor) { QW.audioFailed = true; QW.log('No Web Audio in this browser: the game plays without sound'); return null; }
+  try { QW.audio = new Ctor(); } catch (e) {
+    QW.audioFailed = true;
+    QW.log('Web Audio cannot start (' + e + '): the game plays without sound');
+    return null;
+  }
+  return QW.audio;
 };
 
 quenboPage.audioState = function () { return QW.audio ? QW.audio.state : 'none'; };
 
 QW.loadSound = function (path) {
-  if (!QW.audio) return null;
+  if (!QW.ensureAudio()) return null;
   var known = QW.sounds.get(path);
   if (known) return known;
   var data;
@@ -386,7 +470,11 @@ QW.loadSound = function (path) {
   return pending;
 };
 
-QW.preloadSound = function (pathPtr) { QW.loadSound(UTF8ToString(pathPtr)); };
+QW.preloadSound = function (pathPtr) {
+  var path = UTF8ToString(pathPtr);
+  if (!QW.shown && QW.soundQueue) QW.soundQueue.push(path);  // decoded after the first frame
+  else QW.loadSound(path);
+};
 
 QW.voice = function (buffer, loop, pitch, pan, gain) {
   var a = QW.audio;
@@ -652,14 +740,27 @@ QW.initHistory = function () {
 // ---- frames and host calls -------------------------------------------------
 
 QW.frameDrawn = function (ms) {
+  // A frame still waiting for a picture is not shown: the next one is.
+  if (!QW.shown && QW.frameLacks) return;
   quenboPage.frames++;
   var t = quenboPage.frameTimes;
   t.push(ms);
   if (t.length > 600) t.splice(0, t.length - 600);
-  if (quenboPage.frames === 1) {
+  if (!QW.shown) {
+    QW.shown = true;
+    if (QW.canvas) QW.canvas.style.visibility = '';
     quenboPage.firstFrameAt = performance.now();
     QW.resolveReady(quenboPage.firstFrameAt);
+    setTimeout(QW.afterFirstFrame, 0);
   }
+};
+
+// What the first frame did not need.
+QW.afterFirstFrame = function () {
+  QW.ensureAudio();
+  var sounds = QW.soundQueue || [];
+  QW.soundQueue = null;
+  sounds.forEach(function (path) { QW.loadSound(path); });
 };
 
 QW.ended = function (fromHistory) {
