@@ -719,10 +719,11 @@ test('the first frame decodes the pictures it shows, in its own frame; the next 
   const state = () => ({ shown: [...Module.quenboWeb.pictureHandles.keys()].map((p) => p.replace('/Resources/', '')).sort(),
                          browser: Module.quenboWeb.images.size + Module.quenboWeb.pendingImages.size,
                          frames: quenbo.frames });
-  // 540 px wide: the main menu's Medium pictures, decoded by the engine while
-  // it drew the frame that shows them, so that frame is the first one shown.
+  // 540 px wide: the main menu's Medium pictures (the progress buttons of its
+  // footer among them), decoded by the engine while it drew the frame that
+  // shows them, so that frame is the first one shown.
   const first = await g.page.evaluate((f) => quenbo.ready.then(() => eval(f)()), state.toString());
-  assert.deepEqual(first.shown, ['Medium/MainMenuButtonBlue.png', 'Medium/MainMenuButtonGold.png',
+  assert.deepEqual(first.shown, ['Medium/MainMenuButton.png', 'Medium/MainMenuButtonBlue.png', 'Medium/MainMenuButtonGold.png',
     'Medium/MainMenuButtonsBoard.png', 'Medium/MainMenuHeaderLogo.png', 'Medium/MainMenuHorizontaWhiteBtn.png']);
   assert.equal(first.browser, 0);
   assert.equal(first.frames, 1);
