@@ -43,6 +43,10 @@ quenbo_sources(puzzle_record Classes/Puzzle/record
   LevelRecord.cpp)
 quenbo_sources(puzzle_solver Classes/Puzzle/solver
   Hint.cpp Solver.cpp)
+quenbo_sources(puzzle_code Classes/Puzzle/code
+  LevelCode.cpp)
+quenbo_sources(puzzle_generator Classes/Puzzle/generator
+  Generator.cpp Grader.cpp Level.cpp Replay.cpp)
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
@@ -70,9 +74,9 @@ quenbo_sources(game Classes
   Composer/LevelsComposedPage.cpp
   App/GameApplication.cpp App/Screens.cpp)
 
-# levelkit: generator, grader and verifier, on the libraries above.
+# levelkit: the generator's, grader's and verifier's commands, on the libraries above.
 quenbo_sources(levelkit_core tools/levelkit
-  Catalogue.cpp Cli.cpp Generator.cpp Grader.cpp Import.cpp Level.cpp Output.cpp Replay.cpp)
+  Catalogue.cpp Cli.cpp Import.cpp Level.cpp Output.cpp)
 
 # --- Programs -----------------------------------------------------------------
 
@@ -156,3 +160,5 @@ quenbo_fuzz(fuzz_compose LINKS game engine_testing)
 quenbo_fuzz(fuzz_settings LINKS game engine_testing)
 # levelkit's reading, without the engine, as levelkit runs it.
 quenbo_fuzz(fuzz_import LINKS levelkit_core)
+# The level codes' decoder, as a received link reaches it.
+quenbo_fuzz(fuzz_code LINKS puzzle_code)

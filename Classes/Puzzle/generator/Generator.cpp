@@ -5,9 +5,9 @@
 #include <set>
 
 #include "Replay.h"
-#include "Solver.h"
+#include "solver/Solver.h"
 
-namespace levelkit {
+namespace puzzle::gen {
 
 std::vector<ChapterPlan> defaultPlan(Mode mode) {
     std::vector<ChapterPlan> p(10);
@@ -239,4 +239,4 @@ std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, 
     return out;
 }
 
-}  // namespace levelkit
+}  // namespace puzzle::gen

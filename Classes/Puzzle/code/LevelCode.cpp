@@ -1,0 +1,449 @@
+#include "LevelCode.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace puzzle::code {
+
+namespace {
+
+using U128 = unsigned __int128;
+
+constexpr std::string_view kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr int kValueSpan = kMaxValue - kMinValue + 1;
+constexpr size_t kMaxCodeLength = 80;
+
+// The character's digit, or -1. Lower case reads as upper, O as 0, I and L
+// as 1: what people misread when they type a code.
+int digitOf(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == 'O') c = '0';
+    if (c == 'I' || c == 'L') c = '1';
+    const size_t at = kAlphabet.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// CRC-10 over 5-bit digits: a burst of up to 10 bits always changes it, so
+// any one mistyped character and any two neighbours swapped are caught.
+unsigned crc10(const std::vector<int>& digits) {
+    unsigned crc = 0;
+    for (const int d : digits)
+        for (int b = 4; b >= 0; --b) {
+            const unsigned in = (static_cast<unsigned>(d) >> b) & 1u;
+            const unsigned top = (crc >> 9) & 1u;
+            crc = (crc << 1) & 0x3ffu;
+            if (top ^ in) crc ^= 0x233u;
+        }
+    return crc;
+}
+
+// One number built from digits of known radix, lowest first.
+class Mixed {
+public:
+    // false when the product of the radices no longer fits.
+    bool push(U128 digit, U128 radix) {
+        U128 next;
+        if (__builtin_mul_overflow(scale_, radix, &next)) return false;
+        value_ += digit * scale_;
+        scale_ = next;
+        return true;
+    }
+    U128 value() const { return value_; }
+
+private:
+    U128 value_ = 0;
+    U128 scale_ = 1;
+};
+
+class Unmixed {
+public:
+    explicit Unmixed(U128 value) : value_(value) {}
+    U128 pop(U128 radix) {
+        const U128 d = value_ % radix;
+        value_ /= radix;
+        return d;
+    }
+    bool empty() const { return value_ == 0; }
+
+private:
+    U128 value_;
+};
+
+// C(n, k), or 0 when it does not fit.
+U128 binomial(U128 n, U128 k) {
+    if (k > n) return 0;
+    k = std::min(k, n - k);
+    U128 r = 1;
+    for (U128 i = 1; i <= k; ++i) {
+        U128 t;
+        if (__builtin_mul_overflow(r, n - k + i, &t)) return 0;
+        r = t / i;
+    }
+    return r;
+}
+
+// How a board's cells become symbols 0..symbols-1.
+struct Alphabet {
+    int lo = 0;
+    int span = 1;  // values lo .. lo + span - 1
+    bool deadOwn = false;  // gold: dead cells keep values of their own
+    int symbols = 1;
+};
+
+int symbolOf(const Alphabet& a, bool gold, Kind kind, int value) {
+    if (!gold) return value - a.lo;
+    if (kind == Kind::Dead && !a.deadOwn) return 2 * a.span;
+    return static_cast<int>(kind) * a.span + value - a.lo;
+}
+
+void cellOf(const Alphabet& a, bool gold, int symbol, Kind& kind, int& value) {
+    if (!gold) {
+        kind = Kind::Light;
+        value = a.lo + symbol;
+        return;
+    }
+    if (!a.deadOwn && symbol == 2 * a.span) {
+        kind = Kind::Dead;
+        value = a.lo + a.span - 1;  // the board's highest: what the composer shows on a dead cell
+        return;
+    }
+    kind = static_cast<Kind>(symbol / a.span);
+    value = a.lo + symbol % a.span;
+}
+
+int symbolCount(const Alphabet& a, bool gold) {
+    if (!gold) return a.span;
+    return a.deadOwn ? 3 * a.span : 2 * a.span + 1;
+}
+
+// Small numbers are common: a flag, then a digit of 8 for 0..7, or the
+// offset from base in a digit of full.
+bool pushSmall(Mixed& m, int v, int base, int full) {
+    const bool small = v >= 0 && v < 8;
+    if (!m.push(small ? 0 : 1, 2)) return false;
+    return small ? m.push(static_cast<U128>(v), 8) : m.push(static_cast<U128>(v - base), static_cast<U128>(full));
+}
+
+int popSmall(Unmixed& u, int base, int full) {
+    return u.pop(2) == 0 ? static_cast<int>(u.pop(8)) : base + static_cast<int>(u.pop(static_cast<U128>(full)));
+}
+
+// The compact form: shape, start, alphabet, how many of each symbol, and
+// which arrangement of them; false when it does not fit in 128 bits.
+bool packCompact(const LevelLayout& l, bool gold, U128& out) {
+    const int n = l.cells();
+    Alphabet a;
+    int lo = kMaxValue, hi = kMinValue, dlo = kMaxValue, dhi = kMinValue;
+    for (int i = 0; i < n; ++i) {
+        const int v = l.value[static_cast<size_t>(i)];
+        if (gold && l.kind[static_cast<size_t>(i)] == Kind::Dead) {
+            dlo = std::min(dlo, v);
+            dhi = std::max(dhi, v);
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    a.deadOwn = dlo <= dhi && (dlo != hi || dhi != hi);
+    if (a.deadOwn) {
+        lo = std::min(lo, dlo);
+        hi = std::max(hi, dhi);
+    }
+    a.lo = lo;
+    a.span = hi - lo + 1;
+    a.symbols = symbolCount(a, gold);
+
+    Mixed m;
+    if (!m.push(0, 2)) return false;  // the compact form
+    if (!m.push(static_cast<U128>((gold ? 3 : 0) + l.side - 3), 6)) return false;
+    if (!m.push(static_cast<U128>(l.start), static_cast<U128>(n))) return false;
+    if (!pushSmall(m, a.lo, kMinValue, kValueSpan)) return false;
+    // Written lo first, so the span's full range is what is left above it.
+    if (!pushSmall(m, a.span - 1, 0, kMaxValue - a.lo + 1)) return false;
+    if (gold && !m.push(a.deadOwn ? 1 : 0, 2)) return false;
+
+    std::vector<int> symbol(static_cast<size_t>(n));
+    std::vector<int> count(static_cast<size_t>(a.symbols), 0);
+    for (int i = 0; i < n; ++i) {
+        symbol[static_cast<size_t>(i)] =
+            symbolOf(a, gold, l.kind[static_cast<size_t>(i)], l.value[static_cast<size_t>(i)]);
+        ++count[static_cast<size_t>(symbol[static_cast<size_t>(i)])];
+    }
+    // How many of each: the rank of the counts among all ways to split n.
+    const U128 splits = binomial(static_cast<U128>(n + a.symbols - 1), static_cast<U128>(a.symbols - 1));
+    if (splits == 0) return false;
+    U128 rank = 0;
+    int left = n;
+    for (int s = 0; s + 1 < a.symbols; ++s) {
+        const int parts = a.symbols - s - 1;  // the symbols after s
+        for (int c = 0; c < count[static_cast<size_t>(s)]; ++c)
+            rank += binomial(static_cast<U128>(left - c + parts - 1), static_cast<U128>(parts - 1));
+        left -= count[static_cast<size_t>(s)];
+    }
+    if (!m.push(rank, splits)) return false;
+    // Which arrangement of those: its rank among the orderings of the cells.
+    U128 ways = 1;  // orderings of the cells still to place
+    {
+        std::vector<int> c = count;
+        int placed = 0;
+        for (int s = 0; s < a.symbols; ++s)
+            for (int k = 1; k <= c[static_cast<size_t>(s)]; ++k) {
+                ++placed;
+                ways = ways * static_cast<U128>(placed) / static_cast<U128>(k);
+            }
+    }
+    const U128 orderings = ways;
+    U128 order = 0;
+    std::vector<int> c = count;
+    for (int i = 0; i < n; ++i) {
+        const int rest = n - i;
+        const int s = symbol[static_cast<size_t>(i)];
+        for (int t = 0; t < s; ++t)
+            if (c[static_cast<size_t>(t)]) order += ways * static_cast<U128>(c[static_cast<size_t>(t)]) / rest;
+        ways = ways * static_cast<U128>(c[static_cast<size_t>(s)]) / rest;
+        --c[static_cast<size_t>(s)];
+    }
+    if (!m.push(order, orderings)) return false;
+    out = m.value();
+    return true;
+}
+
+// The board back from the compact form; false when the number is none the
+// encoder writes (decode then also checks it is written the same again).
+bool unpackCompact(U128 value, bool& gold, LevelLayout& l) {
+    Unmixed u(value);
+    if (u.pop(2) != 0) return false;
+    const int shape = static_cast<int>(u.pop(6));
+    gold = shape >= 3;
+    l = LevelLayout{};
+    l.side = 3 + shape % 3;
+    const int n = l.cells();
+    l.start = static_cast<int>(u.pop(static_cast<U128>(n)));
+    Alphabet a;
+    a.lo = popSmall(u, kMinValue, kValueSpan);
+    a.span = 1 + popSmall(u, 0, kMaxValue - a.lo + 1);
+    if (a.lo + a.span - 1 > kMaxValue) return false;
+    a.deadOwn = gold && u.pop(2) == 1;
+    a.symbols = symbolCount(a, gold);
+    const U128 splits = binomial(static_cast<U128>(n + a.symbols - 1), static_cast<U128>(a.symbols - 1));
+    if (splits == 0) return false;
+    U128 rank = u.pop(splits);
+    std::vector<int> count(static_cast<size_t>(a.symbols), 0);
+    int left = n;
+    for (int s = 0; s + 1 < a.symbols; ++s) {
+        const int parts = a.symbols - s - 1;
+        int c = 0;
+        for (;; ++c) {
+            const U128 b = binomial(static_cast<U128>(left - c + parts - 1), static_cast<U128>(parts - 1));
+            if (rank < b) break;
+            rank -= b;
+        }
+        count[static_cast<size_t>(s)] = c;
+        left -= c;
+    }
+    count[static_cast<size_t>(a.symbols - 1)] = left;
+    U128 ways = 1;
+    {
+        int placed = 0;
+        for (int s = 0; s < a.symbols; ++s)
+            for (int k = 1; k <= count[static_cast<size_t>(s)]; ++k) {
+                ++placed;
+                ways = ways * static_cast<U128>(placed) / static_cast<U128>(k);
+            }
+    }
+    U128 order = u.pop(ways);
+    if (!u.empty()) return false;
+    for (int i = 0; i < n; ++i) {
+        const int rest = n - i;
+        for (int t = 0; t < a.symbols; ++t) {
+            if (!count[static_cast<size_t>(t)]) continue;
+            const U128 block = ways * static_cast<U128>(count[static_cast<size_t>(t)]) / rest;
+            if (order >= block) {
+                order -= block;
+                continue;
+            }
+            ways = block;
+            --count[static_cast<size_t>(t)];
+            int v;
+            cellOf(a, gold, t, l.kind[static_cast<size_t>(i)], v);
+            l.value[static_cast<size_t>(i)] = static_cast<int16_t>(v);
+            break;
+        }
+    }
+    return true;
+}
+
+// The plain form, for boards whose values spread too far for the compact
+// one: the shape, the start and every cell's kind and value in fixed bits.
+constexpr int kValueBits = 11;
+int plainBits(int side, bool gold) { return 5 + side * side * ((gold ? 2 : 0) + kValueBits); }
+
+void packPlain(const LevelLayout& l, bool gold, std::vector<int>& digits) {
+    std::vector<bool> bits;
+    auto put = [&](unsigned v, int width) {
+        for (int b = 0; b < width; ++b) bits.push_back((v >> b) & 1u);
+    };
+    put(static_cast<unsigned>(l.start), 5);
+    for (int i = 0; i < l.cells(); ++i) {
+        if (gold) put(static_cast<unsigned>(l.kind[static_cast<size_t>(i)]), 2);
+        put(static_cast<unsigned>(l.value[static_cast<size_t>(i)] - kMinValue), kValueBits);
+    }
+    // The first digit says plain (its low bit) and the shape.
+    digits.push_back(1 + 2 * ((gold ? 3 : 0) + l.side - 3));
+    for (size_t at = 0; at < bits.size(); at += 5) {
+        int d = 0;
+        for (size_t b = 0; b < 5 && at + b < bits.size(); ++b) d |= bits[at + b] << b;
+        digits.push_back(d);
+    }
+}
+
+bool unpackPlain(const std::vector<int>& body, bool& gold, LevelLayout& l) {
+    const int shape = body[0] >> 1;
+    if (shape >= 6) return false;
+    gold = shape >= 3;
+    l = LevelLayout{};
+    l.side = 3 + shape % 3;
+    const int nbits = plainBits(l.side, gold);
+    if (body.size() != 1 + static_cast<size_t>((nbits + 4) / 5)) return false;
+    size_t at = 0;
+    auto get = [&](int width) {
+        unsigned v = 0;
+        for (int b = 0; b < width; ++b, ++at) v |= ((static_cast<unsigned>(body[1 + at / 5]) >> (at % 5)) & 1u) << b;
+        return v;
+    };
+    l.start = static_cast<int>(get(5));
+    for (int i = 0; i < l.cells(); ++i) {
+        const unsigned k = gold ? get(2) : 0;
+        if (k > 2) return false;
+        l.kind[static_cast<size_t>(i)] = static_cast<Kind>(k);
+        l.value[static_cast<size_t>(i)] = static_cast<int16_t>(static_cast<int>(get(kValueBits)) + kMinValue);
+    }
+    return true;
+}
+
+// The digits of a board's body: compact when it fits.
+std::vector<int> bodyOf(const LevelLayout& l, bool gold) {
+    std::vector<int> digits;
+    U128 n;
+    if (packCompact(l, gold, n)) {
+        do {
+            digits.push_back(static_cast<int>(n % 32));
+            n /= 32;
+        } while (n);
+    } else {
+        packPlain(l, gold, digits);
+    }
+    return digits;
+}
+
+}  // namespace
+
+const char* verdictText(Verdict v) {
+    switch (v) {
+        case Verdict::Ok: return "a level";
+        case Verdict::Malformed: return "not a level code";
+        case Verdict::Checksum: return "checksum does not match (a character mistyped?)";
+        case Verdict::FutureVersion: return "written by a later version of the game";
+        case Verdict::ImpossibleBoard: return "not a board the game can play";
+        case Verdict::Unwinnable: return "a board that cannot be won";
+    }
+    return "not a level code";
+}
+
+bool playable(const LevelLayout& l, bool gold) {
+    if (l.side < 3 || l.side > 5) return false;
+    if (l.start < 0 || l.start >= l.cells()) return false;
+    for (int i = 0; i < l.cells(); ++i) {
+        const int v = l.value[static_cast<size_t>(i)];
+        if (v < kMinValue || v > kMaxValue) return false;
+        if (static_cast<int>(l.kind[static_cast<size_t>(i)]) > 2) return false;
+        if (!gold && l.kind[static_cast<size_t>(i)] != Kind::Light) return false;
+    }
+    if (gold && l.kind[static_cast<size_t>(l.start)] == Kind::Dead) return false;
+    return true;
+}
+
+std::string encode(const LevelLayout& layout, bool gold) {
+    LevelLayout l = layout;
+    if (l.side < 3 || l.side > 5) return "";
+    // Kinds belong to the gold mode only.
+    if (!gold)
+        for (int i = 0; i < l.cells(); ++i) l.kind[static_cast<size_t>(i)] = Kind::Light;
+    if (!playable(l, gold)) return "";
+    std::vector<int> digits{digitOf(kVersion)};
+    const std::vector<int> body = bodyOf(l, gold);
+    digits.insert(digits.end(), body.begin(), body.end());
+    const unsigned crc = crc10(digits);
+    digits.push_back(static_cast<int>(crc & 31u));
+    digits.push_back(static_cast<int>(crc >> 5));
+    std::string out;
+    for (const int d : digits) out += kAlphabet[static_cast<size_t>(d)];
+    return out;
+}
+
+Decoded decode(std::string_view code) {
+    Decoded out;
+    // Spaces and dashes between groups, as a person may type a code, are
+    // passed over.
+    std::vector<int> digits;
+    for (const char c : code) {
+        if (c == ' ' || c == '-' || c == '\t' || c == '\n' || c == '\r') continue;
+        const int d = digitOf(c);
+        if (d < 0) return out;
+        digits.push_back(d);
+        if (digits.size() > kMaxCodeLength) return out;
+    }
+    if (digits.size() < 4) return out;
+    if (digits[0] < 10) return out;  // a version is a letter
+    if (digits[0] > digitOf(kVersion)) {
+        out.verdict = Verdict::FutureVersion;
+        return out;
+    }
+    const std::vector<int> signed_(digits.begin(), digits.end() - 2);
+    const unsigned crc = crc10(signed_);
+    if (static_cast<unsigned>(digits[digits.size() - 2]) != (crc & 31u) ||
+        static_cast<unsigned>(digits.back()) != (crc >> 5)) {
+        out.verdict = Verdict::Checksum;
+        return out;
+    }
+    const std::vector<int> body(signed_.begin() + 1, signed_.end());
+    bool gold = false;
+    LevelLayout l;
+    if (body[0] & 1) {
+        if (!unpackPlain(body, gold, l)) return out;
+    } else {
+        U128 n = 0;
+        for (size_t i = body.size(); i-- > 0;) {
+            if (n >> 123) return out;  // more than 128 bits
+            n = n * 32 + static_cast<U128>(body[i]);
+        }
+        if (!unpackCompact(n, gold, l)) return out;
+    }
+    if (!playable(l, gold)) {
+        out.verdict = Verdict::ImpossibleBoard;
+        return out;
+    }
+    // One code per board: a body the encoder would write otherwise (a
+    // leading zero, a plain form of a compact board) is not a code.
+    std::vector<int> again = bodyOf(l, gold);
+    if (again != body) return out;
+    out.verdict = Verdict::Ok;
+    out.gold = gold;
+    out.layout = l;
+    return out;
+}
+
+Proven prove(std::string_view code, const SolveLimits& limits) {
+    Proven out;
+    const Decoded d = decode(code);
+    out.verdict = d.verdict;
+    out.gold = d.gold;
+    out.layout = d.layout;
+    if (d.verdict != Verdict::Ok) return out;
+    out.result = d.gold ? solveGold(d.layout, limits) : solveClassic(d.layout, limits);
+    if (out.result.status != SolveStatus::Solved) out.verdict = Verdict::Unwinnable;
+    return out;
+}
+
+}  // namespace puzzle::code
