@@ -46,7 +46,7 @@ quenbo_sources(puzzle_solver Classes/Puzzle/solver
 quenbo_sources(puzzle_code Classes/Puzzle/code
   LevelCode.cpp)
 quenbo_sources(puzzle_generator Classes/Puzzle/generator
-  Generator.cpp Grader.cpp Level.cpp Replay.cpp)
+  Daily.cpp Generator.cpp Grader.cpp Level.cpp Replay.cpp)
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
@@ -141,6 +141,7 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 # with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
 # levelkit alone, without the engine.
 
+quenbo_bench(bench_daily LINKS levelkit_core)
 quenbo_bench(bench_data LINKS game)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)

@@ -83,6 +83,8 @@ namespace {
 
 constexpr int kAttemptsPerSlot = 3000;
 
+}  // namespace
+
 // Plays k backward steps from a solved board: classic undo steps, or gold
 // steps with the inverted flag (no gold forms while composing). Returns the
 // level; for gold its start stays where the walk began.
@@ -170,8 +172,6 @@ bool themeFits(const ChapterPlan& plan, const Grade& g) {
     if (g.goldBlocks < plan.goldBlocksLo || g.goldBlocks > plan.goldBlocksHi) return false;
     return true;
 }
-
-}  // namespace
 
 std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, GenerateStats& stats,
                                            const std::function<void(int)>& progress) {

@@ -43,6 +43,17 @@ struct GenerateStats {
 // Slot s of a chapter (0..15) asks for par in this band.
 void slotBand(const ChapterPlan& plan, int slot, int& lo, int& hi);
 
+// The steps of making one level, for the daily puzzle as for the catalogues.
+// A solved board of the plan's side (gold: with its dead and dark cells).
+Level solvedBoard(Mode mode, const ChapterPlan& plan, Rng& rng);
+// Plays k backward steps from a solved board: classic undo steps, or gold
+// steps with the inverted flag (no gold forms while composing).
+Level backwardWalk(Mode mode, const Level& solved, int k, Rng& rng);
+// Shifts the values so the lowest is low; dead cells show the highest.
+void shiftValues(Level& level, int low);
+// Whether a graded level brings in what the chapter is about.
+bool themeFits(const ChapterPlan& plan, const Grade& g);
+
 // count levels, chapter after chapter of 16. progress (optional) is told
 // after each level.
 std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, GenerateStats& stats,
