@@ -132,8 +132,8 @@ quenbo_sources(test_install tests/install
 quenbo_sources(test_jni tests/jni
   JniBridgeTest.cpp)
 quenbo_sources(test_levelkit tests/levelkit
-  CliTest.cpp GameRulesTest.cpp HintTest.cpp ImportTest.cpp LevelTest.cpp ModelTest.cpp OutputTest.cpp
-  ShippedLevelsTest.cpp SolverTest.cpp)
+  CliTest.cpp DailyTest.cpp GameRulesTest.cpp HintTest.cpp ImportTest.cpp LevelCodeTest.cpp LevelTest.cpp ModelTest.cpp
+  OutputTest.cpp ShippedLevelsTest.cpp SolverTest.cpp)
 set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 
 # --- Benchmarks ---------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <future>
 
+#include "Catalogue.h"
 #include "Cli.h"
 #include "Generator.h"
 #include "LevelkitTestSupport.h"
@@ -294,5 +295,36 @@ TEST_F(LevelkitCli, MangledFilesGiveAMessageNeverACrash) {
         if (r.code == 1) {
             EXPECT_NE(r.err.find(path), std::string::npos) << text << "\n" << r.err;
         }
+    }
+}
+
+TEST_F(LevelkitCli, CodePrintsALevelsCodeAndDecodePrintsItsRecordBack) {
+    const std::string file = lktest::resource("levels_mode2.json");
+    const CliRun all = cli({"code", file});
+    ASSERT_EQ(all.code, 0) << all.err;
+    const CliRun one = cli({"code", file, "160"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const std::string code = one.out.substr(0, one.out.find('\n'));
+    EXPECT_NE(all.out.find("160 " + code + "\n"), std::string::npos);
+    EXPECT_EQ(all.out.find("161 "), std::string::npos);
+
+    const CliRun back = cli({"decode", code});
+    ASSERT_EQ(back.code, 0) << back.err;
+    // The shipped record, its par proven again; the number is the catalogue's, not the code's.
+    std::vector<levelkit::Level> levels;
+    std::string error;
+    ASSERT_TRUE(levelkit::loadCatalogue(file, levelkit::Mode::Gold, levels, error)) << error;
+    levelkit::Level expected = levels.back();
+    expected.number = 0;
+    EXPECT_EQ(back.out, "gold\n" + levelkit::levelToJson(expected) + "\n");
+
+    EXPECT_EQ(cli({"code", file, "161"}).code, 1);
+    EXPECT_EQ(cli({"code", file, "0"}).code, 2);
+    EXPECT_EQ(cli({"decode"}).code, 2);
+    for (const std::string& bad : {code.substr(0, code.size() - 1), std::string("B") + code.substr(1), std::string("hello")}) {
+        const CliRun r = cli({"decode", bad});
+        EXPECT_EQ(r.code, 1) << bad;
+        EXPECT_NE(r.err.find("This code is not a Quenbo level"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
     }
 }

@@ -382,6 +382,20 @@ std::string encode(const LevelLayout& layout, bool gold) {
     return out;
 }
 
+std::string sealed(std::string_view unsealed) {
+    std::vector<int> digits;
+    for (const char c : unsealed) {
+        const int d = digitOf(c);
+        if (d < 0) return "";
+        digits.push_back(d);
+    }
+    const unsigned crc = crc10(digits);
+    std::string out(unsealed);
+    out += kAlphabet[crc & 31u];
+    out += kAlphabet[crc >> 5];
+    return out;
+}
+
 Decoded decode(std::string_view code) {
     Decoded out;
     // Spaces and dashes between groups, as a person may type a code, are

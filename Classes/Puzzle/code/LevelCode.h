@@ -54,6 +54,10 @@ Decoded decode(std::string_view code);
 // checksum, and encode before writing).
 bool playable(const LevelLayout& layout, bool gold);
 
+// A version letter and body with the checksum's two characters appended,
+// "" when a character is not one of the code's: for building codes by hand.
+std::string sealed(std::string_view unsealed);
+
 struct Proven {
     Verdict verdict = Verdict::Malformed;
     bool gold = false;
