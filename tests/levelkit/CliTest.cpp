@@ -18,6 +18,7 @@
 #include "Catalogue.h"
 #include "Cli.h"
 #include "Generator.h"
+#include "generator/Daily.h"
 #include "LevelkitTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -327,4 +328,23 @@ TEST_F(LevelkitCli, CodePrintsALevelsCodeAndDecodePrintsItsRecordBack) {
         EXPECT_NE(r.err.find("This code is not a Quenbo level"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(LevelkitCli, DailyPrintsEachDaysCodesAsTheGameMakesThem) {
+    const CliRun r = cli({"daily", "2028-02-28", "--days", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int64_t n = levelkit::dayNumber({2028, 2, 28});
+    for (const char* start : {"2028-02-28 Mon classic ", "2028-02-29 Tue classic "}) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const levelkit::DailyPuzzle c = levelkit::dailyPuzzle(levelkit::Mode::Classic, n);
+        const levelkit::DailyPuzzle g = levelkit::dailyPuzzle(levelkit::Mode::Gold, n);
+        EXPECT_EQ(line, start + c.code + " par " + std::to_string(c.level.par) + " gold " + g.code + " par " +
+                            std::to_string(g.level.par));
+        ++n;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+    EXPECT_EQ(cli({"daily", "2027-02-29"}).code, 2);
+    EXPECT_EQ(cli({"daily", "2027-02-01", "--days", "0"}).code, 2);
 }

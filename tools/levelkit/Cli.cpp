@@ -13,6 +13,7 @@
 
 #include "Catalogue.h"
 #include "code/LevelCode.h"
+#include "generator/Daily.h"
 #include "Generator.h"
 #include "Grader.h"
 #include "Import.h"
@@ -33,6 +34,7 @@ const char* kUsage =
     "  levelkit import SETTINGS [--mode classic|gold] [--out FILE [--force]]\n"
     "  levelkit code FILE [N] [--mode classic|gold]\n"
     "  levelkit decode CODE\n"
+    "  levelkit daily YYYY-MM-DD [--days N]\n"
     "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n"
     "--out never writes over the input, and over an existing file that is not a level catalogue\n"
     "only with --force; through a symbolic link it writes the file the link points to.\n";
@@ -391,6 +393,27 @@ int cmdDecode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 0;
 }
 
+// The daily puzzles of a UTC day and the days after it: "<day> <weekday>
+// classic <code> par <P> gold <code> par <P>" per day.
+int cmdDaily(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--days"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    Day day;
+    if (o.files.size() != 1 || !parseDay(o.files[0], day)) return usageError(err, "daily takes one day, YYYY-MM-DD");
+    long long days = 1;
+    if (o.values.count("--days") && (!parseInt(o.values.at("--days"), days) || days < 1 || days > 100000))
+        return usageError(err, "--days must be from 1 to 100000");
+    static const char* kWeekdays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const int64_t first = dayNumber(day);
+    for (int64_t n = first; n < first + days; ++n) {
+        const DailyPuzzle c = dailyPuzzle(Mode::Classic, n);
+        const DailyPuzzle g = dailyPuzzle(Mode::Gold, n);
+        out << dayText(dayOf(n)) << " " << kWeekdays[weekday(n)] << " classic " << c.code << " par " << c.level.par
+            << " gold " << g.code << " par " << g.level.par << "\n";
+    }
+    return 0;
+}
+
 int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const CliOptions& options) {
     const Options o = parseOptions(args, 2, {"--mode", "--out"}, {"--force"});
@@ -469,6 +492,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (cmd == "import") return cmdImport(args, out, err, options);
     if (cmd == "code") return cmdCode(args, out, err);
     if (cmd == "decode") return cmdDecode(args, out, err);
+    if (cmd == "daily") return cmdDaily(args, out, err);
     if (cmd == "help" || cmd == "--help" || cmd == "-h") {
         out << kUsage;
         return 0;
