@@ -28,7 +28,8 @@ void BM_DailyTenYears(benchmark::State& state) {
         for (int64_t d = first; d < first + kDays; ++d) {
             const auto t = std::chrono::steady_clock::now();
             const DailyPuzzle p = dailyPuzzle(mode, d);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
             benchmark::DoNotOptimize(p.code);
         }
     }
@@ -53,8 +54,10 @@ void BM_CodeRoundTripShipped(benchmark::State& state) {
     const auto gold = load("levels_mode2.json");
     for (auto _ : state) {
         int same = 0;
-        for (const Level& l : classic) same += puzzle::code::decode(puzzle::code::encode(l, false)).verdict == puzzle::code::Verdict::Ok;
-        for (const Level& l : gold) same += puzzle::code::decode(puzzle::code::encode(l, true)).verdict == puzzle::code::Verdict::Ok;
+        for (const Level& l : classic)
+            same += puzzle::code::decode(puzzle::code::encode(l, false)).verdict == puzzle::code::Verdict::Ok;
+        for (const Level& l : gold)
+            same += puzzle::code::decode(puzzle::code::encode(l, true)).verdict == puzzle::code::Verdict::Ok;
         benchmark::DoNotOptimize(same);
     }
     state.counters["levels"] = static_cast<double>(classic.size() + gold.size());

@@ -18,9 +18,9 @@ TEST(Daily, TheCalendarCountsDaysAndWeekdaysAsTheWorldDoes) {
         int64_t number;
         int weekday;  // 0 Monday
     } days[] = {
-        {"1970-01-01", 0, 3},      {"1969-12-31", -1, 2},     {"2000-02-29", 11016, 1},
-        {"2000-03-01", 11017, 2},  {"2027-01-01", 20819, 4},  {"2027-01-04", 20822, 0},
-        {"2100-03-01", 47541, 0},  {"2036-12-31", 24471, 2},
+        {"1970-01-01", 0, 3},     {"1969-12-31", -1, 2},    {"2000-02-29", 11016, 1},
+        {"2000-03-01", 11017, 2}, {"2027-01-01", 20819, 4}, {"2027-01-04", 20822, 0},
+        {"2100-03-01", 47541, 0}, {"2036-12-31", 24471, 2},
     };
     for (const auto& d : days) {
         Day day;
@@ -116,7 +116,8 @@ TEST(Daily, AYearOfDaysIsProvenInItsWeekdaysBandAndRisesOverTheWeek) {
             EXPECT_GT(parSum[w] / days[w], parSum[w - 1] / days[w - 1]) << "weekday " << w;
             EXPECT_GT(scoreSum[w] / days[w], scoreSum[w - 1] / days[w - 1]) << "weekday " << w;
             // The bands rise and stay inside the shipped chapters' par.
-            EXPECT_GE(dailyBand(mode, static_cast<int>(w)).parLo, dailyBand(mode, static_cast<int>(w) - 1).parLo);
+            EXPECT_GE(dailyBand(mode, static_cast<int>(w)).parLo,
+                      dailyBand(mode, static_cast<int>(w) - 1).parLo);
         }
         EXPECT_GE(dailyBand(mode, 0).parLo, defaultPlan(mode).front().parLo);
         EXPECT_LE(dailyBand(mode, 6).parHi, defaultPlan(mode).back().parHi);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Catalogue.h"
-#include "code/LevelCode.h"
 #include "LevelkitTestSupport.h"
+#include "code/LevelCode.h"
 
 using namespace levelkit;
 using puzzle::code::decode;
@@ -101,9 +101,12 @@ TEST(LevelCode, MisreadCharactersLowerCaseAndGroupingReadAsMeant) {
         std::string typed;
         for (size_t i = 0; i < code.size(); ++i) {
             char c = code[i];
-            if (c == '0') c = 'o';
-            else if (c == '1') c = i % 2 ? 'I' : 'l';
-            else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c == '0')
+                c = 'o';
+            else if (c == '1')
+                c = i % 2 ? 'I' : 'l';
+            else if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
             typed += c;
             if (i % 4 == 3) typed += '-';
         }
@@ -152,7 +155,7 @@ TEST(LevelCode, WhatIsNotALevelGetsItsVerdict) {
     } cases[] = {
         {"", Verdict::Malformed},
         {"A", Verdict::Malformed},
-        {"AU00", Verdict::Malformed},          // U is no character of a code
+        {"AU00", Verdict::Malformed},  // U is no character of a code
         {good + "!", Verdict::Malformed},
         {std::string(200, 'A'), Verdict::Malformed},
         {digitFirst, Verdict::Malformed},

@@ -86,7 +86,7 @@ U128 binomial(U128 n, U128 k) {
 // How a board's cells become symbols 0..symbols-1.
 struct Alphabet {
     int lo = 0;
-    int span = 1;  // values lo .. lo + span - 1
+    int span = 1;          // values lo .. lo + span - 1
     bool deadOwn = false;  // gold: dead cells keep values of their own
     int symbols = 1;
 };
@@ -122,11 +122,13 @@ int symbolCount(const Alphabet& a, bool gold) {
 bool pushSmall(Mixed& m, int v, int base, int full) {
     const bool small = v >= 0 && v < 8;
     if (!m.push(small ? 0 : 1, 2)) return false;
-    return small ? m.push(static_cast<U128>(v), 8) : m.push(static_cast<U128>(v - base), static_cast<U128>(full));
+    return small ? m.push(static_cast<U128>(v), 8)
+                 : m.push(static_cast<U128>(v - base), static_cast<U128>(full));
 }
 
 int popSmall(Unmixed& u, int base, int full) {
-    return u.pop(2) == 0 ? static_cast<int>(u.pop(8)) : base + static_cast<int>(u.pop(static_cast<U128>(full)));
+    return u.pop(2) == 0 ? static_cast<int>(u.pop(8))
+                         : base + static_cast<int>(u.pop(static_cast<U128>(full)));
 }
 
 // The compact form: shape, start, alphabet, how many of each symbol, and
@@ -200,7 +202,8 @@ bool packCompact(const LevelLayout& l, bool gold, U128& out) {
         const int rest = n - i;
         const int s = symbol[static_cast<size_t>(i)];
         for (int t = 0; t < s; ++t)
-            if (c[static_cast<size_t>(t)]) order += ways * static_cast<U128>(c[static_cast<size_t>(t)]) / rest;
+            if (c[static_cast<size_t>(t)])
+                order += ways * static_cast<U128>(c[static_cast<size_t>(t)]) / rest;
         ways = ways * static_cast<U128>(c[static_cast<size_t>(s)]) / rest;
         --c[static_cast<size_t>(s)];
     }
@@ -309,7 +312,8 @@ bool unpackPlain(const std::vector<int>& body, bool& gold, LevelLayout& l) {
     size_t at = 0;
     auto get = [&](int width) {
         unsigned v = 0;
-        for (int b = 0; b < width; ++b, ++at) v |= ((static_cast<unsigned>(body[1 + at / 5]) >> (at % 5)) & 1u) << b;
+        for (int b = 0; b < width; ++b, ++at)
+            v |= ((static_cast<unsigned>(body[1 + at / 5]) >> (at % 5)) & 1u) << b;
         return v;
     };
     l.start = static_cast<int>(get(5));
@@ -341,12 +345,18 @@ std::vector<int> bodyOf(const LevelLayout& l, bool gold) {
 
 const char* verdictText(Verdict v) {
     switch (v) {
-        case Verdict::Ok: return "a level";
-        case Verdict::Malformed: return "not a level code";
-        case Verdict::Checksum: return "checksum does not match (a character mistyped?)";
-        case Verdict::FutureVersion: return "written by a later version of the game";
-        case Verdict::ImpossibleBoard: return "not a board the game can play";
-        case Verdict::Unwinnable: return "a board that cannot be won";
+        case Verdict::Ok:
+            return "a level";
+        case Verdict::Malformed:
+            return "not a level code";
+        case Verdict::Checksum:
+            return "checksum does not match (a character mistyped?)";
+        case Verdict::FutureVersion:
+            return "written by a later version of the game";
+        case Verdict::ImpossibleBoard:
+            return "not a board the game can play";
+        case Verdict::Unwinnable:
+            return "a board that cannot be won";
     }
     return "not a level code";
 }

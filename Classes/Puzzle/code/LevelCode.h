@@ -25,9 +25,9 @@ inline constexpr char kVersion = 'A';
 
 enum class Verdict : uint8_t {
     Ok,
-    Malformed,        // not made of the code's characters, too short or too long, or a body that does not parse
-    Checksum,         // a character mistyped
-    FutureVersion,    // written by a later build
+    Malformed,      // not made of the code's characters, too short or too long, or a body that does not parse
+    Checksum,       // a character mistyped
+    FutureVersion,  // written by a later build
     ImpossibleBoard,  // decodes, but to no board the game can play
     Unwinnable,       // a board no sequence of moves wins (or that is won before the first)
 };
