@@ -97,7 +97,7 @@ TEST(Daily, AYearOfDaysIsProvenInItsWeekdaysBandAndRisesOverTheWeek) {
             EXPECT_TRUE(p.grade.ok) << what;
             EXPECT_FALSE(wonByOneDirection(p.level, mode)) << what;
             if (mode == Mode::Gold) {
-                const ChapterPlan& plan = defaultPlan(mode)[static_cast<size_t>(band.chapter)];
+                const ChapterPlan plan = defaultPlan(mode)[static_cast<size_t>(band.chapter)];
                 EXPECT_TRUE(themeFits(plan, p.grade)) << what;
                 EXPECT_GE(p.grade.deads, plan.deadsLo) << what;
             }
