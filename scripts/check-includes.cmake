@@ -12,7 +12,8 @@ endif()
 # Words that stand for several folders in the table.
 # The engine core and the JSON library beneath it, which it hands on.
 set(GROUP_engine "Engine Engine/base Engine/actions Engine/input Engine/render Engine/scene Engine/services Libs/json")
-set(GROUP_game "Classes/Puzzle Classes/Data Classes/Services Classes/Widgets Classes/Play Classes/Menus Classes/Composer Classes/App")
+set(GROUP_puzzle "Classes/Puzzle/core Classes/Puzzle/record Classes/Puzzle/solver")
+set(GROUP_game "${GROUP_puzzle} Classes/Data Classes/Services Classes/Widgets Classes/Play Classes/Menus Classes/Composer Classes/App")
 
 # Folder (or file)         May include, besides its own folder
 set(TABLE [[
@@ -31,15 +32,17 @@ Engine/backends/jni        @engine jni
 Engine/backends/sdl        @engine SDL X11
 Engine/backends/web        @engine emscripten
 Engine/testing             @engine Engine/backends/null Engine/backends/sdl Engine/backends/curl
-Classes/Puzzle             rapidjson
-Classes/Data               Classes/Puzzle @engine rapidjson
-Classes/Services           Classes/Data Classes/Puzzle @engine rapidjson
-Classes/Widgets            Classes/Services Classes/Data Classes/Puzzle @engine
-Classes/Play               Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine
-Classes/Menus              Classes/Play Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine
-Classes/Composer           Classes/Menus Classes/Play Classes/Widgets Classes/Services Classes/Data Classes/Puzzle @engine rapidjson
+Classes/Puzzle/core
+Classes/Puzzle/record      Classes/Puzzle/core rapidjson
+Classes/Puzzle/solver      Classes/Puzzle/core
+Classes/Data               @puzzle @engine rapidjson
+Classes/Services           Classes/Data @puzzle @engine rapidjson
+Classes/Widgets            Classes/Services Classes/Data @puzzle @engine
+Classes/Play               Classes/Widgets Classes/Services Classes/Data @puzzle @engine
+Classes/Menus              Classes/Play Classes/Widgets Classes/Services Classes/Data @puzzle @engine
+Classes/Composer           Classes/Menus Classes/Play Classes/Widgets Classes/Services Classes/Data @puzzle @engine rapidjson
 Classes/App                @game @engine
-tools/levelkit             Classes/Puzzle Libs/json rapidjson
+tools/levelkit             @puzzle Libs/json rapidjson
 Platform/common            @game @engine
 Platform/desktop           Platform/common @game @engine Engine/backends/sdl Engine/backends/curl
 Platform/web               Platform/common @game @engine Engine/backends/web emscripten
@@ -114,8 +117,10 @@ function(unit_of file header out)
     set(unit Engine)
   elseif(header MATCHES "^json/")
     set(unit Libs/json)
-  elseif(header MATCHES "^(core|solver|record|Puzzle)/")
-    set(unit Classes/Puzzle)
+  elseif(header MATCHES "^(core|solver|record)/")
+    set(unit Classes/Puzzle/${CMAKE_MATCH_1})
+  elseif(header MATCHES "^Puzzle/([^/]+)/")
+    set(unit Classes/Puzzle/${CMAKE_MATCH_1})
   elseif(header MATCHES "^common/")
     set(unit Platform/common)
   elseif(header MATCHES "^(Data|Services|Widgets|Play|Menus|Composer|App)/")

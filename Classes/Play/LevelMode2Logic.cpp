@@ -75,6 +75,7 @@ void LevelMode2Logic::undoExcludeBrickTilesWithActiveTile(TrelvoTile* tile) {
     if (cell < 0) return;
     state.inverted = inverted;
     state.reverseChange(cell);
+    tellBoard();
     beforeFirstTurn = false;
     showReversal(cell);
 }

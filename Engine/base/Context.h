@@ -73,7 +73,10 @@ public:
     void setSettings(std::unique_ptr<Settings> store);
 
     // Jobs run off the main thread (services/Background.h).
-    Background& background() { return *background_; }
+    Background& background() {
+        if (!background_) fail("Background", "the engine context is being torn down");
+        return *background_;
+    }
 
     Files& files() { return *files_; }
     void resetFiles();

@@ -123,6 +123,11 @@ TEST_F(ComposeTest, ABoardSavesTheStateItWasLastToldToShow) {
     goldRules.swipe(DIRECTION_UP);  // row 0 to row 1: the light 1 goes up
     ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, kGold).saveLevelWithBoard(gold.board.get()));
     EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",2,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})");
+    // A change reversed on its tile is what the board shows, and so what it saves.
+    goldRules.undoExcludeBrickTilesWithActiveTile(gold.board->getTileAt(tilePosition(1, 0)));
+    ASSERT_TRUE(LevelComposeData(DATA_SOURCE_SETTINGS, kGold).saveLevelWithBoard(gold.board.get()));
+    EXPECT_EQ(stored(kGold), R"({"contents":["b3",3,"d0",2,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}},)"
+                             R"({"contents":["b3",3,"d0",1,2,1,1,"b1",1],"initialSelected":{"x":0,"y":2}})");
 
     EXPECT_FALSE(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).saveLevelWithBoard(nullptr));
     EXPECT_EQ(LevelComposeData(DATA_SOURCE_SETTINGS, kClassic).getTotalNumberOfLevels(), 1);

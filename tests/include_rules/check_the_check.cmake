@@ -15,6 +15,7 @@ set(CLEAN "${TREE}/clean")
 file(REMOVE_RECURSE "${CLEAN}")
 file(WRITE "${CLEAN}/Classes/Puzzle/core/Board.h" "#pragma once\n#include <vector>\n")
 file(WRITE "${CLEAN}/Classes/Puzzle/record/Record.cpp" "#include \"core/Board.h\"\n#include <rapidjson/document.h>\n")
+file(WRITE "${CLEAN}/Classes/Puzzle/solver/Solver.h" "#pragma once\n#include \"core/Board.h\"\n")
 file(WRITE "${CLEAN}/Classes/Data/Model.h" "#include \"core/Board.h\"\n#include \"base/Log.h\"\n")
 file(WRITE "${CLEAN}/Classes/Services/Audio.cpp" "#include \"Data/Model.h\"\n#include \"services/Audio.h\"\n")
 file(WRITE "${CLEAN}/Classes/Widgets/Button.h" "#include \"Services/Audio.h\"\n#include \"scene/Node.h\"\n")
@@ -57,7 +58,9 @@ file(WRITE "${BROKEN}/Classes/Puzzle/core/Wrong.h" [[
 #include "Widgets/MRButton.h"
 #include "base/Log.h"
 #include "Data/PuzzleTypes.h"
+#include "record/LevelRecord.h"
 ]])
+file(WRITE "${BROKEN}/Classes/Puzzle/record/Wrong.cpp" "#include \"core/Position.h\"\n#include \"solver/Solver.h\"\n")
 file(WRITE "${BROKEN}/Classes/Data/Wrong.cpp" "#include \"Services/AudioManager.h\"\n")
 file(WRITE "${BROKEN}/Classes/Widgets/Wrong.h" [[
 #pragma once
@@ -84,9 +87,11 @@ set(wanted
   "Classes/Menus/Wrong.cpp: includes Composer/LevelComposedModeSelect.h, of Classes/Composer, which Classes/Menus may not include"
   "Classes/Newcomer/Thing.h: in a folder the include table has no row for"
   "Classes/Play/Wrong.cpp: includes Menus/LevelsPage.h, of Classes/Menus, which Classes/Play may not include"
-  "Classes/Puzzle/core/Wrong.h: includes Data/PuzzleTypes.h, of Classes/Data, which Classes/Puzzle may not include"
-  "Classes/Puzzle/core/Wrong.h: includes Widgets/MRButton.h, of Classes/Widgets, which Classes/Puzzle may not include"
-  "Classes/Puzzle/core/Wrong.h: includes base/Log.h, of Engine/base, which Classes/Puzzle may not include"
+  "Classes/Puzzle/core/Wrong.h: includes Data/PuzzleTypes.h, of Classes/Data, which Classes/Puzzle/core may not include"
+  "Classes/Puzzle/core/Wrong.h: includes Widgets/MRButton.h, of Classes/Widgets, which Classes/Puzzle/core may not include"
+  "Classes/Puzzle/core/Wrong.h: includes base/Log.h, of Engine/base, which Classes/Puzzle/core may not include"
+  "Classes/Puzzle/core/Wrong.h: includes record/LevelRecord.h, of Classes/Puzzle/record, which Classes/Puzzle/core may not include"
+  "Classes/Puzzle/record/Wrong.cpp: includes solver/Solver.h, of Classes/Puzzle/solver, which Classes/Puzzle/record may not include"
   "Classes/Services/Wrong.cpp: includes App/GameApplication.h, of Classes/App, which Classes/Services may not include"
   "Classes/Widgets/Wrong.h: includes Play/Board.h, of Classes/Play, which Classes/Widgets may not include"
   "Classes/Widgets/Wrong.h: includes backends/curl/CurlHttp.h, a backend's header"
