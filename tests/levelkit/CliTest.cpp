@@ -322,7 +322,7 @@ TEST_F(LevelkitCli, CodePrintsALevelsCodeAndDecodePrintsItsRecordBack) {
     EXPECT_EQ(cli({"code", file, "161"}).code, 1);
     EXPECT_EQ(cli({"code", file, "0"}).code, 2);
     EXPECT_EQ(cli({"decode"}).code, 2);
-    for (const std::string& bad : {code.substr(0, code.size() - 1), std::string("B") + code.substr(1), std::string("hello")}) {
+    for (const std::string& bad : {code.substr(0, code.size() - 1), std::string("C") + code.substr(1), std::string("hello")}) {
         const CliRun r = cli({"decode", bad});
         EXPECT_EQ(r.code, 1) << bad;
         EXPECT_NE(r.err.find("This code is not a Quenbo level"), std::string::npos) << r.err;

@@ -50,17 +50,17 @@ TEST(Daily, EachDayHasItsOwnPuzzlePinnedByItsCode) {
         const char* classic;
         const char* gold;
     } table[] = {
-        {"2027-01-01", "A4S7T6K8YGCW14Q", "ATYVERYTG988B2ZCTD19J"},
-        {"2027-01-04", "AJHD3HS1B2P", "AC8SCC6CQTWNT6MA"},
-        {"2027-01-05", "A6SJ3Z6BN11C6", "AGTJG2YPGJDZ2K34D"},
-        {"2027-01-06", "A24DF449G4FT", "ACHKFBEXKRE19NMD"},
-        {"2027-01-07", "AG2R12E4470S2DZ", "A8RRKG2FYTWHHG6A8"},
-        {"2027-01-08", "A4STQWVK7XXWYB3RF", "AAY326K4VQNR6VZH0T1X4XR"},
-        {"2027-01-09", "ARQSBQ4B1TRAAK8", "AAJ1HEJ8DHSJ07EVXXGYW117M"},
-        {"2027-01-10", "A4Y98CTNEWDTE559JB", "APF2YYFWRPJ7FH8Y5M3PW8128"},
-        {"2028-02-29", "AEVC0RENPMF", "AM4S86S2CVWSPY7CD"},
-        {"2030-06-15", "AWC4S6TEVP4BBY9SR", "AA7HJ6XGJTH0H1TF8GSE99B"},
-        {"2036-12-31", "AAT2NR0ZSD8W", "AGTRTMEVAJ8HEWMBQ"},
+        {"2027-01-01", "BRHQ375S971D2KV", "B43MZJWEK4QQPTVS1DQA"},
+        {"2027-01-04", "B4KRG9GP1TQ", "BAAVPK69GSXB"},
+        {"2027-01-05", "BW0A7DMHB15X", "B05K4ME6WD02R1VY"},
+        {"2027-01-06", "B493YRS5Z11DP", "BRJR13WRZ1C09T0"},
+        {"2027-01-07", "BGHR19PECP35N8", "B8FJQHRXP9BGZXQ"},
+        {"2027-01-08", "B81R5N52C8A45TQ", "B4ZK1WHT6ZX82F95668Z"},
+        {"2027-01-09", "BRTF8NZ5M66A44NQ", "BME2MV0KEPE4K55RYAFS"},
+        {"2027-01-10", "BRKFW36ME02WRN1BP", "BM04MMT9QW788XG6KX911Z"},
+        {"2028-02-29", "BMQS0YN2MXF", "B8FPB76ACK5S28G"},
+        {"2030-06-15", "B8PBS8QX6WSFY7E6", "BMC25EDKHATYXEY7QKBWZ"},
+        {"2036-12-31", "BPM5AH1YKVVY", "BRXG82TCTMNBK6B"},
     };
     for (const auto& row : table) {
         Day day;
@@ -92,11 +92,13 @@ TEST(Daily, AYearOfDaysIsProvenInItsWeekdaysBandAndRisesOverTheWeek) {
             const ReplayResult play = replay(p.level, mode, p.level.solution);
             EXPECT_EQ(play.wonAt, p.level.par) << what;
             EXPECT_EQ(play.refusedAt, -1) << what;
-            // The grader's measures: graded in full, no one-direction win,
-            // the gold chapter's ideas on the board.
-            EXPECT_TRUE(p.grade.ok) << what;
+            // The grader's measures: no one-direction win; gold graded in
+            // full along its first optimal solution, the chapter's ideas on
+            // the board.
             EXPECT_FALSE(wonByOneDirection(p.level, mode)) << what;
             if (mode == Mode::Gold) {
+                EXPECT_TRUE(p.grade.ok) << what;
+                EXPECT_EQ(p.grade.par, p.level.par) << what;
                 const ChapterPlan plan = defaultPlan(mode)[static_cast<size_t>(band.chapter)];
                 EXPECT_TRUE(themeFits(plan, p.grade)) << what;
                 EXPECT_GE(p.grade.deads, plan.deadsLo) << what;
@@ -114,7 +116,9 @@ TEST(Daily, AYearOfDaysIsProvenInItsWeekdaysBandAndRisesOverTheWeek) {
         }
         for (size_t w = 1; w < 7; ++w) {
             EXPECT_GT(parSum[w] / days[w], parSum[w - 1] / days[w - 1]) << "weekday " << w;
-            EXPECT_GT(scoreSum[w] / days[w], scoreSum[w - 1] / days[w - 1]) << "weekday " << w;
+            if (mode == Mode::Gold) {
+                EXPECT_GT(scoreSum[w] / days[w], scoreSum[w - 1] / days[w - 1]) << "weekday " << w;
+            }
             // The bands rise and stay inside the shipped chapters' par.
             EXPECT_GE(dailyBand(mode, static_cast<int>(w)).parLo,
                       dailyBand(mode, static_cast<int>(w) - 1).parLo);

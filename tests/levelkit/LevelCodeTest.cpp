@@ -62,6 +62,9 @@ TEST(LevelCode, EveryShippedLevelRoundTripsInTheCodesAlphabet) {
             EXPECT_EQ(d.gold, s.mode == Mode::Gold) << what;
             expectSameBoard(d.layout, levels[i], what);
             codes.insert(code);
+            // Short enough to read out or type: under 24 characters for a
+            // 5 x 5 gold board, the most a code holds.
+            EXPECT_LT(code.size(), 24u) << what << " " << code;
         }
         // Distinct boards, distinct codes (a catalogue repeats no board).
         EXPECT_EQ(codes.size(), levels.size()) << s.file;
@@ -121,14 +124,16 @@ TEST(LevelCode, MisreadCharactersLowerCaseAndGroupingReadAsMeant) {
 TEST(LevelCode, WhatIsNotALevelGetsItsVerdict) {
     const std::string good = someShippedCode();
     std::string future = good;
-    future[0] = 'B';
+    future[0] = 'C';
+    std::string earlier = good;
+    earlier[0] = 'A';
     std::string digitFirst = good;
     digitFirst[0] = '7';
     // Boards written by hand in the plain form: a first digit 1 + 2 * shape,
     // then lowest bit first the start (5 bits) and each cell's kind (2 bits,
     // gold only) and value + 99 (11 bits). A gold 3 x 3 board (shape 3)
     // whose start, cell 0, is dead:
-    std::string deadStart = "A7";
+    std::string deadStart = "B7";
     {
         std::vector<int> bits(5 + 9 * 13, 0);
         bits[5 + 1] = 1;  // cell 0's kind 2
@@ -139,7 +144,7 @@ TEST(LevelCode, WhatIsNotALevelGetsItsVerdict) {
         }
     }
     // A classic 3 x 3 board whose cell 0 holds 2047 - 99, above 999:
-    std::string tooHigh = "A1";
+    std::string tooHigh = "B1";
     {
         std::vector<int> bits(5 + 9 * 11, 0);
         for (int b = 0; b < 11; ++b) bits[5 + b] = 1;
@@ -160,7 +165,8 @@ TEST(LevelCode, WhatIsNotALevelGetsItsVerdict) {
         {std::string(200, 'A'), Verdict::Malformed},
         {digitFirst, Verdict::Malformed},
         {future, Verdict::FutureVersion},
-        {puzzle::code::sealed("B123"), Verdict::FutureVersion},
+        {puzzle::code::sealed("C123"), Verdict::FutureVersion},
+        {puzzle::code::sealed(earlier.substr(0, earlier.size() - 2)), Verdict::Malformed},  // no A was handed out
         {puzzle::code::sealed(deadStart), Verdict::ImpossibleBoard},
         {puzzle::code::sealed(tooHigh), Verdict::ImpossibleBoard},
         // A compact body with a zero digit on top is not how the board is written.
@@ -213,4 +219,30 @@ TEST(LevelCode, WideValuesAndOwnDeadValuesRoundTripInTheLongerForm) {
         expectSameBoard(d.layout, level, code);
     }
     EXPECT_GT(encode(wide, false).size(), 40u);  // the plain form holds every value in full
+}
+
+TEST(LevelCode, ComposedBoardsOfEveryShapeRoundTripShort) {
+    // As the composer leaves them: one common value played backwards, dead
+    // cells still showing it; a gold board without lights or without darks;
+    // darks below a light (no walk made it): a longer form, still exact.
+    const struct {
+        const char* contents;
+        int x, y;
+        Mode mode;
+        size_t under;
+    } boards[] = {
+        {"[\"d6\",5,4,\"b7\",6,3,\"b8\",5,\"d6\",6,6,\"b6\",2,\"b9\",6,\"b7\"]", 1, 1, Mode::Gold, 20},
+        {"[\"b4\",\"b5\",\"b4\",\"b6\",\"d4\",\"b4\",\"b4\",\"b4\",\"b7\"]", 0, 0, Mode::Gold, 14},
+        {"[1,2,2,2,2,2,\"d2\",0,2]", 2, 2, Mode::Gold, 14},
+        {"[\"b1\",5,4,\"b2\",5,5,4,\"b5\",5]", 1, 1, Mode::Gold, 24},
+        {"[-40,-41,-40,-42,-40,-43,-40,-40,-44]", 0, 2, Mode::Classic, 12},
+    };
+    for (const auto& b : boards) {
+        const Level level = lktest::makeLevel(b.contents, b.x, b.y, b.mode);
+        const std::string code = encode(level, b.mode == Mode::Gold);
+        const auto d = decode(code);
+        ASSERT_EQ(d.verdict, Verdict::Ok) << b.contents << " " << code;
+        expectSameBoard(d.layout, level, code);
+        EXPECT_LT(code.size(), b.under) << b.contents << " " << code;
+    }
 }

@@ -49,6 +49,12 @@ public:
         scale_ = next;
         return true;
     }
+    // The last digit, of no fixed radix: whatever is left above the others.
+    bool pushLast(U128 digit) {
+        U128 top;
+        if (__builtin_mul_overflow(digit, scale_, &top)) return false;
+        return !__builtin_add_overflow(value_, top, &value_);
+    }
     U128 value() const { return value_; }
 
 private:
@@ -65,6 +71,7 @@ public:
         return d;
     }
     bool empty() const { return value_ == 0; }
+    U128 rest() const { return value_; }
 
 private:
     U128 value_;
@@ -131,9 +138,10 @@ int popSmall(Unmixed& u, int base, int full) {
                          : base + static_cast<int>(u.pop(static_cast<U128>(full)));
 }
 
-// The compact form: shape, start, alphabet, how many of each symbol, and
-// which arrangement of them; false when it does not fit in 128 bits.
-bool packCompact(const LevelLayout& l, bool gold, U128& out) {
+// The spread form, for any board of values close enough together: shape,
+// start, alphabet, how many of each symbol, and which arrangement of them;
+// false when it does not fit in 128 bits.
+bool packSpread(const LevelLayout& l, bool gold, U128& out) {
     const int n = l.cells();
     Alphabet a;
     int lo = kMaxValue, hi = kMinValue, dlo = kMaxValue, dhi = kMinValue;
@@ -157,7 +165,8 @@ bool packCompact(const LevelLayout& l, bool gold, U128& out) {
     a.symbols = symbolCount(a, gold);
 
     Mixed m;
-    if (!m.push(0, 2)) return false;  // the compact form
+    if (!m.push(0, 2)) return false;  // a compact form
+    if (!m.push(1, 2)) return false;  // the spread form
     if (!m.push(static_cast<U128>((gold ? 3 : 0) + l.side - 3), 6)) return false;
     if (!m.push(static_cast<U128>(l.start), static_cast<U128>(n))) return false;
     if (!pushSmall(m, a.lo, kMinValue, kValueSpan)) return false;
@@ -212,11 +221,12 @@ bool packCompact(const LevelLayout& l, bool gold, U128& out) {
     return true;
 }
 
-// The board back from the compact form; false when the number is none the
+// The board back from the spread form; false when the number is none the
 // encoder writes (decode then also checks it is written the same again).
-bool unpackCompact(U128 value, bool& gold, LevelLayout& l) {
+bool unpackSpread(U128 value, bool& gold, LevelLayout& l) {
     Unmixed u(value);
     if (u.pop(2) != 0) return false;
+    if (u.pop(2) != 1) return false;
     const int shape = static_cast<int>(u.pop(6));
     gold = shape >= 3;
     l = LevelLayout{};
@@ -277,6 +287,227 @@ bool unpackCompact(U128 value, bool& gold, LevelLayout& l) {
     return true;
 }
 
+// The walk form, for boards made as every level is made: from a board of
+// one common value T, played backwards. A backward classic move lowers the
+// tile it leaves, a backward gold move lowers a light tile and raises a dark
+// one, so each tile lies its own distance from T (below T when light, above
+// when dark), and the distances add up to about the moves played. The code
+// holds T, the kinds, and the distances as one composition: short for short
+// walks, whatever the values. Dead cells show the highest value (as the
+// generator leaves them) or T (as the composer does).
+struct WalkShape {
+    int t = 0;
+    bool deadShowsT = false;
+};
+
+// T and the dead cells' value, when the board has the walk form's shape.
+bool walkShape(const LevelLayout& l, bool gold, WalkShape& w) {
+    const int n = l.cells();
+    int lightHi = kMinValue - 1, darkLo = kMaxValue + 1, high = kMinValue - 1;
+    int dead = kMinValue - 1;
+    bool deads = false;
+    for (int i = 0; i < n; ++i) {
+        const Kind k = gold ? l.kind[static_cast<size_t>(i)] : Kind::Light;
+        const int v = l.value[static_cast<size_t>(i)];
+        if (k == Kind::Dead) {
+            if (deads && v != dead) return false;
+            deads = true;
+            dead = v;
+            continue;
+        }
+        high = std::max(high, v);
+        if (k == Kind::Light) lightHi = std::max(lightHi, v);
+        else darkLo = std::min(darkLo, v);
+    }
+    w.t = lightHi >= kMinValue ? lightHi : darkLo;
+    w.deadShowsT = false;
+    if (deads && dead != high) {
+        if (dead < lightHi || dead > darkLo) return false;
+        w.t = dead;
+        w.deadShowsT = true;
+    }
+    return darkLo >= w.t;
+}
+
+// Compositions of total into parts ordered parts (each >= 0).
+U128 compositions(int total, int parts) {
+    if (parts == 0) return total == 0 ? 1 : 0;
+    return binomial(static_cast<U128>(total + parts - 1), static_cast<U128>(parts - 1));
+}
+
+// Ranks a board of m tiles' distances among all, fewer steps first: the
+// boards of smaller total come first, then this total's in order. 0 when
+// it does not fit.
+bool rankDistances(const std::vector<int>& d, U128& out) {
+    const int m = static_cast<int>(d.size());
+    int total = 0;
+    for (const int x : d) total += x;
+    // Those of a smaller total: C(total - 1 + m, m).
+    U128 rank = total == 0 ? 0 : binomial(static_cast<U128>(total - 1 + m), static_cast<U128>(m));
+    if (total > 0 && rank == 0) return false;
+    int left = total;
+    for (int i = 0; i + 1 < m; ++i) {
+        for (int t = 0; t < d[static_cast<size_t>(i)]; ++t) {
+            const U128 c = compositions(left - t, m - i - 1);
+            if (c == 0 || __builtin_add_overflow(rank, c, &rank)) return false;
+        }
+        left -= d[static_cast<size_t>(i)];
+    }
+    out = rank;
+    return true;
+}
+
+bool unrankDistances(U128 rank, int m, int maxTotal, std::vector<int>& d) {
+    // The total: the largest whose smaller totals number at most rank.
+    auto below = [&](int total) -> U128 {  // boards of a total under this; ~0 when it overflows
+        if (total == 0) return 0;
+        const U128 b = binomial(static_cast<U128>(total - 1 + m), static_cast<U128>(m));
+        return b == 0 ? ~static_cast<U128>(0) : b;
+    };
+    int lo = 0, hi = maxTotal + 1;  // below(lo) <= rank; hi: past the last total allowed
+    if (below(hi) <= rank) return false;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (below(mid) <= rank ? lo : hi) = mid;
+    }
+    rank -= below(lo);
+    int left = lo;
+    d.assign(static_cast<size_t>(m), 0);
+    for (int i = 0; i + 1 < m; ++i) {
+        int t = 0;
+        for (;; ++t) {
+            const U128 c = compositions(left - t, m - i - 1);
+            if (rank < c) break;
+            rank -= c;
+        }
+        d[static_cast<size_t>(i)] = t;
+        left -= t;
+    }
+    d[static_cast<size_t>(m - 1)] = left;
+    return true;
+}
+
+// The rank of the chosen cells among all k-subsets of n (colex).
+U128 rankSubset(const std::vector<int>& chosen) {
+    U128 r = 0;
+    for (size_t j = 0; j < chosen.size(); ++j)
+        r += binomial(static_cast<U128>(chosen[j]), static_cast<U128>(j + 1));
+    return r;
+}
+
+std::vector<int> unrankSubset(U128 r, int k, int n) {
+    std::vector<int> chosen(static_cast<size_t>(k));
+    int c = n - 1;
+    for (int j = k; j >= 1; --j) {
+        while (binomial(static_cast<U128>(c), static_cast<U128>(j)) > r) --c;
+        chosen[static_cast<size_t>(j - 1)] = c;
+        r -= binomial(static_cast<U128>(c), static_cast<U128>(j));
+        --c;
+    }
+    return chosen;
+}
+
+// T is mostly small: a flag, then 0..15 in one digit of 16 or any value.
+bool pushBase(Mixed& m, int t) {
+    const bool small = t >= 0 && t < 16;
+    if (!m.push(small ? 0 : 1, 2)) return false;
+    return small ? m.push(static_cast<U128>(t), 16)
+                 : m.push(static_cast<U128>(t - kMinValue), static_cast<U128>(kValueSpan));
+}
+
+int popBase(Unmixed& u) {
+    return u.pop(2) == 0 ? static_cast<int>(u.pop(16)) : kMinValue + static_cast<int>(u.pop(kValueSpan));
+}
+
+// Dead cells: how many (0..3 at once, more behind a fourth digit), which.
+constexpr int kFewDeads = 4;
+
+bool packWalk(const LevelLayout& l, bool gold, U128& out) {
+    WalkShape w;
+    if (!walkShape(l, gold, w)) return false;
+    const int n = l.cells();
+    Mixed m;
+    if (!m.push(0, 2) || !m.push(0, 2)) return false;  // a compact form, the walk form
+    if (!m.push(static_cast<U128>((gold ? 3 : 0) + l.side - 3), 6)) return false;
+    if (!m.push(static_cast<U128>(l.start), static_cast<U128>(n))) return false;
+    if (!pushBase(m, w.t)) return false;
+    std::vector<int> deads, distance;
+    std::vector<bool> dark;
+    for (int i = 0; i < n; ++i) {
+        const Kind k = gold ? l.kind[static_cast<size_t>(i)] : Kind::Light;
+        const int v = l.value[static_cast<size_t>(i)];
+        if (k == Kind::Dead) {
+            deads.push_back(i);
+            continue;
+        }
+        dark.push_back(k == Kind::Dark);
+        distance.push_back(k == Kind::Dark ? v - w.t : w.t - v);
+    }
+    if (gold) {
+        const int k = static_cast<int>(deads.size());
+        if (k < kFewDeads) {
+            if (!m.push(static_cast<U128>(k), kFewDeads + 1)) return false;
+        } else if (!m.push(kFewDeads, kFewDeads + 1) ||
+                   !m.push(static_cast<U128>(k - kFewDeads), static_cast<U128>(n - kFewDeads))) {
+            return false;
+        }
+        if (!m.push(rankSubset(deads), binomial(static_cast<U128>(n), static_cast<U128>(k)))) return false;
+        for (const bool b : dark)
+            if (!m.push(b ? 1 : 0, 2)) return false;
+        if (k > 0 && !m.push(w.deadShowsT ? 1 : 0, 2)) return false;
+    }
+    U128 rank;
+    if (!rankDistances(distance, rank) || !m.pushLast(rank)) return false;
+    out = m.value();
+    return true;
+}
+
+bool unpackWalk(U128 value, bool& gold, LevelLayout& l) {
+    Unmixed u(value);
+    if (u.pop(2) != 0 || u.pop(2) != 0) return false;
+    const int shape = static_cast<int>(u.pop(6));
+    gold = shape >= 3;
+    l = LevelLayout{};
+    l.side = 3 + shape % 3;
+    const int n = l.cells();
+    l.start = static_cast<int>(u.pop(static_cast<U128>(n)));
+    const int t = popBase(u);
+    std::vector<bool> dead(static_cast<size_t>(n), false);
+    std::vector<bool> dark;
+    bool deadShowsT = false;
+    int k = 0;
+    if (gold) {
+        k = static_cast<int>(u.pop(kFewDeads + 1));
+        if (k == kFewDeads) k += static_cast<int>(u.pop(static_cast<U128>(n - kFewDeads)));
+        const U128 subsets = binomial(static_cast<U128>(n), static_cast<U128>(k));
+        for (const int c : unrankSubset(u.pop(subsets), k, n)) dead[static_cast<size_t>(c)] = true;
+        for (int i = 0; i < n - k; ++i) dark.push_back(u.pop(2) == 1);
+        if (k > 0) deadShowsT = u.pop(2) == 1;
+    } else {
+        dark.assign(static_cast<size_t>(n), false);
+    }
+    const int m = n - k;
+    std::vector<int> distance;
+    if (m < 1 || !unrankDistances(u.rest(), m, m * kValueSpan, distance)) return false;
+    int high = kMinValue, j = 0;
+    for (int i = 0; i < n; ++i) {
+        if (dead[static_cast<size_t>(i)]) continue;
+        const bool isDark = dark[static_cast<size_t>(j)];
+        const int v = isDark ? t + distance[static_cast<size_t>(j)] : t - distance[static_cast<size_t>(j)];
+        if (v < kMinValue || v > kMaxValue) return false;
+        l.kind[static_cast<size_t>(i)] = isDark ? Kind::Dark : Kind::Light;
+        l.value[static_cast<size_t>(i)] = static_cast<int16_t>(v);
+        high = std::max(high, v);
+        ++j;
+    }
+    for (int i = 0; i < n; ++i)
+        if (dead[static_cast<size_t>(i)]) {
+            l.kind[static_cast<size_t>(i)] = Kind::Dead;
+            l.value[static_cast<size_t>(i)] = static_cast<int16_t>(deadShowsT ? t : high);
+        }
+    return true;
+}
+
 // The plain form, for boards whose values spread too far for the compact
 // one: the shape, the start and every cell's kind and value in fixed bits.
 constexpr int kValueBits = 11;
@@ -326,19 +557,25 @@ bool unpackPlain(const std::vector<int>& body, bool& gold, LevelLayout& l) {
     return true;
 }
 
-// The digits of a board's body: compact when it fits.
+void digitsOf(U128 n, std::vector<int>& digits) {
+    do {
+        digits.push_back(static_cast<int>(n % 32));
+        n /= 32;
+    } while (n);
+}
+
+// The digits of a board's body: the shorter compact form that holds it
+// (the walk form on a tie), else the plain form.
 std::vector<int> bodyOf(const LevelLayout& l, bool gold) {
-    std::vector<int> digits;
+    std::vector<int> walk, spread;
     U128 n;
-    if (packCompact(l, gold, n)) {
-        do {
-            digits.push_back(static_cast<int>(n % 32));
-            n /= 32;
-        } while (n);
-    } else {
-        packPlain(l, gold, digits);
-    }
-    return digits;
+    if (packWalk(l, gold, n)) digitsOf(n, walk);
+    if (packSpread(l, gold, n)) digitsOf(n, spread);
+    if (!walk.empty() && (spread.empty() || walk.size() <= spread.size())) return walk;
+    if (!spread.empty()) return spread;
+    std::vector<int> plain;
+    packPlain(l, gold, plain);
+    return plain;
 }
 
 }  // namespace
@@ -424,6 +661,7 @@ Decoded decode(std::string_view code) {
         out.verdict = Verdict::FutureVersion;
         return out;
     }
+    if (digits[0] < digitOf(kVersion)) return out;  // no earlier version was ever handed out
     const std::vector<int> signed_(digits.begin(), digits.end() - 2);
     const unsigned crc = crc10(signed_);
     if (static_cast<unsigned>(digits[digits.size() - 2]) != (crc & 31u) ||
@@ -442,7 +680,7 @@ Decoded decode(std::string_view code) {
             if (n >> 123) return out;  // more than 128 bits
             n = n * 32 + static_cast<U128>(body[i]);
         }
-        if (!unpackCompact(n, gold, l)) return out;
+        if (!((n >> 1 & 1) ? unpackSpread(n, gold, l) : unpackWalk(n, gold, l))) return out;
     }
     if (!playable(l, gold)) {
         out.verdict = Verdict::ImpossibleBoard;

@@ -21,7 +21,7 @@ inline constexpr int kMinValue = -99;
 inline constexpr int kMaxValue = 999;
 
 // The version letter this build writes; a later letter is a later format.
-inline constexpr char kVersion = 'A';
+inline constexpr char kVersion = 'B';
 
 enum class Verdict : uint8_t {
     Ok,

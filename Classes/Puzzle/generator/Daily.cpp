@@ -1,9 +1,11 @@
 #include "Daily.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "code/LevelCode.h"
+#include "solver/Solver.h"
 
 namespace puzzle::gen {
 
@@ -22,9 +24,39 @@ int monthDays(int y, int m) {
 // attempts after which a band too narrow for the day's boards widens.
 constexpr int kWanted = 3;
 constexpr int kAttemptsBeforeWidening = 400;
-// The grader's search per move looked at: a level it cannot grade within
-// this is passed over, which bounds a day's making.
-constexpr uint64_t kGradeNodes = 5'000;
+// No search is cut short: a day's puzzle rests only on what every exact
+// solver answers alike (par, whether a position still wins in so many
+// moves), never on how far one solver searched or which of several
+// optimal solutions it found, so the day stays the same when the solver
+// changes.
+SolveLimits unlimited() {
+    SolveLimits l;
+    l.maxNodes = UINT64_MAX;
+    l.maxStates = UINT64_MAX;
+    return l;
+}
+
+// The gold optimal solution that, move by move, takes the first of right,
+// left, up, down that still wins in par: the one the grader walks along,
+// the same whichever optimal solution the solver reports.
+std::string goldFirstOptimal(const Level& level, int par) {
+    std::string moves;
+    GoldBoard b(level);
+    b.formStartGold();
+    for (int left = par; left > 0; --left) {
+        int take = None;
+        for (int d = Right; d <= Down && take == None; ++d) {
+            GoldBoard next = b;
+            const puzzle::Turn turn = next.turn(d);
+            if (!turn.moved) continue;
+            if (turn.won ? left == 1 : left > 1 && goldDistance(next, left - 1, UINT64_MAX) == left - 1) take = d;
+        }
+        if (take == None) return {};
+        b.turn(take);
+        moves += dirLetter(take);
+    }
+    return moves;
+}
 
 }  // namespace
 
@@ -100,8 +132,7 @@ DailyPuzzle dailyPuzzle(Mode mode, int64_t day) {
     const ChapterPlan plan = defaultPlan(mode)[static_cast<size_t>(band.chapter)];
     // The day and the mode are the whole seed.
     Rng rng(0x51ee7a11d0c0de00ULL ^ (static_cast<uint64_t>(day) << 1) ^ (mode == Mode::Gold ? 1u : 0u));
-    SolveLimits limits;
-    limits.maxNodes = 20'000;
+    const SolveLimits limits = unlimited();
     const double aim = plan.trapShare + 0.02;
     int lo = band.parLo, hi = band.parHi;
     bool have = false;
@@ -123,7 +154,15 @@ DailyPuzzle dailyPuzzle(Mode mode, int64_t day) {
         level.par = r.par;
         level.solution = r.solution;
         if (wonByOneDirection(level, mode)) continue;
-        const Grade g = gradeLevel(level, mode, kGradeNodes);
+        if (mode == Mode::Classic) {
+            // Proving a classic trap can take a search of seconds: the
+            // first board in the band is the day's.
+            out.level = level;
+            break;
+        }
+        level.solution = goldFirstOptimal(level, r.par);
+        if (static_cast<int>(level.solution.size()) != r.par) continue;  // never, for an exact solver
+        const Grade g = gradeLevel(level, mode, UINT64_MAX);
         if (!g.ok || !themeFits(plan, g)) continue;
         ++found;
         const double gap = std::fabs(g.trapShare - aim);

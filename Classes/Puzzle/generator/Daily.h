@@ -41,7 +41,7 @@ struct DailyPuzzle {
     int64_t day = 0;
     Mode mode = Mode::Classic;
     Level level;  // par and one optimal solution proven; number 0
-    Grade grade;
+    Grade grade;  // gold: the grader's figures it was chosen on; classic: not graded
     std::string code;  // the level's code (code/LevelCode.h)
 };
 
