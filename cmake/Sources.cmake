@@ -52,7 +52,7 @@ quenbo_sources(puzzle_generator Classes/Puzzle/generator
 quenbo_sources(game Classes
   Data/BoardData.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
-  Data/MRLevelData.cpp Data/UserScoreModel.cpp
+  Data/DailyResults.cpp Data/MRLevelData.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
   Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
   Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
@@ -67,7 +67,7 @@ quenbo_sources(game Classes
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
-  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Menus/DailyPage.cpp Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
   Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
   Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
   Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp

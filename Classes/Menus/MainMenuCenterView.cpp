@@ -139,7 +139,25 @@ void MainMenuCenterView::addMainButtons() {
     buttonsBoard->setScaleX(sx);
     const float sy = board.width * sx * 1.2f / play.height;
     buttonsBoard->setScaleY(sy);
+    addDailyButton();
     // A button's touch area follows the board's scale by itself. Rate and
     // Share get no grown area: Share's would reach over Rate, into the gap
     // under Classic and Gold and past the panel's sides.
+}
+
+void MainMenuCenterView::addDailyButton() {
+    if (dailyButton || !buttonsBoard) return;
+    dailyButton = makeButton("orangeButton.png", "Daily", 35);
+    if (!dailyButton) return;
+    // Midway between the board's lower edge and the band's.
+    const Size s = getContentSize();
+    const float boardBottom = buttonsBoard->getBoundingBox().getMinY();
+    dailyButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+    dailyButton->setPosition(s.width / 2, boardBottom / 2);
+    const float room = 0.9f * boardBottom;
+    const Size own = dailyButton->getContentSize();
+    if (own.height > room && own.height > 0) dailyButton->setScale(room / own.height);
+    dailyButton->setTag(kDailyTag);
+    dailyButton->setTouchDownCallback([this](Ref* sender) { didSelectedMenuButton(sender); });
+    addChild(dailyButton);
 }

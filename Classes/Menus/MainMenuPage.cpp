@@ -1,5 +1,6 @@
 #include "Menus/MainMenuPage.h"
 
+#include "Menus/DailyPage.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Play/TutorialMode2Page.h"
@@ -82,6 +83,10 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
             // store cannot be opened.
             settings->setBoolForKey(SettingsKeys::offerRateGame, true);
             Platform::openURL(GameConfig::get().storeLink());
+            break;
+        case MainMenuCenterView::kDailyTag:
+            if (!isTopScreen()) return;
+            push(DailyPage::createScene());
             break;
         case MainMenuCenterView::kShareTag:
             NativeHelper::shareUniversal(GameConfig::get().shareText());

@@ -31,7 +31,7 @@ bool LevelMode2Scene::init() {
     setUpCommon();
     getGoldLogic()->excludeBrickTiles();
     Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
-    if (!isComposePlay) {
+    if (!isComposePlay && !outside) {
         char name[64];
         std::snprintf(name, sizeof name, "logGoldModeChapterEvent_%i", levelData->getChapterNumber());
         logAnalytics(name);
@@ -52,7 +52,7 @@ void LevelMode2Scene::didStep(int, direction dir) {
     if (logic->didwin()) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
-        if (!isComposePlay) saveWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
+        if (!isComposePlay) keepWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);

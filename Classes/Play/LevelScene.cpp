@@ -9,6 +9,7 @@
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
+#include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
 #include "Services/SaveNotice.h"
 #include "Services/SharedData.h"
@@ -17,6 +18,7 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "code/LevelCode.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -73,6 +75,10 @@ bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic) {
     return (modifiers & KEYMOD_REPEAT) && logic && logic->isBusy();
 }
 
+std::string levelShareText(const std::string& shareLink, const std::string& code) {
+    return "Play this Quenbo level: " + shareLink + "#play=" + code + " (level code " + code + ")";
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -98,13 +104,22 @@ Scene* LevelScene::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> le
     return wrapInScene(createScreen<LevelScene>(std::move(level), true));
 }
 
+Scene* LevelScene::outsideScene(std::unique_ptr<LevelDataModel> level, GAME_MODE mode, OutsideLevel outside,
+                                LevelScene** screen) {
+    LevelScene* made = mode == GAME_MODE_GOLD
+                           ? static_cast<LevelScene*>(createScreen<LevelMode2Scene>(std::move(level), false, std::move(outside)))
+                           : createScreen<LevelScene>(std::move(level), false, std::move(outside));
+    if (screen) *screen = made;
+    return made ? wrapInScene(made) : nullptr;
+}
+
 bool LevelScene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
     getGameLogic()->excludeHighestTiles(true);
     getHeader()->getSoundsToggle()->setVisible(true);
-    if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
+    if (!isComposePlay && !outside) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
     loadIntertitialBanner();
     return true;
 }
@@ -113,7 +128,8 @@ void LevelScene::setUpCommon() {
     getPageBackButton()->setVisible(true);
     setUndoEnabled(false);
     getHeader()->getLeftTitleLabel()->setString(
-        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
+        outside ? outside->title
+                : withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
     getCenterView()->addChild(getGameBoard());
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
@@ -144,7 +160,71 @@ void LevelScene::setUpScore() {
 int LevelScene::getMovesMade() { return static_cast<int>(getUndoLogic()->getNumberOfSteps()); }
 
 int LevelScene::getPar() const {
+    if (provenPar > 0) return provenPar;
     return levelData && levelData->getPar() && *levelData->getPar() > 0 ? *levelData->getPar() : -1;
+}
+
+void LevelScene::setProvenPar(int par) {
+    if (par <= 0 || refused) return;
+    provenPar = par;
+    refreshMoves();
+}
+
+void LevelScene::refuseLevel(const std::string& line) {
+    refused = true;
+    provenPar = -1;
+    clearHint();
+    if (!scoreShown) return;
+    Label* hint = getHintLine();
+    hint->setString(line);
+    fitLabel(hint, 1, getContentSize().width * 0.62f);
+    hint->setVisible(true);
+    refreshMoves();
+    refreshHintButton();
+}
+
+std::string LevelScene::levelCode() {
+    BoardData* data = levelData ? levelData->getBoardData() : nullptr;
+    if (!data) return "";
+    const puzzle::Layout<int> start = data->getStartLayout();
+    puzzle::LevelLayout layout;
+    layout.side = start.side;
+    layout.start = start.start;
+    for (int i = 0; i < start.cells(); ++i) {
+        const int v = start.value[static_cast<size_t>(i)];
+        if (v < puzzle::code::kMinValue || v > puzzle::code::kMaxValue) return "";
+        layout.value[static_cast<size_t>(i)] = static_cast<int16_t>(v);
+        layout.kind[static_cast<size_t>(i)] = start.kind[static_cast<size_t>(i)];
+    }
+    return puzzle::code::encode(layout, gameMode == GAME_MODE_GOLD);
+}
+
+void LevelScene::shareLevelAction() {
+    const std::string code = levelCode();
+    if (code.empty()) return;
+    NativeHelper::shareUniversal(levelShareText(GameConfig::get().shareLink, code));
+}
+
+bool LevelScene::keepLevelAction() {
+    if (!outside || !outside->keep || kept || refused || provenPar <= 0) return false;
+    kept = outside->keep();
+    return kept;
+}
+
+void LevelScene::addLevelButtons(AletView* alert) {
+    if (isComposePlay || levelCode().empty()) return;
+    alert->addLowerButton(kShareLevelText, [this](Ref*) { shareLevelAction(); });
+    if (outside && outside->keep && !kept && !refused && provenPar > 0)
+        alert->addLowerButton(kKeepLevelText, [this, alert](Ref*) {
+            // The alert closes on its own tap; what the keep did shows on the board.
+            const bool saved = keepLevelAction();
+            Label* line = getHintLine();
+            line->setString(saved ? "Kept in your levels" : SaveNotice::notSavedLine());
+            fitLabel(line, 1, getContentSize().width * 0.62f);
+            line->setVisible(true);
+            refreshHintButton();
+            alert->selfDestruct();
+        });
 }
 
 Label* LevelScene::getMovesLabel() {
@@ -205,7 +285,8 @@ void LevelScene::clearHint() {
         hintArrow->setVisible(false);
         hintArrow.reset();
     }
-    if (scoreShown && hintLine && hintLine->isVisible()) {
+    // A refused level keeps its line: nothing on the board changes what it is.
+    if (scoreShown && hintLine && hintLine->isVisible() && !refused) {
         hintLine->setVisible(false);
         stopUndoNod();
     }
@@ -225,7 +306,7 @@ std::function<puzzle::Hint()> LevelScene::hintJob() {
 
 bool LevelScene::canAskForHint() {
     // A move in flight is finished first (hintAction), so it does not dim the button.
-    return scoreShown && !levelWon && !hintRequester.waiting();
+    return scoreShown && !levelWon && !refused && !hintRequester.waiting();
 }
 
 void LevelScene::hintAction() {
@@ -351,7 +432,7 @@ void LevelScene::didStep(int, direction dir) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
         if (!isComposePlay)
-            saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
+            keepWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
                     levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
@@ -363,6 +444,14 @@ void LevelScene::didStep(int, direction dir) {
     recordStep(dir);
     refreshMoves();
     refreshHintButton();
+}
+
+void LevelScene::keepWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
+    if (!outside) {
+        saveWin(progressKey, perfectKey, exemptFromInterstitial);
+        return;
+    }
+    if (outside->won && !refused && !outside->won(winMoves, wonPerfectly)) notSavedLine = SaveNotice::notSavedLine();
 }
 
 void LevelScene::saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
@@ -426,7 +515,7 @@ void LevelScene::showDidWihAlert() {
         bool gold = false, rate = false;
         // A win the store refused counts toward no offer, so the stored
         // counters keep matching the stored passes.
-        if (notSavedLine.empty()) offerBookkeeping(gold, rate);
+        if (notSavedLine.empty() && !outside) offerBookkeeping(gold, rate);
         int type = ALERT_LEVEL_COMPLETED;
         if (gold && gameMode == GAME_MODE_CLASSIC)
             type = ALERT_GOLD_MODE_OFFER;
@@ -443,7 +532,7 @@ void LevelScene::showDidWihAlert() {
             alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { playHardModeAction(); });
         else if (type == ALERT_RATE_OFFER)
             alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { rateGameAction(); });
-        else if (isComposePlay) {
+        else if (isComposePlay || outside) {
             next->setVisible(false);
             next->setOpacity(0);
         }
@@ -572,6 +661,7 @@ void LevelScene::onKeyReleased(KeyCode key, Event*) {
     alert->getLefButton()->setTouchDownCallback([this](Ref*) { goMainMenuAction(); });
     // The button keeps itself alive through its own tap.
     alert->getRightButton()->setTouchDownCallback([alert](Ref*) { alert->selfDestruct(); });
+    addLevelButtons(alert);
 }
 
 void LevelScene::onKeyPressed(KeyCode key, Event* event) {

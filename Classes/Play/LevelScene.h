@@ -3,6 +3,7 @@
 // the win alert with its offers. The gold screen derives from it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Data/LevelDataModel.h"
@@ -39,6 +40,22 @@ MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsi
 // when it is let go. Presses are never dropped.
 bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
 
+// What "Share level" hands the host's share: the level's link (the game's
+// share link with #play=<code>) and its code.
+std::string levelShareText(const std::string& shareLink, const std::string& code);
+
+// A level from outside the catalogues: the day's puzzle, or one received
+// as a code. It saves no catalogue progress and offers no next level.
+struct OutsideLevel {
+    std::string title;  // the header's, in place of "Level c-n"
+    // A win: its moves and whether it was perfect; false when it could not
+    // be saved. May be empty.
+    std::function<bool(int moves, bool perfect)> won;
+    // Puts the level in the composed list once its par is proven; answers
+    // whether it was saved. Empty: not offered.
+    std::function<bool()> keep;
+};
+
 class LevelScene : public Page {
 public:
     // The screen takes the record over and deletes it with itself (also when
@@ -46,6 +63,10 @@ public:
     static LevelScene* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
     static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
     static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    // The play screen of the mode for a level from outside the catalogues;
+    // screen (when given) is told the screen made, null when it failed.
+    static engine::Scene* outsideScene(std::unique_ptr<LevelDataModel> levelData, GAME_MODE mode, OutsideLevel outside,
+                                       LevelScene** screen = nullptr);
 
     LevelScene();
     ~LevelScene() override;
@@ -86,8 +107,25 @@ public:
     bool getIsComposePlay() const { return isComposePlay; }
     // Moves since the start or the last restart; an undo takes one back.
     int getMovesMade();
-    // The record's fewest moves, or -1 when it has none.
+    // The record's fewest moves (or the one proven since), -1 when none is known.
     int getPar() const;
+    // The solver proved the fewest moves of a level that came without them.
+    void setProvenPar(int par);
+    // The level turned out to be none the game can win: the one line, no
+    // hint, nothing to keep.
+    void refuseLevel(const std::string& line);
+    bool isRefused() const { return refused; }
+    const OutsideLevel* getOutside() const { return outside ? &*outside : nullptr; }
+    // The level's code ("" when it has none), and handing it with its link
+    // to the host's share.
+    std::string levelCode();
+    void shareLevelAction();
+    // Keeps an outside level in the composed list (when offered and proven).
+    bool keepLevelAction();
+    bool isKept() const { return kept; }
+    // "Share level", and "Keep level" while it can be kept: the pause alert's.
+    static constexpr const char* kShareLevelText = "Share level";
+    static constexpr const char* kKeepLevelText = "Keep level";
     engine::Label* getMovesLabel();
     MRButton* getHintButton();
     // The line that says there is no way on.
@@ -121,10 +159,12 @@ protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
     // then runs its set-up; null (and the record gone) when it fails.
     template <class T>
-    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay) {
+    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay,
+                           std::optional<OutsideLevel> outside = std::nullopt) {
         std::unique_ptr<T> screen(new T());
         screen->levelData = std::move(level);
         screen->isComposePlay = composePlay;
+        screen->outside = std::move(outside);
         if (!screen->init()) return nullptr;
         screen->autorelease();
         return screen.release();
@@ -134,6 +174,10 @@ protected:
     // Steps of the set-up that both modes share: back button, Undo dimmed,
     // title, board, Restart and Undo bound.
     void setUpCommon();
+    // A win of an outside level goes to its owner; any other to saveWin.
+    void keepWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    // The pause alert's share and keep buttons.
+    void addLevelButtons(AletView* alert);
     // A saved win: progress (and the perfect mark), banner and the interstitial draw.
     void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
     // The end of a step that was not a win's only effect: the direction goes
@@ -193,6 +237,10 @@ protected:
     std::unique_ptr<LevelLogic> gameLogic;
     std::unique_ptr<UndoLogic> undoLogic;
     bool isComposePlay = false;
+    std::optional<OutsideLevel> outside;
+    int provenPar = -1;
+    bool refused = false;
+    bool kept = false;
     std::unique_ptr<LevelDataModel> levelData;
     Board* gameBoard = nullptr;  // child of the center view
     std::unique_ptr<MRGesture> gesture;

@@ -44,5 +44,9 @@ inline constexpr SettingsKey<int> offerGameCounter{"offerGameCounter"};
 // without brackets.
 inline constexpr SettingsKey<std::string> composedLevels{"composedLevels"};
 inline constexpr SettingsKey<std::string> composedLevelsMode2{"composedLevelsMode2"};
+// The day's puzzles played: one entry per UTC day and mode ("day,c|g,flags,
+// moves" joined by semicolons, flags of p played, w won, f perfect), and the
+// best streak ever reached ("best,N").
+inline constexpr SettingsKey<std::string> dailyResults{"dailyResults"};
 
 }  // namespace SettingsKeys
