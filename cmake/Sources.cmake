@@ -68,6 +68,7 @@ quenbo_sources(game Classes
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
   Menus/DailyPage.cpp Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Menus/ReceivedLevel.cpp
   Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
   Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
   Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp

@@ -8,6 +8,8 @@
 #include "Services/GameConfig.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "Services/SharedData.h"
+#include "Widgets/LabelFit.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -26,6 +28,28 @@ bool MainMenuPage::init() {
         getHeader()->getComposerButton()->setTouchDownCallback(
             [this](Ref* sender) { composerAction(sender); });
     return true;
+}
+
+void MainMenuPage::onEnter() {
+    Page::onEnter();
+    std::shared_ptr<SharedData> shared = SharedData::getInstance();
+    if (!shared || shared->menuNotice.empty()) return;
+    MainMenuCenterView* view = getCenterView();
+    const Size c = view->getContentSize();
+    if (!noticeLine) {
+        noticeLine = Label::createWithTTF("", "fonts/hamburg-demibold.ttf", 30);
+        noticeLine->setColor(Color3B(150, 60, 40));
+        noticeLine->setAnchorPoint(Vec2(0.5f, 0.5f));
+        view->addChild(noticeLine);
+    }
+    noticeLine->setString(shared->menuNotice);
+    shared->menuNotice.clear();
+    // Above the board, where nothing else is.
+    const Sprite* board = view->getButtonsBoard();
+    const float top = board ? board->getBoundingBox().getMaxY() : c.height * 0.8f;
+    noticeLine->setPosition(c.width / 2, (top + c.height) / 2);
+    fitLabel(noticeLine, 1, c.width * 0.9f);
+    noticeLine->setVisible(true);
 }
 
 void MainMenuPage::composerAction(Ref*) {

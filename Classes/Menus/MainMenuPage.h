@@ -4,12 +4,17 @@
 #include "Menus/MainMenuCenterView.h"
 #include "Menus/MainMenuHeader.h"
 #include "Widgets/Page.h"
+#include "scene/Label.h"
 
 class MainMenuPage : public Page {
 public:
     static MainMenuPage* create();
     static engine::Scene* createScene();
     bool init() override;
+    // Shows the shared notice once (a link that held no level).
+    void onEnter() override;
+    // The notice line under the buttons, null before one was shown.
+    engine::Label* getNoticeLine() const { return noticeLine; }
 
     MainMenuHeader* getHeader() override;
     MainMenuCenterView* getCenterView() override;
@@ -21,4 +26,5 @@ public:
 protected:
     MainMenuHeader* header = nullptr;          // child
     MainMenuCenterView* centerView = nullptr;  // child
+    engine::Label* noticeLine = nullptr;       // child of the center view
 };

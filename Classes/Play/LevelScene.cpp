@@ -183,6 +183,16 @@ void LevelScene::refuseLevel(const std::string& line) {
     refreshHintButton();
 }
 
+void LevelScene::proveCode(const std::string& code) {
+    proofRequester.run<puzzle::code::Proven>([code] { return puzzle::code::prove(code); },
+                                             [this](puzzle::code::Proven proven) {
+                                                 if (proven.verdict == puzzle::code::Verdict::Ok)
+                                                     setProvenPar(proven.result.par);
+                                                 else
+                                                     refuseLevel(puzzle::code::kNotALevel);
+                                             });
+}
+
 std::string LevelScene::levelCode() {
     BoardData* data = levelData ? levelData->getBoardData() : nullptr;
     if (!data) return "";
@@ -213,10 +223,11 @@ bool LevelScene::keepLevelAction() {
 
 void LevelScene::addLevelButtons(AletView* alert) {
     if (isComposePlay || levelCode().empty()) return;
-    alert->addLowerButton(kShareLevelText, [this](Ref*) { shareLevelAction(); });
+    std::vector<std::pair<const char*, MRButton::Callback>> buttons;
+    buttons.emplace_back(kShareLevelText, [this](Ref*) { shareLevelAction(); });
     if (outside && outside->keep && !kept && !refused && provenPar > 0)
-        alert->addLowerButton(kKeepLevelText, [this, alert](Ref*) {
-            // The alert closes on its own tap; what the keep did shows on the board.
+        buttons.emplace_back(kKeepLevelText, [this, alert](Ref*) {
+            // What the keep did shows on the board once the alert is gone.
             const bool saved = keepLevelAction();
             Label* line = getHintLine();
             line->setString(saved ? "Kept in your levels" : SaveNotice::notSavedLine());
@@ -225,6 +236,24 @@ void LevelScene::addLevelButtons(AletView* alert) {
             refreshHintButton();
             alert->selfDestruct();
         });
+    // Under the panel, side by side: the panel's own row is Menu and Continue.
+    Sprite* panel = alert->getCenterView();
+    const Size p = panel->getContentSize();
+    const float slot = p.width / static_cast<float>(buttons.size() + 1);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        MRButton* b = MRButton::createWithImage("MainMenuButton.png");
+        if (!b) return;
+        b->setLabelSize(25);
+        b->setLabelString(buttons[i].first);
+        b->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+        const Size own = b->getContentSize();
+        if (own.width > 0 && own.width > 0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f))
+            b->setScale(0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f) / own.width);
+        b->setAnchorPoint(Vec2(0.5f, 1));
+        b->setPosition(slot * static_cast<float>(i + 1), -0.25f * own.height);
+        b->setTouchDownCallback(std::move(buttons[i].second));
+        panel->addChild(b);
+    }
 }
 
 Label* LevelScene::getMovesLabel() {

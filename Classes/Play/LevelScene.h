@@ -114,6 +114,11 @@ public:
     // The level turned out to be none the game can win: the one line, no
     // hint, nothing to keep.
     void refuseLevel(const std::string& line);
+    // A received level's par, proven by the solver off the main thread:
+    // "Best P" once it arrives, or the code's one line when the level
+    // cannot be won.
+    void proveCode(const std::string& code);
+    bool isProving() const { return proofRequester.waiting(); }
     bool isRefused() const { return refused; }
     const OutsideLevel* getOutside() const { return outside ? &*outside : nullptr; }
     // The level's code ("" when it has none), and handing it with its link
@@ -223,6 +228,7 @@ protected:
     std::string winLine() const;
 
     engine::BackgroundRequester hintRequester;
+    engine::BackgroundRequester proofRequester;
     engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
     engine::Label* movesLabel = nullptr;       // child of the strip
     MRButton* hintButton = nullptr;            // child

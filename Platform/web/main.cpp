@@ -59,6 +59,22 @@ struct Game {
     WebStartup startup;
 };
 
+// The page's address after its '#', as the browser has it.
+std::string hashOfPage() {
+    const char* hash = emscripten_run_script_string("decodeURIComponent(location.hash || '')");
+    return hash ? hash : "";
+}
+
+// The level code of a "#play=<code>" address ("" when it has none).
+std::string playCodeOf(const std::string& hash) {
+    const std::string key = "#play=";
+    if (hash.rfind(key, 0) != 0) return "";
+    std::string code = hash.substr(key.size());
+    // Anything after the code (another parameter) is not part of it.
+    if (const size_t end = code.find_first_of("&#?"); end != std::string::npos) code.resize(end);
+    return code.empty() ? "#" : code;  // "#play=" alone still gets the line a bad code gets
+}
+
 }  // namespace
 
 int main() {
@@ -74,6 +90,7 @@ int main() {
     settings.resourceRoot = kResourceRoot;
     settings.dataFolder = kDataFolder;
     settings.metrics = &game->metrics;
+    settings.playCode = playCodeOf(hashOfPage());
     startGame(settings, game->startup, game->app);
     return game->startup.opened ? 0 : 1;
 }
