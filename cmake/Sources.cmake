@@ -100,10 +100,10 @@ quenbo_suite(board SOURCES
 quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
-  DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
+  DailyResultsTest.cpp DataModelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
   UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
-  ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
+  ComposerFlowTest.cpp DailyFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
   StoreFlowTest.cpp)
 quenbo_suite(engine LINKS engine_null SOURCES
   ActionTest.cpp AssetTest.cpp BackgroundTest.cpp BaseTest.cpp ContextTest.cpp DirectorTest.cpp

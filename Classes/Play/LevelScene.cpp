@@ -193,10 +193,11 @@ void LevelScene::proveCode(const std::string& code) {
                                              });
 }
 
-std::string LevelScene::levelCode() {
-    BoardData* data = levelData ? levelData->getBoardData() : nullptr;
+std::string codeOfLevel(LevelDataModel* level, bool gold) {
+    BoardData* data = level ? level->getBoardData() : nullptr;
     if (!data) return "";
     const puzzle::Layout<int> start = data->getStartLayout();
+    if (start.side < 1) return "";
     puzzle::LevelLayout layout;
     layout.side = start.side;
     layout.start = start.start;
@@ -206,8 +207,10 @@ std::string LevelScene::levelCode() {
         layout.value[static_cast<size_t>(i)] = static_cast<int16_t>(v);
         layout.kind[static_cast<size_t>(i)] = start.kind[static_cast<size_t>(i)];
     }
-    return puzzle::code::encode(layout, gameMode == GAME_MODE_GOLD);
+    return puzzle::code::encode(layout, gold);
 }
+
+std::string LevelScene::levelCode() { return codeOfLevel(levelData.get(), gameMode == GAME_MODE_GOLD); }
 
 void LevelScene::shareLevelAction() {
     const std::string code = levelCode();
@@ -480,6 +483,7 @@ void LevelScene::keepWin(const std::string& progressKey, const std::string& perf
         saveWin(progressKey, perfectKey, exemptFromInterstitial);
         return;
     }
+    engine::Log::writef("Won %s in %i moves%s", outside->title.c_str(), winMoves, wonPerfectly ? ", perfect" : "");
     if (outside->won && !refused && !outside->won(winMoves, wonPerfectly)) notSavedLine = SaveNotice::notSavedLine();
 }
 

@@ -43,6 +43,8 @@ bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
 // What "Share level" hands the host's share: the level's link (the game's
 // share link with #play=<code>) and its code.
 std::string levelShareText(const std::string& shareLink, const std::string& code);
+// The code of a level record's board ("" when no code holds it).
+std::string codeOfLevel(LevelDataModel* level, bool gold);
 
 // A level from outside the catalogues: the day's puzzle, or one received
 // as a code. It saves no catalogue progress and offers no next level.
