@@ -1,5 +1,6 @@
 #include "Menus/DailyPage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -18,8 +19,11 @@ const char* kFont = "fonts/hamburg-demibold.ttf";
 constexpr Color3B kTextColor{120, 116, 112};
 const char* kWeekdays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
+// Font sizes are for the phone frame's 540 points; narrower frames shrink them.
+float gScale = 1;
+
 Label* makeLine(const std::string& text, float size) {
-    Label* l = Label::createWithTTF(text, kFont, size);
+    Label* l = Label::createWithTTF(text, kFont, size * gScale);
     l->setColor(kTextColor);
     l->setAnchorPoint(Vec2(0.5f, 0.5f));
     return l;
@@ -61,6 +65,7 @@ bool DailyPage::init() {
     view->getBoardView()->setVisible(false);
     view->getTopView()->setVisible(false);
     const Size c = view->getContentSize();
+    gScale = std::min(1.0f, c.width / 540);
 
     dateLine = makeLine("", 34);
     dateLine->setPosition(c.width / 2, c.height * 0.93f);
@@ -173,7 +178,10 @@ void DailyPage::refresh() {
         halves[static_cast<size_t>(2 * i + 1)]->setColor(rg.perfect ? kGoldPerfect : rg.won ? kGoldWon
                                                                             : rg.played ? kTried
                                                                                         : kUnplayed);
-        dayNumbers[static_cast<size_t>(i)]->setString(std::to_string(puzzle::gen::dayOf(shown).day));
+        Label* n = dayNumbers[static_cast<size_t>(i)];
+        n->setString(std::to_string(puzzle::gen::dayOf(shown).day));
+        // Light on a coloured day, dark on a grey one.
+        n->setColor(rc.won || rg.won ? Color3B(255, 255, 255) : Color3B(70, 68, 66));
     }
 }
 

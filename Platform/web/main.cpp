@@ -11,6 +11,7 @@
 #include "base/Context.h"
 #include "base/Log.h"
 #include "common/GameStartup.h"
+#include "generator/Daily.h"
 #include "services/Background.h"
 #include "services/Platform.h"
 
@@ -77,7 +78,17 @@ std::string playCodeOf(const std::string& hash) {
 
 }  // namespace
 
+// The day's two puzzles' codes ("classic gold") for a day since 1970-01-01,
+// as the game makes them: the page's tests hold them against the desktop's.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quenbo_daily_codes(int day) {
+    static std::string codes;
+    codes = puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Classic, day).code + " " +
+            puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Gold, day).code;
+    return codes.c_str();
+}
+
 int main() {
+    EM_ASM({ (window.quenbo = window.quenbo || {}).dailyCodes = function(day) { return UTF8ToString(_quenbo_daily_codes(day)); }; });
     auto* game = new Game();  // lives as long as the page
     // The page is built without threads: hints are worked out inline, and
     // still answered a frame later.
