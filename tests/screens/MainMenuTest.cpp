@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, ShareHandsTheConfiguredShareTextToTheHost) {
 TEST_F(MainMenuTest, OtherTagsDoNothing) {
     harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
                                    NativeHelper::kStringArg, nullptr);
-    for (int tag : {0, 5, -1}) menu->didSelectMenuItemWithTag(tag);
+    for (int tag : {0, 6, -1}) menu->didSelectMenuItemWithTag(tag);
     harness->frame();
     EXPECT_EQ(sceneCount(), 1u);
     EXPECT_TRUE(harness->hostCalls().empty());
