@@ -1,8 +1,8 @@
 #pragma once
 // The day's puzzles: today's classic and gold puzzle (the UTC day), what
 // the player did with them, the streak of days won and the best streak,
-// and the last 30 days. A puzzle is made off the main thread the first
-// time it is asked for and then played as any level.
+// and the last 30 days. A puzzle is made off the main thread each time it
+// is opened (tens of milliseconds at most) and then played as any level.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -127,9 +127,12 @@ bool LevelScene::init() {
 void LevelScene::setUpCommon() {
     getPageBackButton()->setVisible(true);
     setUndoEnabled(false);
-    getHeader()->getLeftTitleLabel()->setString(
-        outside ? outside->title
-                : withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
+    Label* title = getHeader()->getLeftTitleLabel();
+    title->setString(outside ? outside->title
+                             : withNumber("Level %i-%i", levelData->getChapterNumber(),
+                                          levelData->getLevelNumberInChapter()));
+    // An outside level's title runs longer than "Level c-n".
+    if (outside) fitLabel(title, title->getScale(), 0.9f * getHeader()->getContentSize().width);
     getCenterView()->addChild(getGameBoard());
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
