@@ -232,15 +232,13 @@ void LevelScene::addLevelButtons(AletView* alert) {
     std::vector<std::pair<const char*, MRButton::Callback>> buttons;
     buttons.emplace_back(kShareLevelText, [this](Ref*) { shareLevelAction(); });
     if (outside && outside->keep && !kept && !refused && provenPar > 0)
-        buttons.emplace_back(kKeepLevelText, [this, alert](Ref*) {
-            // What the keep did shows on the board once the alert is gone.
+        buttons.emplace_back(kKeepLevelText, [this](Ref* sender) {
+            // The button says what the keep did; a refused write may be tried again.
+            auto* button = dynamic_cast<MRButton*>(sender);
             const bool saved = keepLevelAction();
-            Label* line = getHintLine();
-            line->setString(saved ? "Kept in your levels" : SaveNotice::notSavedLine());
-            fitLabel(line, 1, getContentSize().width * 0.62f);
-            line->setVisible(true);
-            refreshHintButton();
-            alert->selfDestruct();
+            if (!button) return;
+            button->setLabelString(saved ? kKeptText : "Not saved");
+            if (saved) button->setActive(false);
         });
     // Under the panel, side by side: the panel's own row is Menu and Continue.
     Sprite* panel = alert->getCenterView();
@@ -572,6 +570,8 @@ void LevelScene::showDidWihAlert() {
             next->setVisible(false);
             next->setOpacity(0);
         }
+        // A level from outside can be shared (and kept) from its win too.
+        if (outside) addLevelButtons(alert);
     };
     runAction(Sequence::create(DelayTime::create(kWinAlertDelay), CallFunc::create(show)));
 }
@@ -651,7 +651,15 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     Director::getInstance()->replaceScene(sceneForNextLevel(std::move(next)));
 }
 
-void LevelScene::goMainMenuAction() { Director::getInstance()->popToSceneStackLevel(kMenuStackLevel); }
+void LevelScene::goMainMenuAction() {
+    // An outside level sits right above what opened it (the daily screen or
+    // the main menu), not at the catalogue's depth.
+    if (outside) {
+        if (isTopScreen()) Director::getInstance()->popScene();
+        return;
+    }
+    Director::getInstance()->popToSceneStackLevel(kMenuStackLevel);
+}
 
 void LevelScene::playHardModeAction() {
     if (!isTopScreen()) return;

@@ -133,6 +133,7 @@ public:
     // "Share level", and "Keep level" while it can be kept: the pause alert's.
     static constexpr const char* kShareLevelText = "Share level";
     static constexpr const char* kKeepLevelText = "Keep level";
+    static constexpr const char* kKeptText = "Kept";
     engine::Label* getMovesLabel();
     MRButton* getHintButton();
     // The line that says there is no way on.

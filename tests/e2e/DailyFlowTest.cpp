@@ -87,8 +87,9 @@ TEST(DailyFlow, AComposedLevelsCodeIsPlayedKeptAndWon) {
     ASSERT_EQ(solved.status, puzzle::SolveStatus::Solved) << code;
     ASSERT_GE(solved.par, 2);
     // Proven by the time the pause alert opens; Keep level sits under its
-    // panel, right of Share level.
-    const std::string script = "wait 1\nshot proven\nback\nwait 0.5\ntap 359 608\nwait 0.5\nshot kept\n" +
+    // panel, right of Share level; Continue closes it.
+    const std::string script = "wait 1\nshot proven\nback\nwait 0.5\ntap 359 608\nwait 0.5\nshot kept\n"
+                               "tap 413 539\nwait 0.5\n" +
                                gamepoints::swipesFor(solved.solution, p) + "wait 1.5\nshot won\n";
     std::vector<std::string> a = args(dir, settings, script);
     a.insert(a.end(), {"--play", code});

@@ -77,7 +77,8 @@ TEST_F(DailyScreenTest, DailyMakesTodaysPuzzleOffTheFrameAndAWinGoesToTheDaysRes
     EXPECT_EQ(after.currentStreak(kDay), 1);
     EXPECT_EQ(settings()->getStringForKey(SettingsKeys::lpass_mode2), "");
 
-    director()->popScene();
+    // Menu goes back to the screen that opened the puzzle.
+    tapNode(screen->getWinAlert()->getLefButton());
     harness->frame();
     ASSERT_EQ(top<DailyPage>(), daily);
     EXPECT_EQ(daily->getResultLabel(GAME_MODE_GOLD)->getString(),
