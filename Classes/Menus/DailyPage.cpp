@@ -19,11 +19,8 @@ const char* kFont = "fonts/hamburg-demibold.ttf";
 constexpr Color3B kTextColor{120, 116, 112};
 const char* kWeekdays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-// Font sizes are for the phone frame's 540 points; narrower frames shrink them.
-float gScale = 1;
-
-Label* makeLine(const std::string& text, float size) {
-    Label* l = Label::createWithTTF(text, kFont, size * gScale);
+Label* lineLabel(const std::string& text, float size) {
+    Label* l = Label::createWithTTF(text, kFont, size);
     l->setColor(kTextColor);
     l->setAnchorPoint(Vec2(0.5f, 0.5f));
     return l;
@@ -65,7 +62,9 @@ bool DailyPage::init() {
     view->getBoardView()->setVisible(false);
     view->getTopView()->setVisible(false);
     const Size c = view->getContentSize();
-    gScale = std::min(1.0f, c.width / 540);
+    // Font sizes are for the phone frame's 540 points; narrower frames shrink them.
+    const float k = std::min(1.0f, c.width / 540);
+    auto makeLine = [k](const std::string& text, float size) { return lineLabel(text, size * k); };
 
     dateLine = makeLine("", 34);
     dateLine->setPosition(c.width / 2, c.height * 0.93f);
