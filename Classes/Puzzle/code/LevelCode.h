@@ -3,7 +3,10 @@
 // letter, the board (mode, size, tiles, start) as one number written in 32
 // characters that survive a URL and that no one misreads (no I, L, O or U;
 // an I or L typed reads as 1, an O as 0, lower case as upper), and two
-// characters of checksum. The rules core and the solver only, so the game,
+// characters of checksum. A board made as levels are made (one common
+// value played backwards) is written by how far each tile lies from that
+// value, which keeps a 5 x 5 gold level under 24 characters; any other
+// board in a longer form. The rules core and the solver only, so the game,
 // the page and levelkit read a code the same way.
 #include <cstdint>
 #include <string>
