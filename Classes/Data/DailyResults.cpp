@@ -107,7 +107,8 @@ DailyResults DailyResults::fromText(const std::string& text) {
         const std::vector<std::string> f = split(entry, ',');
         long long n = 0;
         if (f.size() == 2 && f[0] == "best") {
-            if (readInt(f[1], n) && n > 0 && n < 1'000'000) out.storedBest = std::max(out.storedBest, static_cast<int>(n));
+            if (readInt(f[1], n) && n > 0 && n < 1'000'000)
+                out.storedBest = std::max(out.storedBest, static_cast<int>(n));
             continue;
         }
         if (f.size() != 4 || !readInt(f[0], n) || (f[1] != "c" && f[1] != "g")) continue;

@@ -43,7 +43,9 @@ int64_t DailyPage::today() {
     return puzzle::gen::utcDay(static_cast<int64_t>(std::time(nullptr)));
 }
 
-std::string DailyPage::titleFor(int64_t day) { return "Daily " + puzzle::gen::dayText(puzzle::gen::dayOf(day)); }
+std::string DailyPage::titleFor(int64_t day) {
+    return "Daily " + puzzle::gen::dayText(puzzle::gen::dayOf(day));
+}
 
 LevelsMenuHeader* DailyPage::getHeader() {
     if (!header) {
@@ -78,8 +80,9 @@ bool DailyPage::init() {
         MRButton** button;
         Label** line;
     };
-    for (const Mode& m : {Mode{GAME_MODE_CLASSIC, "MainMenuButton.png", "Classic", 0.27f, &classicButton, &classicLine},
-                          Mode{GAME_MODE_GOLD, "orangeButton.png", "Gold", 0.73f, &goldButton, &goldLine}}) {
+    for (const Mode& m :
+         {Mode{GAME_MODE_CLASSIC, "MainMenuButton.png", "Classic", 0.27f, &classicButton, &classicLine},
+          Mode{GAME_MODE_GOLD, "orangeButton.png", "Gold", 0.73f, &goldButton, &goldLine}}) {
         MRButton* b = MRButton::createWithImage(m.picture);
         if (!b) return false;
         b->setLabelSize(25);
@@ -162,7 +165,8 @@ void DailyPage::refresh() {
     const DailyResults results = DailyResults::load();
     for (GAME_MODE mode : {GAME_MODE_CLASSIC, GAME_MODE_GOLD}) {
         Label* line = getResultLabel(mode);
-        line->setString(isMaking() && making == mode ? "Making the puzzle..." : resultLine(results.result(day, mode)));
+        line->setString(isMaking() && making == mode ? "Making the puzzle..."
+                                                     : resultLine(results.result(day, mode)));
         fitLabel(line, 1, c.width * 0.44f);
     }
     streakLine->setString(number("Streak %i   Best %i", results.currentStreak(day), results.bestStreak()));
@@ -171,12 +175,14 @@ void DailyPage::refresh() {
         const int64_t shown = day - (kDaysShown - 1) + i;
         const DailyResult rc = results.result(shown, GAME_MODE_CLASSIC);
         const DailyResult rg = results.result(shown, GAME_MODE_GOLD);
-        halves[static_cast<size_t>(2 * i)]->setColor(rc.perfect ? kClassicPerfect : rc.won ? kClassicWon
-                                                                            : rc.played ? kTried
-                                                                                        : kUnplayed);
-        halves[static_cast<size_t>(2 * i + 1)]->setColor(rg.perfect ? kGoldPerfect : rg.won ? kGoldWon
-                                                                            : rg.played ? kTried
-                                                                                        : kUnplayed);
+        halves[static_cast<size_t>(2 * i)]->setColor(rc.perfect  ? kClassicPerfect
+                                                     : rc.won    ? kClassicWon
+                                                     : rc.played ? kTried
+                                                                 : kUnplayed);
+        halves[static_cast<size_t>(2 * i + 1)]->setColor(rg.perfect  ? kGoldPerfect
+                                                         : rg.won    ? kGoldWon
+                                                         : rg.played ? kTried
+                                                                     : kUnplayed);
         Label* n = dayNumbers[static_cast<size_t>(i)];
         n->setString(std::to_string(puzzle::gen::dayOf(shown).day));
         // Light on a coloured day, dark on a grey one.
@@ -187,7 +193,8 @@ void DailyPage::refresh() {
 void DailyPage::playAction(GAME_MODE mode) {
     if (!isTopScreen() || isMaking()) return;
     const int64_t day = today();
-    const puzzle::gen::Mode gen = mode == GAME_MODE_GOLD ? puzzle::gen::Mode::Gold : puzzle::gen::Mode::Classic;
+    const puzzle::gen::Mode gen =
+        mode == GAME_MODE_GOLD ? puzzle::gen::Mode::Gold : puzzle::gen::Mode::Classic;
     // Tens of milliseconds: the Background pool's work lane, never a frame.
     making = mode;
     maker.run<puzzle::gen::DailyPuzzle>([gen, day] { return puzzle::gen::dailyPuzzle(gen, day); },

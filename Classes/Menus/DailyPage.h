@@ -36,8 +36,12 @@ public:
     // The line under a mode's button for its result today.
     static std::string resultLine(const DailyResult& r);
 
-    MRButton* getPlayButton(GAME_MODE mode) const { return mode == GAME_MODE_GOLD ? goldButton : classicButton; }
-    engine::Label* getResultLabel(GAME_MODE mode) const { return mode == GAME_MODE_GOLD ? goldLine : classicLine; }
+    MRButton* getPlayButton(GAME_MODE mode) const {
+        return mode == GAME_MODE_GOLD ? goldButton : classicButton;
+    }
+    engine::Label* getResultLabel(GAME_MODE mode) const {
+        return mode == GAME_MODE_GOLD ? goldLine : classicLine;
+    }
     engine::Label* getStreakLabel() const { return streakLine; }
     // The 30 days' squares, oldest first: each a classic and a gold half.
     const std::vector<engine::Sprite*>& getDayHalves() const { return halves; }
@@ -68,6 +72,6 @@ private:
     std::vector<engine::Label*> dayNumbers;
     engine::BackgroundRequester maker;
     GAME_MODE making = GAME_MODE_CLASSIC;  // the mode being made while maker waits
-    LevelScene* opened = nullptr;  // not owned; only compared and read by tests
+    LevelScene* opened = nullptr;          // not owned; only compared and read by tests
     std::shared_ptr<SharedData> sharedData = SharedData::getInstance();
 };

@@ -32,6 +32,10 @@ bool MainMenuPage::init() {
 
 void MainMenuPage::onEnter() {
     Page::onEnter();
+    showNotice();
+}
+
+void MainMenuPage::showNotice() {
     std::shared_ptr<SharedData> shared = SharedData::getInstance();
     if (!shared || shared->menuNotice.empty()) return;
     MainMenuCenterView* view = getCenterView();

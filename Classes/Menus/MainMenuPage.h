@@ -13,6 +13,7 @@ public:
     bool init() override;
     // Shows the shared notice once (a link that held no level).
     void onEnter() override;
+    void showNotice();
     // The notice line under the buttons, null before one was shown.
     engine::Label* getNoticeLine() const { return noticeLine; }
 

@@ -2,6 +2,7 @@
 
 #include "Data/LevelComposeData.h"
 #include "Data/LevelDataModel.h"
+#include "Menus/MainMenuPage.h"
 #include "Play/LevelScene.h"
 #include "Services/SharedData.h"
 #include "code/LevelCode.h"
@@ -13,6 +14,10 @@ bool openReceivedCode(const std::string& code) {
     const puzzle::code::Decoded decoded = puzzle::code::decode(code);
     auto refuse = [] {
         SharedData::getInstance()->menuNotice = puzzle::code::kNotALevel;
+        // On the menu already (a link followed while the game runs): at once.
+        if (Scene* scene = Director::getInstance()->getRunningScene())
+            for (Node* child : scene->getChildren())
+                if (auto* menu = dynamic_cast<MainMenuPage*>(child)) menu->showNotice();
         return false;
     };
     if (decoded.verdict != puzzle::code::Verdict::Ok) return refuse();
@@ -33,12 +38,13 @@ bool openReceivedCode(const std::string& code) {
         // The start as the composed list's records hold it.
         std::unique_ptr<LevelDataModel> record = LevelDataModel::fromLayout(layout, -1);
         if (!record || !record->getBoardData()) return false;
-        LevelComposeData store(DATA_SOURCE_SETTINGS, gold ? LevelComposeData::kGoldKey : LevelComposeData::kClassicKey);
+        LevelComposeData store(DATA_SOURCE_SETTINGS,
+                               gold ? LevelComposeData::kGoldKey : LevelComposeData::kClassicKey);
         return store.saveLevelWithLayout(layout, record->getBoardData());
     };
     LevelScene* screen = nullptr;
-    Scene* scene =
-        LevelScene::outsideScene(std::move(level), gold ? GAME_MODE_GOLD : GAME_MODE_CLASSIC, std::move(outside), &screen);
+    Scene* scene = LevelScene::outsideScene(std::move(level), gold ? GAME_MODE_GOLD : GAME_MODE_CLASSIC,
+                                            std::move(outside), &screen);
     if (!scene || !screen) return refuse();
     screen->proveCode(code);
     Director::getInstance()->pushScene(scene);

@@ -38,9 +38,21 @@ TEST(DailyResults, StreaksCountDaysWonAcrossModesGapsAndAClockSetBack) {
         {"won yesterday, today still open", {{99, C, true, 9}}, 100, 1, 1},
         {"won the day before yesterday only", {{98, C, true, 9}}, 100, 0, 1},
         {"three days in a row", {{98, C, true, 9}, {99, G, true, 8}, {100, C, true, 7}}, 100, 3, 3},
-        {"both modes on one day count once", {{99, C, true, 9}, {99, G, true, 8}, {100, G, true, 7}}, 100, 2, 2},
-        {"played but not won breaks the run", {{98, C, true, 9}, {99, C, false, 0}, {100, C, true, 7}}, 100, 1, 1},
-        {"a gap: the best run stays", {{90, C, true, 1}, {91, C, true, 1}, {92, G, true, 1}, {100, C, true, 1}}, 100, 1, 3},
+        {"both modes on one day count once",
+         {{99, C, true, 9}, {99, G, true, 8}, {100, G, true, 7}},
+         100,
+         2,
+         2},
+        {"played but not won breaks the run",
+         {{98, C, true, 9}, {99, C, false, 0}, {100, C, true, 7}},
+         100,
+         1,
+         1},
+        {"a gap: the best run stays",
+         {{90, C, true, 1}, {91, C, true, 1}, {92, G, true, 1}, {100, C, true, 1}},
+         100,
+         1,
+         3},
         // The clock went back two days: the days "ahead" stay stored, and
         // count again once the clock reaches them.
         {"clock set back", {{100, C, true, 9}, {101, C, true, 9}, {102, G, true, 9}}, 100, 1, 3},
@@ -58,7 +70,8 @@ TEST(DailyResults, StreaksCountDaysWonAcrossModesGapsAndAClockSetBack) {
         const DailyResults back = DailyResults::fromText(r.toText());
         EXPECT_EQ(back.currentStreak(c.today), c.current) << c.name << ": " << r.toText();
         EXPECT_EQ(back.bestStreak(), c.best) << c.name;
-        for (const Play& p : c.plays) EXPECT_EQ(back.result(p.day, p.mode), r.result(p.day, p.mode)) << c.name;
+        for (const Play& p : c.plays)
+            EXPECT_EQ(back.result(p.day, p.mode), r.result(p.day, p.mode)) << c.name;
     }
 }
 
@@ -78,7 +91,8 @@ TEST(DailyResults, AResultOnlyImproves) {
 
 TEST(DailyResults, StoredTextThatDoesNotReadIsPassedOverNotLost) {
     const DailyResults r = DailyResults::fromText(
-        "5,c,pwf,9;;garbage;6,x,pw,3;7,g,pw,-4;8,g,pw,99999999999999999999;9,g,p,0;9,g,pw,11;9,g,pwf,13;best,abc;"
+        "5,c,pwf,9;;garbage;6,x,pw,3;7,g,pw,-4;8,g,pw,99999999999999999999;9,g,p,0;9,g,pw,11;9,g,pwf,13;best,"
+        "abc;"
         "best,2,3;10,c,zzz,0");
     EXPECT_EQ(r.result(5, C), (DailyResult{true, true, true, 9}));
     EXPECT_FALSE(r.result(6, C).played);

@@ -30,8 +30,15 @@ std::string stringKey(const fs::path& file, const char* key) {
 }
 
 std::vector<std::string> args(const fs::path& dir, const fs::path& settings, const std::string& script) {
-    return {"--headless", "--size", "540x960", "--settings", settings.string(), "--shots", (dir / "shots").string(),
-            "--script", writeScript(dir, script).string()};
+    return {"--headless",
+            "--size",
+            "540x960",
+            "--settings",
+            settings.string(),
+            "--shots",
+            (dir / "shots").string(),
+            "--script",
+            writeScript(dir, script).string()};
 }
 
 }  // namespace
@@ -88,14 +95,16 @@ TEST(DailyFlow, AComposedLevelsCodeIsPlayedKeptAndWon) {
     ASSERT_GE(solved.par, 2);
     // Proven by the time the pause alert opens; Keep level sits under its
     // panel, right of Share level; Continue closes it.
-    const std::string script = "wait 1\nshot proven\nback\nwait 0.5\ntap 359 608\nwait 0.5\nshot kept\n"
-                               "tap 413 539\nwait 0.5\n" +
-                               gamepoints::swipesFor(solved.solution, p) + "wait 1.5\nshot won\n";
+    const std::string script =
+        "wait 1\nshot proven\nback\nwait 0.5\ntap 359 608\nwait 0.5\nshot kept\n"
+        "tap 413 539\nwait 0.5\n" +
+        gamepoints::swipesFor(solved.solution, p) + "wait 1.5\nshot won\n";
     std::vector<std::string> a = args(dir, settings, script);
     a.insert(a.end(), {"--play", code});
     const RunResult run = runQuenbo(a, dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Won Shared level in " + std::to_string(solved.par) + " moves"), std::string::npos)
+    EXPECT_NE(run.output.find("Won Shared level in " + std::to_string(solved.par) + " moves"),
+              std::string::npos)
         << run.output;
     // Kept: one record in the composed list, the very level of the code.
     const std::string kept = stringKey(settings, SettingsKeys::composedLevelsMode2.name);

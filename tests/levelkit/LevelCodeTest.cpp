@@ -166,7 +166,8 @@ TEST(LevelCode, WhatIsNotALevelGetsItsVerdict) {
         {digitFirst, Verdict::Malformed},
         {future, Verdict::FutureVersion},
         {puzzle::code::sealed("C123"), Verdict::FutureVersion},
-        {puzzle::code::sealed(earlier.substr(0, earlier.size() - 2)), Verdict::Malformed},  // no A was handed out
+        {puzzle::code::sealed(earlier.substr(0, earlier.size() - 2)),
+         Verdict::Malformed},  // no A was handed out
         {puzzle::code::sealed(deadStart), Verdict::ImpossibleBoard},
         {puzzle::code::sealed(tooHigh), Verdict::ImpossibleBoard},
         // A compact body with a zero digit on top is not how the board is written.

@@ -94,9 +94,10 @@ TEST_F(DailyScreenTest, DailyMakesTodaysPuzzleOffTheFrameAndAWinGoesToTheDaysRes
 
 TEST_F(DailyScreenTest, ShareLevelInThePauseAlertHandsTheHostTheLinkAndTheCode) {
     GameConfig::get().shareLink = "https://example.org/q";
-    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
-                                   nullptr);
-    const std::string code = puzzle::code::encode(puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Classic, kDay).level, false);
+    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
+                                   NativeHelper::kStringArg, nullptr);
+    const std::string code =
+        puzzle::code::encode(puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Classic, kDay).level, false);
     ASSERT_TRUE(openReceivedCode(code));
     harness->frame();
     LevelScene* screen = top<LevelScene>();
@@ -106,15 +107,16 @@ TEST_F(DailyScreenTest, ShareLevelInThePauseAlertHandsTheHostTheLinkAndTheCode) 
     ASSERT_NE(pause, nullptr);
     MRButton* share = nullptr;
     for (Node* n : pause->getCenterView()->getChildren())
-        if (auto* b = dynamic_cast<MRButton*>(n); b && b->getLabel() && b->getLabel()->getString() == LevelScene::kShareLevelText)
+        if (auto* b = dynamic_cast<MRButton*>(n);
+            b && b->getLabel() && b->getLabel()->getString() == LevelScene::kShareLevelText)
             share = b;
     ASSERT_NE(share, nullptr);
     tapNode(share);
     ASSERT_EQ(harness->hostCalls().size(), 1u);
     EXPECT_EQ(harness->hostCalls()[0].method, "shareUniversal");
     EXPECT_EQ(harness->hostCalls()[0].args,
-              std::vector<std::string>{"Play this Quenbo level: https://example.org/q#play=" + code + " (level code " +
-                                       code + ")"});
+              std::vector<std::string>{"Play this Quenbo level: https://example.org/q#play=" + code +
+                                       " (level code " + code + ")"});
 }
 
 TEST_F(DailyScreenTest, AReceivedCodeIsProvenAfterItOpensOrRefusedWithItsLine) {

@@ -277,21 +277,28 @@ test('share goes to the share sheet, else the clipboard; rate opens the store in
 test('a #play= link opens its level as the desktop does, and the daily codes match the desktop', async () => {
   const levelkit = join(dirname(desktop), 'tools', 'levelkit', 'levelkit');
   const resources = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'Resources');
-  const code = execFileSync(levelkit, ['code', join(resources, 'levels_mode2.json'), '150']).toString().trim();
+  const codeOf = (file, n) => execFileSync(levelkit, ['code', join(resources, file), String(n)]).toString().trim();
+  const gold = codeOf('levels_mode2.json', 150);
   const dir = mkdtempSync(join(tmpdir(), 'quenbo-web-'));
   writeFileSync(join(dir, 'script.txt'), 'wait 1\nshot level\n');
-  execFileSync(desktop, ['--headless', '--size', `${W}x${H}`, '--settings', join(dir, 'settings.json'), '--shots', dir,
-                         '--script', join(dir, 'script.txt'), '--seed', '1', '--play', code], { stdio: 'pipe' });
-  const g = await openGame(browser, `${site.url}#play=${code}`);
-  await g.page.waitForTimeout(800);
+  const desktopShot = (code) => {
+    execFileSync(desktop, ['--headless', '--size', `${W}x${H}`, '--settings', join(dir, `${code}.json`), '--shots', dir,
+                           '--script', join(dir, 'script.txt'), '--seed', '1', '--play', code], { stdio: 'pipe' });
+    return readFileSync(join(dir, 'level.png'));
+  };
   // Flat areas of the desktop's shot (tiles, bands) as the page draws them.
   const near = grid().flatMap(([x, y]) => [-2, 0, 2].flatMap((dy) => [-2, 0, 2].map((dx) => [x + dx, y + dy])));
-  const desk = await pngProbes(g.page, readFileSync(join(dir, 'level.png')), near);
-  const page = await g.page.evaluate((p) => quenbo.probe(p), grid());
-  const flat = grid().map((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => !differing([d], [desk[i * 9 + 4]])));
-  assert.ok(flat.filter(Boolean).length >= 100);
-  const off = grid().filter((_, i) => flat[i] && differing([desk[i * 9 + 4]], [page[i]]));
-  assert.ok(off.length <= 1, `the level differs at ${JSON.stringify(off)}`);
+  const sameAsDesktop = async (g, png, what) => {
+    const desk = await pngProbes(g.page, png, near);
+    const page = await g.page.evaluate((p) => quenbo.probe(p), grid());
+    const flat = grid().map((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => !differing([d], [desk[i * 9 + 4]])));
+    assert.ok(flat.filter(Boolean).length >= 100, what);
+    const off = grid().filter((_, i) => flat[i] && differing([desk[i * 9 + 4]], [page[i]]));
+    assert.ok(off.length <= 1, `${what} differs at ${JSON.stringify(off)}`);
+  };
+  const g = await openGame(browser, `${site.url}#play=${gold}`);
+  await g.page.waitForTimeout(800);
+  await sameAsDesktop(g, desktopShot(gold), 'the opened level');
   // Days across the weeks and years, as levelkit (the desktop's code) makes them.
   const days = ['2027-01-04', '2027-01-10', '2028-02-29', '2030-06-15', '2036-12-31'];
   const dayNumber = (d) => Date.UTC(+d.slice(0, 4), +d.slice(5, 7) - 1, +d.slice(8, 10)) / 86400000;

@@ -316,8 +316,10 @@ bool walkShape(const LevelLayout& l, bool gold, WalkShape& w) {
             continue;
         }
         high = std::max(high, v);
-        if (k == Kind::Light) lightHi = std::max(lightHi, v);
-        else darkLo = std::min(darkLo, v);
+        if (k == Kind::Light)
+            lightHi = std::max(lightHi, v);
+        else
+            darkLo = std::min(darkLo, v);
     }
     w.t = lightHi >= kMinValue ? lightHi : darkLo;
     w.deadShowsT = false;

@@ -49,7 +49,8 @@ std::string goldFirstOptimal(const Level& level, int par) {
             GoldBoard next = b;
             const puzzle::Turn turn = next.turn(d);
             if (!turn.moved) continue;
-            if (turn.won ? left == 1 : left > 1 && goldDistance(next, left - 1, UINT64_MAX) == left - 1) take = d;
+            if (turn.won ? left == 1 : left > 1 && goldDistance(next, left - 1, UINT64_MAX) == left - 1)
+                take = d;
         }
         if (take == None) return {};
         b.turn(take);

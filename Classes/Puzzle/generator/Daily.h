@@ -40,8 +40,8 @@ DailyBand dailyBand(Mode mode, int weekday);
 struct DailyPuzzle {
     int64_t day = 0;
     Mode mode = Mode::Classic;
-    Level level;  // par and one optimal solution proven; number 0
-    Grade grade;  // gold: the grader's figures it was chosen on; classic: not graded
+    Level level;       // par and one optimal solution proven; number 0
+    Grade grade;       // gold: the grader's figures it was chosen on; classic: not graded
     std::string code;  // the level's code (code/LevelCode.h)
 };
 
