@@ -52,7 +52,7 @@ void LevelMode2Scene::didStep(int, direction dir) {
     if (logic->didwin()) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
-        if (!isComposePlay) keepWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
+        if (!isComposePlay) recordWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);

@@ -228,7 +228,8 @@ bool LevelScene::keepLevelAction() {
 }
 
 void LevelScene::addLevelButtons(AletView* alert) {
-    if (isComposePlay || levelCode().empty()) return;
+    // A level that turned out to be none is not handed on.
+    if (isComposePlay || refused || levelCode().empty()) return;
     std::vector<std::pair<const char*, MRButton::Callback>> buttons;
     buttons.emplace_back(kShareLevelText, [this](Ref*) { shareLevelAction(); });
     if (outside && outside->keep && !kept && !refused && provenPar > 0)
@@ -250,9 +251,10 @@ void LevelScene::addLevelButtons(AletView* alert) {
         b->setLabelSize(25);
         b->setLabelString(buttons[i].first);
         b->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+        // A lone button may take more than its slot; two share the width.
+        const float room = 0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f);
         const Size own = b->getContentSize();
-        if (own.width > 0 && own.width > 0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f))
-            b->setScale(0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f) / own.width);
+        if (own.width > room) b->setScale(room / own.width);
         b->setAnchorPoint(Vec2(0.5f, 1));
         b->setPosition(slot * static_cast<float>(i + 1), -0.25f * own.height);
         b->setTouchDownCallback(std::move(buttons[i].second));
@@ -465,7 +467,7 @@ void LevelScene::didStep(int, direction dir) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
         if (!isComposePlay)
-            keepWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
+            recordWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
                     levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
@@ -479,7 +481,7 @@ void LevelScene::didStep(int, direction dir) {
     refreshHintButton();
 }
 
-void LevelScene::keepWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
+void LevelScene::recordWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
     if (!outside) {
         saveWin(progressKey, perfectKey, exemptFromInterstitial);
         return;

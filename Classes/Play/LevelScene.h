@@ -183,7 +183,7 @@ protected:
     // title, board, Restart and Undo bound.
     void setUpCommon();
     // A win of an outside level goes to its owner; any other to saveWin.
-    void keepWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    void recordWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
     // The pause alert's share and keep buttons.
     void addLevelButtons(AletView* alert);
     // A saved win: progress (and the perfect mark), banner and the interstitial draw.

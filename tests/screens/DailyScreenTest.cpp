@@ -33,6 +33,14 @@ protected:
         harness->frame();
         harness->frame();
     }
+    // The alert's button of that label under its panel, null when none.
+    static MRButton* buttonLabelled(AletView* alert, const char* text) {
+        for (Node* n : alert->getCenterView()->getChildren())
+            if (auto* b = dynamic_cast<MRButton*>(n);
+                b && b->getLabel() && b->getLabel()->getString() == text)
+                return b;
+        return nullptr;
+    }
     static constexpr int64_t kDay = 20822;  // 2027-01-04, a Monday
 };
 
@@ -105,11 +113,7 @@ TEST_F(DailyScreenTest, ShareLevelInThePauseAlertHandsTheHostTheLinkAndTheCode) 
     screen->onKeyReleased(KeyCode::BACK, nullptr);
     AletView* pause = screen->getPauseAlert();
     ASSERT_NE(pause, nullptr);
-    MRButton* share = nullptr;
-    for (Node* n : pause->getCenterView()->getChildren())
-        if (auto* b = dynamic_cast<MRButton*>(n);
-            b && b->getLabel() && b->getLabel()->getString() == LevelScene::kShareLevelText)
-            share = b;
+    MRButton* share = buttonLabelled(pause, LevelScene::kShareLevelText);
     ASSERT_NE(share, nullptr);
     tapNode(share);
     ASSERT_EQ(harness->hostCalls().size(), 1u);
@@ -149,6 +153,10 @@ TEST_F(DailyScreenTest, AReceivedCodeIsProvenAfterItOpensOrRefusedWithItsLine) {
     EXPECT_FALSE(screen->getHintButton()->isVisible());
     EXPECT_FALSE(screen->keepLevelAction());
     EXPECT_EQ(screen->getMovesLabel()->getString(), "Moves 0");
+    // Nor is it handed on: the pause alert offers no Share level.
+    screen->onKeyReleased(KeyCode::BACK, nullptr);
+    ASSERT_NE(screen->getPauseAlert(), nullptr);
+    EXPECT_EQ(buttonLabelled(screen->getPauseAlert(), LevelScene::kShareLevelText), nullptr);
     director()->popScene();
     harness->frame();
 
