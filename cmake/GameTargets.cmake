@@ -34,7 +34,17 @@ target_link_libraries(puzzle_record PUBLIC puzzle)
 add_library(puzzle_solver STATIC ${QUENBO_SOURCES_puzzle_solver})
 target_link_libraries(puzzle_solver PUBLIC puzzle)
 
+# Level codes: a level as a short text a person can type or a link can
+# carry, and back; proving a received level uses the solver.
+add_library(puzzle_code STATIC ${QUENBO_SOURCES_puzzle_code})
+target_link_libraries(puzzle_code PUBLIC puzzle puzzle_solver)
+
+# The level generator and grader, on the rules core and the solver alone:
+# levelkit makes the catalogues with it and the game its daily puzzles.
+add_library(puzzle_generator STATIC ${QUENBO_SOURCES_puzzle_generator})
+target_link_libraries(puzzle_generator PUBLIC puzzle puzzle_solver puzzle_code)
+
 # Game code.
 add_library(game STATIC ${QUENBO_SOURCES_game})
 target_include_directories(game PUBLIC Classes)
-target_link_libraries(game PUBLIC engine_core puzzle puzzle_record puzzle_solver)
+target_link_libraries(game PUBLIC engine_core puzzle puzzle_record puzzle_solver puzzle_code puzzle_generator)

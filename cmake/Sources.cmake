@@ -43,12 +43,16 @@ quenbo_sources(puzzle_record Classes/Puzzle/record
   LevelRecord.cpp)
 quenbo_sources(puzzle_solver Classes/Puzzle/solver
   Hint.cpp HintRequest.cpp Solver.cpp)
+quenbo_sources(puzzle_code Classes/Puzzle/code
+  LevelCode.cpp)
+quenbo_sources(puzzle_generator Classes/Puzzle/generator
+  Daily.cpp Generator.cpp Grader.cpp Level.cpp Replay.cpp)
 
 # The game, by layer, lowest first (Classes/).
 quenbo_sources(game Classes
   Data/BoardData.cpp Data/KeptLevel.cpp Data/LevelComposeData.cpp Data/LevelDataModel.cpp Data/LevelsBoardData.cpp
   Data/LevelsDataModel.cpp Data/MRBoardData.cpp Data/MRDataModel.cpp Data/MRGameData.cpp
-  Data/MRLevelData.cpp Data/ProgressTransfer.cpp Data/UserScoreModel.cpp
+  Data/DailyResults.cpp Data/MRLevelData.cpp Data/ProgressTransfer.cpp Data/UserScoreModel.cpp
   Services/AudioManager.cpp Services/GameConfig.cpp Services/GameServices.cpp Services/LevelToRootHelper.cpp
   Services/MRSpaceDirector.cpp Services/NativeHelper.cpp Services/Navigation.cpp
   Services/SaveNotice.cpp Services/SharedData.cpp Services/ShippedAssets.cpp
@@ -63,17 +67,17 @@ quenbo_sources(game Classes
   Play/TutorialPage.cpp Play/UndoLogic.cpp
   Menus/LevelsBoard.cpp Menus/LevelsCenterView.cpp Menus/LevelsCenterViewTop.cpp
   Menus/LevelsMode2Page.cpp Menus/LevelsPage.cpp Menus/LevelsTile.cpp
-  Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp Menus/ProgressTransferBar.cpp
+  Menus/DailyPage.cpp Menus/MainMenuCenterView.cpp Menus/MainMenuHeader.cpp Menus/MainMenuPage.cpp
+  Menus/ProgressTransferBar.cpp Menus/ReceivedLevel.cpp
   Composer/LevelComposeMode2Page.cpp Composer/LevelComposeMode2PlayPage.cpp
   Composer/LevelComposePage.cpp Composer/LevelComposePlayPage.cpp
   Composer/LevelComposedModeSelect.cpp Composer/LevelsComposedMode2Page.cpp
   Composer/LevelsComposedPage.cpp
   App/GameApplication.cpp App/Screens.cpp)
 
-# levelkit: generator, grader and verifier, on the libraries above.
+# levelkit: the generator's, grader's and verifier's commands, on the libraries above.
 quenbo_sources(levelkit_core tools/levelkit
-  Catalogue.cpp Cli.cpp Generator.cpp Grader.cpp Import.cpp Level.cpp Output.cpp PlayedPositions.cpp
-  Replay.cpp)
+  Catalogue.cpp Cli.cpp Import.cpp Level.cpp Output.cpp PlayedPositions.cpp)
 
 # --- Programs -----------------------------------------------------------------
 
@@ -99,10 +103,10 @@ quenbo_suite(board SOURCES
 quenbo_suite(composer SOURCES
   EditorTest.cpp ListsTest.cpp PlayPagesTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp TemplatesTest.cpp)
 quenbo_suite(data SOURCES
-  DataModelTest.cpp KeptLevelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp LevelsDataModelTest.cpp
-  ProgressTransferTest.cpp UserScoreModelTest.cpp)
+  DailyResultsTest.cpp DataModelTest.cpp KeptLevelTest.cpp LevelComposeDataTest.cpp LevelRecordTest.cpp
+  LevelsDataModelTest.cpp ProgressTransferTest.cpp UserScoreModelTest.cpp)
 quenbo_suite(e2e LINKS engine_sdl USES quenbo SOURCES
-  ComposerFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
+  ComposerFlowTest.cpp DailyFlowTest.cpp GameFlowTest.cpp GridTapTest.cpp HintFlowTest.cpp QuenboBinaryTest.cpp
   StoreFlowTest.cpp)
 quenbo_suite(engine LINKS engine_null SOURCES
   ActionTest.cpp AssetTest.cpp BackgroundTest.cpp BaseTest.cpp ContextTest.cpp DirectorTest.cpp
@@ -114,9 +118,10 @@ quenbo_suite(rules SOURCES
 quenbo_suite(screens LINKS engine_sdl
   SPLIT screens_shots "Sizes/Screenshots.*:Frames/LevelsPicture.*" LARGER "*1080x1920*"
   SOURCES
-  AnswersTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp LevelSceneTest.cpp
-  LevelsPageTest.cpp MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp ReadableText.cpp
-  ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)
+  AnswersTest.cpp DailyScreenTest.cpp FrameChangeTest.cpp HintScreenTest.cpp KeptLevelTest.cpp KeysTest.cpp
+  LevelSceneTest.cpp LevelsPageTest.cpp MainMenuTest.cpp PerfectMarkTest.cpp ProgressTransferBarTest.cpp
+  ReadableText.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp TouchSweepTest.cpp TutorialTest.cpp
+  TypeAheadTest.cpp)
 quenbo_suite(sdl LINKS engine_sdl PkgConfig::SDL2 SOURCES
   FullscreenTest.cpp HostInputTest.cpp PngDecodeTest.cpp RenderProbeTest.cpp SoftwareDrawTest.cpp)
 quenbo_suite(services LINKS engine_sdl USES quenbo SOURCES
@@ -134,9 +139,8 @@ quenbo_sources(test_install tests/install
 quenbo_sources(test_jni tests/jni
   JniBridgeTest.cpp)
 quenbo_sources(test_levelkit tests/levelkit
-  CliTest.cpp GameRulesTest.cpp HintExactTest.cpp HintTest.cpp ImportTest.cpp LevelTest.cpp ModelTest.cpp
-  OutputTest.cpp
-  ShippedLevelsTest.cpp SolverTest.cpp)
+  CliTest.cpp DailyTest.cpp GameRulesTest.cpp HintExactTest.cpp HintTest.cpp ImportTest.cpp LevelCodeTest.cpp
+  LevelTest.cpp ModelTest.cpp OutputTest.cpp ShippedLevelsTest.cpp SolverTest.cpp)
 set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 
 # --- Benchmarks ---------------------------------------------------------------
@@ -144,6 +148,7 @@ set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
 # with or drive raw SDL calls, so they need SDL itself; bench_levelkit measures
 # levelkit alone, without the engine.
 
+quenbo_bench(bench_daily LINKS levelkit_core)
 quenbo_bench(bench_data LINKS game engine_testing)
 quenbo_bench(bench_frame LINKS game engine_testing engine_null)
 quenbo_bench(bench_hint LINKS game engine_testing levelkit_core)
@@ -170,3 +175,5 @@ quenbo_fuzz(fuzz_settings LINKS game engine_testing)
 quenbo_fuzz(fuzz_import LINKS levelkit_core)
 # The page's PNG decoder.
 quenbo_fuzz(fuzz_png LINKS engine_core)
+# The level codes' decoder, as a received link reaches it.
+quenbo_fuzz(fuzz_code LINKS puzzle_code)

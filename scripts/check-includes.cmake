@@ -12,7 +12,7 @@ endif()
 # Words that stand for several folders in the table.
 # The engine core and the JSON library beneath it, which it hands on.
 set(GROUP_engine "Engine Engine/base Engine/actions Engine/input Engine/render Engine/scene Engine/services Libs/json")
-set(GROUP_puzzle "Classes/Puzzle/core Classes/Puzzle/record Classes/Puzzle/solver")
+set(GROUP_puzzle "Classes/Puzzle/core Classes/Puzzle/record Classes/Puzzle/solver Classes/Puzzle/code Classes/Puzzle/generator")
 set(GROUP_game "${GROUP_puzzle} Classes/Data Classes/Services Classes/Widgets Classes/Play Classes/Menus Classes/Composer Classes/App")
 
 # Folder (or file)         May include, besides its own folder
@@ -35,6 +35,8 @@ Engine/testing             @engine Engine/backends/null Engine/backends/sdl Engi
 Classes/Puzzle/core
 Classes/Puzzle/record      Classes/Puzzle/core rapidjson
 Classes/Puzzle/solver      Classes/Puzzle/core
+Classes/Puzzle/code        Classes/Puzzle/core Classes/Puzzle/solver
+Classes/Puzzle/generator   Classes/Puzzle/core Classes/Puzzle/solver Classes/Puzzle/code
 Classes/Data               @puzzle @engine rapidjson
 Classes/Services           Classes/Data @puzzle @engine rapidjson
 Classes/Widgets            Classes/Services Classes/Data @puzzle @engine
@@ -117,7 +119,7 @@ function(unit_of file header out)
     set(unit Engine)
   elseif(header MATCHES "^json/")
     set(unit Libs/json)
-  elseif(header MATCHES "^(core|solver|record)/")
+  elseif(header MATCHES "^(core|solver|record|code|generator)/")
     set(unit Classes/Puzzle/${CMAKE_MATCH_1})
   elseif(header MATCHES "^Puzzle/([^/]+)/")
     set(unit Classes/Puzzle/${CMAKE_MATCH_1})

@@ -2,6 +2,7 @@
 
 #include "App/Screens.h"
 #include "Menus/MainMenuPage.h"
+#include "Menus/ReceivedLevel.h"
 #include "Play/LevelScene.h"
 #include "Services/AudioManager.h"
 #include "Services/GameConfig.h"
@@ -54,6 +55,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     installScreens();
     director->runWithScene(MainMenuPage::createScene());
+    // Over the menu, so back from the level is the menu; a bad code's line
+    // shows on the menu.
+    if (!playCode.empty()) openReceivedCode(playCode);
 
     // Until the classic tutorial is finished, every launch turns sound on.
     if (!settings->getBoolForKey(SettingsKeys::tutorial)) {

@@ -21,6 +21,9 @@ public:
     // Why applicationDidFinishLaunching answered false ("" otherwise), for
     // the host's one message.
     const std::string& getStartProblem() const { return startProblem; }
+    // A level code to open once the main menu is up (a link's #play=, the
+    // desktop's --play).
+    void setPlayCode(const std::string& code) { playCode = code; }
 
     // Title of the surface made when the host installed none.
     static constexpr const char* kFallbackSurfaceTitle = "My Game";
@@ -30,6 +33,7 @@ private:
     // Picture folder and content scale of the frame's size class.
     static void applyScreenMetrics();
     std::string startProblem;
+    std::string playCode;
 };
 
 // The game's initialisation hook, called by the platform glue at native

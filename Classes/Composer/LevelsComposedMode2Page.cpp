@@ -24,6 +24,10 @@ std::string LevelsComposedMode2Page::getLevelsCacehFileName() { return LevelComp
 
 void LevelsComposedMode2Page::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
+    if (shareMode) {
+        shareLevelAt(id);
+        return;
+    }
     pushComposedLevel(id, &LevelMode2Scene::LevelComnposeSceneWithData);
 }
 

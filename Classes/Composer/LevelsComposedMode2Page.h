@@ -16,4 +16,5 @@ public:
 
 protected:
     bool honoursDeleteMode() const override { return false; }
+    bool isGoldList() const override { return true; }
 };

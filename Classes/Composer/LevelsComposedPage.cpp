@@ -3,6 +3,7 @@
 #include "Composer/LevelComposePage.h"
 #include "Play/LevelScene.h"
 #include "Services/GameConfig.h"
+#include "Services/NativeHelper.h"
 #include "Services/SaveNotice.h"
 #include "Widgets/LabelFit.h"
 #include "scene/Director.h"
@@ -32,6 +33,7 @@ bool LevelsComposedPage::init() {
     // Delete is a designer's tool: only the composer build offers it.
     if (GameConfig::get().composerEnabled && honoursDeleteMode())
         getFooter()->addChild(getDeleteLevelButton());
+    getFooter()->addChild(getShareLevelButton());
     return true;
 }
 
@@ -82,6 +84,10 @@ void LevelsComposedPage::showTitle(const char* text, const Color3B& color) {
 
 void LevelsComposedPage::didSelectLevelAtid(int id) {
     if (!isTopScreen()) return;
+    if (shareMode) {
+        shareLevelAt(id);
+        return;
+    }
     if (deleteMode && honoursDeleteMode()) {
         LevelComposeData one(DATA_SOURCE_SETTINGS, getLevelsCacehFileName());
         const bool deleted = one.deleteLevelAtindex(id);
@@ -113,8 +119,46 @@ void LevelsComposedPage::createNewLevel(Ref* sender) {
         Director::getInstance()->pushScene(scene);
 }
 
+bool LevelsComposedPage::shareLevelAt(int id) {
+    shareLevelMode(nullptr);
+    std::unique_ptr<LevelDataModel> record = getLevelsData()->getPlayableLevelAtIndex(id);
+    const std::string code = codeOfLevel(record.get(), isGoldList());
+    if (code.empty()) {
+        showTitle("No code holds this level", kDeleteTitleColor);
+        return false;
+    }
+    NativeHelper::shareUniversal(levelShareText(GameConfig::get().shareLink, code));
+    showTitle(code.c_str(), kTitleColor);
+    return true;
+}
+
+void LevelsComposedPage::shareLevelMode(Ref*) {
+    shareMode = !shareMode;
+    if (shareMode && deleteMode) deleteLevelMode(nullptr);
+    if (shareMode)
+        showTitle("Tap a level to share", kTitleColor);
+    else
+        showTitle("Composed Level", kTitleColor);
+}
+
+MRButton* LevelsComposedPage::getShareLevelButton() {
+    if (!shareLevelButton) {
+        MRButton* b = MRButton::createWithImage("MainMenuButton.png");
+        b->setLabelString(LevelScene::kShareLevelText);
+        b->setTTFFont(kFont, 35);
+        fitLabelToButton(b);
+        b->setAnchorPoint(Vec2(-0.1f, 1.25f));
+        const Size f = getFooter()->getContentSize();
+        b->setPosition(0, f.height);
+        b->setTouchDownCallback([this](Ref* sender) { shareLevelMode(sender); });
+        shareLevelButton = b;
+    }
+    return shareLevelButton;
+}
+
 void LevelsComposedPage::deleteLevelMode(Ref*) {
     deleteMode = !deleteMode;
+    if (deleteMode && shareMode) shareMode = false;
     if (deleteMode)
         showTitle("DELETE LEVEL", kDeleteTitleColor);
     else

@@ -1,7 +1,7 @@
 #pragma once
 // The composed classic levels on the level-select grid, every page open:
-// a cell plays its level (or deletes it in delete mode), "3", "4" and "5"
-// start a new level in the editor.
+// a cell plays its level (or deletes it in delete mode, or shares it in
+// share mode), "3", "4" and "5" start a new level in the editor.
 #include <memory>
 
 #include "Data/LevelComposeData.h"
@@ -28,6 +28,11 @@ public:
     MRButton* getNewLevelButton5();
     MRButton* getDeleteLevelButton();
     bool isDeleteMode() const { return deleteMode; }
+    // "Share level": the next level tapped goes to the host's share as its
+    // link and code, instead of being played.
+    void shareLevelMode(engine::Ref* sender);
+    MRButton* getShareLevelButton();
+    bool isShareMode() const { return shareMode; }
 
     // Shrinks a button's label to fit inside its picture, never enlarges it.
     static void fitLabelToButton(MRButton* button);
@@ -44,7 +49,13 @@ protected:
     MRButton* makeNewLevelButton(const char* text, int tag, float rightOffsetInWidths);
     void showTitle(const char* text, const engine::Color3B& color);
 
+    // Hands stored level id's code to the host's share; false when it has none.
+    bool shareLevelAt(int id);
+    virtual bool isGoldList() const { return false; }
+
     bool deleteMode = false;
+    bool shareMode = false;
+    MRButton* shareLevelButton = nullptr;  // child of the footer
     MRButton* newLevelButton = nullptr;   // tag 0
     MRButton* newLevelButton4 = nullptr;  // tag 1
     MRButton* newLevelButton5 = nullptr;  // tag 2

@@ -5,6 +5,8 @@
 #include <rapidjson/document.h>
 
 #include "base/Log.h"
+#include "json/Json.h"
+#include "record/LevelRecord.h"
 
 LevelValues LevelValues::fromJson(const rapidjson::Value& object) {
     BoardContents contents;
@@ -36,6 +38,17 @@ LevelDataModel::LevelDataModel(LevelValues decoded) : values(std::move(decoded))
 }
 
 LevelDataModel::~LevelDataModel() = default;
+
+std::unique_ptr<LevelDataModel> LevelDataModel::fromLayout(const puzzle::Layout<int>& layout, int par) {
+    // Through the record's own text, so the board reads exactly as a
+    // catalogue's record of it would.
+    puzzle::record::Record record;
+    record.layout = layout;
+    if (par > 0) record.par = par;
+    rapidjson::Document doc;
+    if (!json::parse(puzzle::record::write(record), doc) || !doc.IsObject()) return nullptr;
+    return std::make_unique<LevelDataModel>(doc);
+}
 
 int LevelDataModel::getChapterNumber() const { return levelIndex / 16 + 1; }
 

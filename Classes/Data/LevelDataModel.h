@@ -10,6 +10,7 @@
 
 #include "Data/BoardData.h"
 #include "Data/PuzzleTypes.h"
+#include "core/Position.h"
 
 // What a level file says of one level, decoded once by the record codec.
 struct LevelValues {
@@ -33,6 +34,9 @@ public:
     // Decodes the object; nothing of it is kept.
     explicit LevelDataModel(const rapidjson::Value& object);
     explicit LevelDataModel(LevelValues values);
+    // A level from outside the catalogues (the day's puzzle, a received
+    // code): its board, and its fewest moves when known (else -1).
+    static std::unique_ptr<LevelDataModel> fromLayout(const puzzle::Layout<int>& layout, int par);
     ~LevelDataModel();
     LevelDataModel(const LevelDataModel&) = delete;
     LevelDataModel& operator=(const LevelDataModel&) = delete;

@@ -1,5 +1,7 @@
 #include "Menus/MainMenuCenterView.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -141,7 +143,33 @@ void MainMenuCenterView::addMainButtons() {
     buttonsBoard->setScaleX(sx);
     const float sy = board.width * sx * 1.2f / play.height;
     buttonsBoard->setScaleY(sy);
+    addDailyButton();
     // A button's touch area follows the board's scale by itself. Rate and
     // Share get no grown area: Share's would reach over Rate, into the gap
     // under Classic and Gold and past the panel's sides.
+}
+
+void MainMenuCenterView::addDailyButton() {
+    if (dailyButton || !buttonsBoard) return;
+    dailyButton = makeButton("orangeButton.png", "Daily", 35);
+    if (!dailyButton) return;
+    dailyButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+    placeDailyButton();
+    dailyButton->setTag(kDailyTag);
+    dailyButton->setTouchDownCallback([this](Ref* sender) { didSelectedMenuButton(sender); });
+    addChild(dailyButton);
+}
+
+void MainMenuCenterView::placeDailyButton() {
+    if (!dailyButton || !buttonsBoard) return;
+    // Above the board: below it sit the progress lines, which leave no room
+    // on a tablet's frame. The lower third of the band above stays free
+    // for the menu's notice line.
+    const float boardTop = buttonsBoard->getBoundingBox().getMaxY();
+    const float band = std::max(0.0f, getContentSize().height - boardTop);
+    dailyButton->setScale(1);
+    const Size own = dailyButton->getContentSize();
+    const float room = kDailyShare * band;
+    if (own.height > room && own.height > 0) dailyButton->setScale(room / own.height);
+    dailyButton->setPosition(getContentSize().width / 2, boardTop + 0.62f * band);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu's middle band: a board with the Classic, Gold, Rate and
-// Share buttons; a touched button reports its tag.
+// Share buttons, and Daily above it; a touched button reports its tag.
 #include <functional>
 
 #include "Widgets/CenterView.h"
@@ -10,13 +10,19 @@ class MainMenuCenterView : public CenterView {
 public:
     using ButtonSelectedCallback = std::function<void(int tag)>;
 
-    enum Tags : int { kClassicTag = 1, kGoldTag = 2, kRateTag = 3, kShareTag = 4 };
+    enum Tags : int { kClassicTag = 1, kGoldTag = 2, kRateTag = 3, kShareTag = 4, kDailyTag = 5 };
 
     static MainMenuCenterView* createWithRect(const engine::Rect& rect);
 
     void setButtonSelectedCallback(ButtonSelectedCallback cb) { buttonSelectedCallback = std::move(cb); }
     void didSelectedMenuButton(engine::Ref* sender);
     void addMainButtons();
+    void addDailyButton();
+    // Daily in the band above the board, at most kDailyShare of its height,
+    // over its lower third (kNoticeShare), which is the notice line's.
+    void placeDailyButton();
+    static constexpr float kDailyShare = 0.5f;
+    static constexpr float kNoticeShare = 0.3f;
 
     MRButton* getPlayButton();
     MRButton* getRateButton();
@@ -27,6 +33,8 @@ public:
     // The board sprite and its button of that tag (null before addMainButtons).
     engine::Sprite* getButtonsBoard() const { return buttonsBoard; }
     MRButton* getBoardButtonWithTag(int tag) const;
+    // "Daily", above the board: the day's puzzles.
+    MRButton* getDailyButton() const { return dailyButton; }
 
 protected:
     // Only its sizes are used; never added to the tree.
@@ -35,4 +43,5 @@ protected:
     MRButton* shareButton = nullptr;  // child
     ButtonSelectedCallback buttonSelectedCallback;
     engine::Sprite* buttonsBoard = nullptr;  // child
+    MRButton* dailyButton = nullptr;         // child
 };

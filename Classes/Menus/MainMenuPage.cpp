@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Data/UserScoreModel.h"
+#include "Menus/DailyPage.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/ProgressTransferBar.h"
@@ -14,6 +15,7 @@
 #include "Services/MRSpaceDirector.h"
 #include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
+#include "Services/SharedData.h"
 #include "Widgets/LabelFit.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
@@ -42,6 +44,7 @@ void MainMenuPage::onEnter() {
     Page::onEnter();
     // Back from a level select: the counts may have grown.
     refreshProgressLines();
+    showNotice();
 }
 
 std::string MainMenuPage::progressLineText(GAME_MODE mode, int passed, int perfect) {
@@ -95,6 +98,30 @@ void MainMenuPage::refreshProgressLines() {
         line->setString(progressLineText(mode, passed, perfect));
         fitLabel(line, 1, 0.9f * getContentSize().width, progressLineHeight);
     }
+}
+
+void MainMenuPage::showNotice() {
+    std::shared_ptr<SharedData> shared = SharedData::getInstance();
+    if (!shared || shared->menuNotice.empty()) return;
+    MainMenuCenterView* view = getCenterView();
+    const Size c = view->getContentSize();
+    if (!noticeLine) {
+        noticeLine = Label::createWithTTF("", "fonts/hamburg-demibold.ttf",
+                                          MRSpaceDirector::getInstance()->getScaledFontSize(RulesPage::kTextFontSize));
+        // A warning's red, dark enough to read on the band (5:1).
+        noticeLine->setColor(kNoticeColor);
+        noticeLine->setAnchorPoint(Vec2(0.5f, 0.5f));
+        view->addChild(noticeLine);
+    }
+    noticeLine->setString(shared->menuNotice);
+    shared->menuNotice.clear();
+    // Just above the board, under Daily.
+    const Sprite* board = view->getButtonsBoard();
+    const float top = board ? board->getBoundingBox().getMaxY() : c.height * 0.8f;
+    const float band = std::max(0.0f, c.height - top);
+    noticeLine->setPosition(c.width / 2, top + 0.5f * MainMenuCenterView::kNoticeShare * band);
+    fitLabel(noticeLine, 1, c.width * 0.9f, 0.9f * MainMenuCenterView::kNoticeShare * band);
+    noticeLine->setVisible(true);
 }
 
 void MainMenuPage::composerAction(Ref*) {
@@ -152,6 +179,10 @@ void MainMenuPage::didSelectMenuItemWithTag(int tag) {
             // store cannot be opened.
             settings->setBoolForKey(SettingsKeys::offerRateGame, true);
             Platform::openURL(GameConfig::get().storeLink());
+            break;
+        case MainMenuCenterView::kDailyTag:
+            if (!isTopScreen()) return;
+            push(DailyPage::createScene());
             break;
         case MainMenuCenterView::kShareTag:
             NativeHelper::shareUniversal(GameConfig::get().shareText());

@@ -14,11 +14,17 @@ public:
     static MainMenuPage* create();
     static engine::Scene* createScene();
     bool init() override;
+    // Refreshes the progress lines and shows the shared notice once (a link
+    // that held no level).
+    void onEnter() override;
+    void showNotice();
+    // The notice line under the buttons, null before one was shown.
+    engine::Label* getNoticeLine() const { return noticeLine; }
+    static constexpr engine::Color3B kNoticeColor{130, 40, 25};
 
     MainMenuHeader* getHeader() override;
     MainMenuCenterView* getCenterView() override;
 
-    void onEnter() override;
     void didSelectMenuItemWithTag(int tag);
     // Each mode's passed and perfect levels, one line a mode under the
     // buttons' board; null before the menu is made.
@@ -36,4 +42,5 @@ protected:
     MainMenuHeader* header = nullptr;          // child
     MainMenuCenterView* centerView = nullptr;  // child
     float progressLineHeight = 0;
+    engine::Label* noticeLine = nullptr;       // child of the center view
 };

@@ -29,11 +29,12 @@ bool LevelMode2Scene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
-    keepsProgress = !isComposePlay;
+    // A level from outside the catalogue has no index of its own to keep under.
+    keepsProgress = !isComposePlay && !outside;
     resumeKeptLevel();
     getGoldLogic()->excludeBrickTiles();
     Settings::getInstance()->setBoolForKey(SettingsKeys::hardModeDidPlayed, true);
-    if (!isComposePlay) {
+    if (!isComposePlay && !outside) {
         char name[64];
         std::snprintf(name, sizeof name, "logGoldModeChapterEvent_%i", levelData->getChapterNumber());
         logAnalytics(name);
@@ -55,7 +56,7 @@ void LevelMode2Scene::didStep(int, direction dir) {
         audioManager->playSound(Audio::finalSound);
         noteWin();
         dropKeptLevel();
-        if (!isComposePlay) saveWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
+        if (!isComposePlay) recordWin(SettingsKeys::lpass_mode2.name, SettingsKeys::lpar_mode2.name, false);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
         strip->getUndoButton()->setVisible(false);

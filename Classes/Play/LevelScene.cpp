@@ -11,6 +11,7 @@
 #include "Services/GameConfig.h"
 #include "Services/LevelToRootHelper.h"
 #include "Services/MRSpaceDirector.h"
+#include "Services/NativeHelper.h"
 #include "Services/Navigation.h"
 #include "Services/SaveNotice.h"
 #include "Services/SharedData.h"
@@ -20,6 +21,7 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "code/LevelCode.h"
 #include "record/SettingsKeys.h"
 #include "scene/Director.h"
 #include "services/Platform.h"
@@ -85,6 +87,10 @@ SettingsKey<int> chapterOpenedKey(GAME_MODE mode) {
     return mode == GAME_MODE_GOLD ? SettingsKeys::chapterOpened_mode2 : SettingsKeys::chapterOpened;
 }
 
+std::string levelShareText(const std::string& shareLink, const std::string& code) {
+    return "Play this Quenbo level: " + shareLink + "#play=" + code + " (level code " + code + ")";
+}
+
 LevelScene::LevelScene() {
     gesture = std::make_unique<MRGesture>(this);
     gesture->setSwipeCallBack([this](direction d) { swipe(d); });
@@ -110,15 +116,25 @@ Scene* LevelScene::LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> le
     return wrapInScene(createScreen<LevelScene>(std::move(level), true));
 }
 
+Scene* LevelScene::outsideScene(std::unique_ptr<LevelDataModel> level, GAME_MODE mode, OutsideLevel outside,
+                                LevelScene** screen) {
+    LevelScene* made = mode == GAME_MODE_GOLD
+                           ? static_cast<LevelScene*>(createScreen<LevelMode2Scene>(std::move(level), false, std::move(outside)))
+                           : createScreen<LevelScene>(std::move(level), false, std::move(outside));
+    if (screen) *screen = made;
+    return made ? wrapInScene(made) : nullptr;
+}
+
 bool LevelScene::init() {
     if (!levelData || !Page::init()) return false;
     if (!getGameBoard()) return false;
     setUpCommon();
-    keepsProgress = !isComposePlay;
+    // A level from outside the catalogue has no index of its own to keep under.
+    keepsProgress = !isComposePlay && !outside;
     resumeKeptLevel();
     getGameLogic()->excludeHighestTiles(true);
     getHeader()->getSoundsToggle()->setVisible(true);
-    if (!isComposePlay) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
+    if (!isComposePlay && !outside) logAnalytics(withNumber("logChapterEvent_%i", levelData->getChapterNumber()));
     loadIntertitialBanner();
     return true;
 }
@@ -126,8 +142,12 @@ bool LevelScene::init() {
 void LevelScene::setUpCommon() {
     getPageBackButton()->setVisible(true);
     setUndoEnabled(false);
-    getHeader()->getLeftTitleLabel()->setString(
-        withNumber("Level %i-%i", levelData->getChapterNumber(), levelData->getLevelNumberInChapter()));
+    Label* title = getHeader()->getLeftTitleLabel();
+    title->setString(outside ? outside->title
+                             : withNumber("Level %i-%i", levelData->getChapterNumber(),
+                                          levelData->getLevelNumberInChapter()));
+    // An outside level's title runs longer than "Level c-n".
+    if (outside) fitLabel(title, title->getScale(), 0.9f * getHeader()->getContentSize().width);
     getCenterView()->addChild(getGameBoard());
     LevelCenterViewTop* strip = getCenterView()->getTopView();
     strip->getRestartButton()->setTouchDownCallback([this](Ref*) { restartAction(); });
@@ -158,7 +178,104 @@ void LevelScene::setUpScore() {
 int LevelScene::getMovesMade() { return static_cast<int>(getUndoLogic()->getNumberOfSteps()); }
 
 int LevelScene::getPar() const {
+    if (provenPar > 0) return provenPar;
     return levelData && levelData->getPar() && *levelData->getPar() > 0 ? *levelData->getPar() : -1;
+}
+
+void LevelScene::setProvenPar(int par) {
+    if (par <= 0 || refused) return;
+    provenPar = par;
+    refreshMoves();
+}
+
+void LevelScene::refuseLevel(const std::string& line) {
+    refused = true;
+    provenPar = -1;
+    clearHint();
+    if (!scoreShown) return;
+    Label* hint = getHintLine();
+    hint->setString(line);
+    fitLabel(hint, 1, getContentSize().width * 0.62f);
+    hint->setVisible(true);
+    refreshMoves();
+    refreshHintButton();
+}
+
+void LevelScene::proveCode(const std::string& code) {
+    proofRequester.run<puzzle::code::Proven>([code] { return puzzle::code::prove(code); },
+                                             [this](puzzle::code::Proven proven) {
+                                                 if (proven.verdict == puzzle::code::Verdict::Ok)
+                                                     setProvenPar(proven.result.par);
+                                                 else
+                                                     refuseLevel(puzzle::code::kNotALevel);
+                                             });
+}
+
+std::string codeOfLevel(LevelDataModel* level, bool gold) {
+    BoardData* data = level ? level->getBoardData() : nullptr;
+    if (!data) return "";
+    const puzzle::Layout<int> start = data->getStartLayout();
+    if (start.side < 1) return "";
+    puzzle::LevelLayout layout;
+    layout.side = start.side;
+    layout.start = start.start;
+    for (int i = 0; i < start.cells(); ++i) {
+        const int v = start.value[static_cast<size_t>(i)];
+        if (v < puzzle::code::kMinValue || v > puzzle::code::kMaxValue) return "";
+        layout.value[static_cast<size_t>(i)] = static_cast<int16_t>(v);
+        layout.kind[static_cast<size_t>(i)] = start.kind[static_cast<size_t>(i)];
+    }
+    return puzzle::code::encode(layout, gold);
+}
+
+std::string LevelScene::levelCode() { return codeOfLevel(levelData.get(), gameMode == GAME_MODE_GOLD); }
+
+void LevelScene::shareLevelAction() {
+    const std::string code = levelCode();
+    if (code.empty()) return;
+    NativeHelper::shareUniversal(levelShareText(GameConfig::get().shareLink, code));
+}
+
+bool LevelScene::keepLevelAction() {
+    if (!outside || !outside->keep || kept || refused || provenPar <= 0) return false;
+    kept = outside->keep();
+    return kept;
+}
+
+void LevelScene::addLevelButtons(AletView* alert, float top) {
+    // A level that turned out to be none is not handed on.
+    if (isComposePlay || refused || levelCode().empty()) return;
+    std::vector<std::pair<const char*, MRButton::Callback>> buttons;
+    buttons.emplace_back(kShareLevelText, [this](Ref*) { shareLevelAction(); });
+    if (outside && outside->keep && !kept && !refused && provenPar > 0)
+        buttons.emplace_back(kKeepLevelText, [this](Ref* sender) {
+            // The button says what the keep did; a refused write may be tried again.
+            auto* button = dynamic_cast<MRButton*>(sender);
+            const bool saved = keepLevelAction();
+            if (!button) return;
+            button->setLabelString(saved ? kKeptText : "Not saved");
+            if (saved) button->setActive(false);
+        });
+    // Side by side under `top` (the panel's foot, or the band under it): the
+    // panel's own row is Menu and Continue.
+    Sprite* panel = alert->getCenterView();
+    const Size p = panel->getContentSize();
+    const float slot = p.width / static_cast<float>(buttons.size() + 1);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        MRButton* b = MRButton::createWithImage("MainMenuButton.png");
+        if (!b) return;
+        b->setLabelSize(25);
+        b->setLabelString(buttons[i].first);
+        b->setTTFFont("fonts/hamburg-demibold.ttf", 35);
+        // A lone button may take more than its slot; two share the width.
+        const float room = 0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f);
+        const Size own = b->getContentSize();
+        if (own.width > room) b->setScale(room / own.width);
+        b->setAnchorPoint(Vec2(0.5f, 1));
+        b->setPosition(slot * static_cast<float>(i + 1), top - 0.25f * own.height);
+        b->setTouchDownCallback(std::move(buttons[i].second));
+        panel->addChild(b);
+    }
 }
 
 Label* LevelScene::getMovesLabel() {
@@ -252,7 +369,8 @@ void LevelScene::clearHint() {
         hintArrow->setVisible(false);
         hintArrow.reset();
     }
-    if (scoreShown && hintLine && hintLine->isVisible()) {
+    // A refused level keeps its line: nothing on the board changes what it is.
+    if (scoreShown && hintLine && hintLine->isVisible() && !refused) {
         hintLine->setVisible(false);
         stopUndoNod();
     }
@@ -273,7 +391,7 @@ puzzle::Hint LevelScene::readHintReply(const std::string& reply) { return puzzle
 
 bool LevelScene::canAskForHint() {
     // A move in flight is finished first (hintAction), so it does not dim the button.
-    return scoreShown && !levelWon && !hintRequester.waiting();
+    return scoreShown && !levelWon && !refused && !hintRequester.waiting();
 }
 
 void LevelScene::hintAction() {
@@ -460,7 +578,7 @@ void LevelScene::didStep(int, direction dir) {
         noteWin();
         dropKeptLevel();
         if (!isComposePlay)
-            saveWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
+            recordWin(SettingsKeys::lpass.name, SettingsKeys::lpar.name,
                     levelData->getLevelIndex() <= kInterstitialExemptLastIndex);
         LevelCenterViewTop* strip = getCenterView()->getTopView();
         strip->getRestartButton()->setVisible(false);
@@ -472,6 +590,15 @@ void LevelScene::didStep(int, direction dir) {
     recordStep(dir);
     refreshMoves();
     refreshHintButton();
+}
+
+void LevelScene::recordWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
+    if (!outside) {
+        saveWin(progressKey, perfectKey, exemptFromInterstitial);
+        return;
+    }
+    engine::Log::writef("Won %s in %i moves%s", outside->title.c_str(), winMoves, wonPerfectly ? ", perfect" : "");
+    if (outside->won && !refused && !outside->won(winMoves, wonPerfectly)) notSavedLine = SaveNotice::notSavedLine();
 }
 
 void LevelScene::saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial) {
@@ -552,7 +679,7 @@ void LevelScene::showDidWihAlert() {
         bool gold = false, rate = false;
         // A win the store refused counts toward no offer, so the stored
         // counters keep matching the stored passes.
-        if (notSavedLine.empty()) offerBookkeeping(gold, rate);
+        if (notSavedLine.empty() && !outside) offerBookkeeping(gold, rate);
         int type = ALERT_LEVEL_COMPLETED;
         if (gold && gameMode == GAME_MODE_CLASSIC)
             type = ALERT_GOLD_MODE_OFFER;
@@ -569,10 +696,12 @@ void LevelScene::showDidWihAlert() {
             alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { playHardModeAction(); });
         else if (type == ALERT_RATE_OFFER)
             alert->getPlayHardModeButton()->setTouchDownCallback([this](Ref*) { rateGameAction(); });
-        else if (isComposePlay) {
+        else if (isComposePlay || outside) {
             next->setVisible(false);
             next->setOpacity(0);
         }
+        // A level from outside can be shared (and kept) from its win too.
+        if (outside) addLevelButtons(alert, 0);
     };
     runAction(Sequence::create(DelayTime::create(kWinAlertDelay), CallFunc::create(show)));
 }
@@ -652,7 +781,15 @@ void LevelScene::goToNextLevel(const std::string& file, GAME_MODE mode) {
     Director::getInstance()->replaceScene(sceneForNextLevel(std::move(next)));
 }
 
-void LevelScene::goMainMenuAction() { Director::getInstance()->popToSceneStackLevel(kMenuStackLevel); }
+void LevelScene::goMainMenuAction() {
+    // An outside level sits right above what opened it (the daily screen or
+    // the main menu), not at the catalogue's depth.
+    if (outside) {
+        if (isTopScreen()) Director::getInstance()->popScene();
+        return;
+    }
+    Director::getInstance()->popToSceneStackLevel(kMenuStackLevel);
+}
 
 void LevelScene::playHardModeAction() {
     if (!isTopScreen()) return;
@@ -721,6 +858,7 @@ void LevelScene::showPauseAlert() {
     rules->setAnchorPoint(Vec2(0.5f, 0.5f));
     rules->setPosition(band->getContentSize().width / 2, band->getContentSize().height / 2);
     band->addChild(rules, 1, kPauseRulesTag);
+    addLevelButtons(alert, band->getPositionY() - band->getContentSize().height);
     rules->setTouchDownCallback([this, alert](Ref*) {
         if (!isTopScreen()) return;
         if (Scene* scene = RulesPage::createScene(gameMode)) {

@@ -3,6 +3,7 @@
 // the win alert with its offers. The gold screen derives from it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Data/KeptLevel.h"
@@ -45,6 +46,24 @@ MRButton* stripButtonForKey(LevelCenterViewTop* strip, engine::KeyCode key, unsi
 // when it is let go. Presses are never dropped.
 bool isRepeatWhileMoving(unsigned modifiers, const LevelLogic* logic);
 
+// What "Share level" hands the host's share: the level's link (the game's
+// share link with #play=<code>) and its code.
+std::string levelShareText(const std::string& shareLink, const std::string& code);
+// The code of a level record's board ("" when no code holds it).
+std::string codeOfLevel(LevelDataModel* level, bool gold);
+
+// A level from outside the catalogues: the day's puzzle, or one received
+// as a code. It saves no catalogue progress and offers no next level.
+struct OutsideLevel {
+    std::string title;  // the header's, in place of "Level c-n"
+    // A win: its moves and whether it was perfect; false when it could not
+    // be saved. May be empty.
+    std::function<bool(int moves, bool perfect)> won;
+    // Puts the level in the composed list once its par is proven; answers
+    // whether it was saved. Empty: not offered.
+    std::function<bool()> keep;
+};
+
 class LevelScene : public Page {
 public:
     // The screen takes the record over and deletes it with itself (also when
@@ -52,6 +71,10 @@ public:
     static LevelScene* createWithLevelData(std::unique_ptr<LevelDataModel> levelData);
     static engine::Scene* LevelSceneWithData(std::unique_ptr<LevelDataModel> levelData);
     static engine::Scene* LevelComnposeSceneWithData(std::unique_ptr<LevelDataModel> levelData);
+    // The play screen of the mode for a level from outside the catalogues;
+    // screen (when given) is told the screen made, null when it failed.
+    static engine::Scene* outsideScene(std::unique_ptr<LevelDataModel> levelData, GAME_MODE mode, OutsideLevel outside,
+                                       LevelScene** screen = nullptr);
 
     LevelScene();
     ~LevelScene() override;
@@ -95,8 +118,31 @@ public:
     bool getIsComposePlay() const { return isComposePlay; }
     // Moves since the start or the last restart; an undo takes one back.
     int getMovesMade();
-    // The record's fewest moves, or -1 when it has none.
+    // The record's fewest moves (or the one proven since), -1 when none is known.
     int getPar() const;
+    // The solver proved the fewest moves of a level that came without them.
+    void setProvenPar(int par);
+    // The level turned out to be none the game can win: the one line, no
+    // hint, nothing to keep.
+    void refuseLevel(const std::string& line);
+    // A received level's par, proven by the solver off the main thread:
+    // "Best P" once it arrives, or the code's one line when the level
+    // cannot be won.
+    void proveCode(const std::string& code);
+    bool isProving() const { return proofRequester.waiting(); }
+    bool isRefused() const { return refused; }
+    const OutsideLevel* getOutside() const { return outside ? &*outside : nullptr; }
+    // The level's code ("" when it has none), and handing it with its link
+    // to the host's share.
+    std::string levelCode();
+    void shareLevelAction();
+    // Keeps an outside level in the composed list (when offered and proven).
+    bool keepLevelAction();
+    bool isKept() const { return kept; }
+    // "Share level", and "Keep level" while it can be kept: the pause alert's.
+    static constexpr const char* kShareLevelText = "Share level";
+    static constexpr const char* kKeepLevelText = "Keep level";
+    static constexpr const char* kKeptText = "Kept";
     // The counter: "Moves N" over "Best P" (no second line without a par).
     engine::Label* getMovesLabel();
     engine::Label* getBestLabel();
@@ -147,10 +193,12 @@ protected:
     // Constructs a screen of type T for the record, sets the test-play flag,
     // then runs its set-up; null (and the record gone) when it fails.
     template <class T>
-    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay) {
+    static T* createScreen(std::unique_ptr<LevelDataModel> level, bool composePlay,
+                           std::optional<OutsideLevel> outside = std::nullopt) {
         std::unique_ptr<T> screen(new T());
         screen->levelData = std::move(level);
         screen->isComposePlay = composePlay;
+        screen->outside = std::move(outside);
         if (!screen->init()) return nullptr;
         screen->autorelease();
         return screen.release();
@@ -160,6 +208,10 @@ protected:
     // Steps of the set-up that both modes share: back button, Undo dimmed,
     // title, board, Restart and Undo bound.
     void setUpCommon();
+    // A win of an outside level goes to its owner; any other to saveWin.
+    void recordWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
+    // The share and keep buttons, under `top` in the alert panel's space.
+    void addLevelButtons(AletView* alert, float top);
     // A saved win: progress (and the perfect mark), banner and the interstitial draw.
     void saveWin(const std::string& progressKey, const std::string& perfectKey, bool exemptFromInterstitial);
     // A win that raised the open chapters (counted before and after it)
@@ -214,6 +266,7 @@ protected:
     std::string winLine() const;
 
     engine::BackgroundRequester hintRequester;
+    engine::BackgroundRequester proofRequester;
     engine::RefPtr<engine::Sprite> hintArrow;  // on the board while shown
     engine::Label* movesLabel = nullptr;       // child of the strip
     engine::Label* bestLabel = nullptr;        // child of the strip
@@ -230,6 +283,10 @@ protected:
     std::unique_ptr<LevelLogic> gameLogic;
     std::unique_ptr<UndoLogic> undoLogic;
     bool isComposePlay = false;
+    std::optional<OutsideLevel> outside;
+    int provenPar = -1;
+    bool refused = false;
+    bool kept = false;
     std::unique_ptr<LevelDataModel> levelData;
     Board* gameBoard = nullptr;  // child of the center view
     std::unique_ptr<MRGesture> gesture;

@@ -1,6 +1,7 @@
 #include "GameStartup.h"
 
 #include "Services/GameConfig.h"
+#include "Services/SharedData.h"
 #include "base/Random.h"
 #include "scene/Label.h"
 #include "services/Files.h"
@@ -20,6 +21,8 @@ void startGame(const StartupSettings& s, StartupHost& host, std::unique_ptr<Game
     // registered under the configured class path.
     app = quenboApplicationInit();
     GameConfig::get().composerEnabled = s.composer;
+    app->setPlayCode(s.playCode);
+    SharedData::getInstance()->today = s.today;
     app->initGLContextAttrs();
     std::string error;
     if (!host.open(*app, error)) {

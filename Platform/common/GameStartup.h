@@ -2,7 +2,9 @@
 // The one start-up sequence of every host: the seed, the resources, the
 // store, the text metrics, the game's hook, the host's own pieces, the host
 // methods, then the launch. Each host hands in what differs.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,10 @@ struct StartupSettings {
     std::string settingsPath;  // "" = the store's default path in the data folder
     engine::FontMetrics* metrics = nullptr;
     bool composer = false;
+    // A level code to open at start ("" none), and the day the daily
+    // puzzles take as today (tests; unset: the UTC day).
+    std::string playCode;
+    std::optional<int64_t> today;
 };
 
 class StartupHost {

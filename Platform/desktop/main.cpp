@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
+#include "generator/Daily.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -53,6 +55,8 @@ std::string usage() {
            "  --shots DIR       folder for the script's shots (default: the working folder)\n"
            "  --script FILE     run the input script FILE, then exit\n"
            "  --composer        offer the level composer in the main menu\n"
+           "  --play CODE       start the level of that level code\n"
+           "  --today DATE      play the daily puzzles of DATE (YYYY-MM-DD) as today's\n"
            "  --help            this text\n"
            "Script commands, one a line ('#' starts a comment; coordinates are window pixels, origin top left):\n"
            "  wait SECONDS | tap X Y | swipe X Y right|left|up|down [DIST] | drag X1 Y1 X2 Y2 SECS | back | shot NAME\n"
@@ -69,6 +73,8 @@ struct Options {
     unsigned long long seed = 0;
     bool help = false;
     bool composer = false;
+    std::string play;
+    std::optional<int64_t> today;
 };
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -131,11 +137,22 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--script") {
             if (!takeValue()) return false;
             o.script = value;
+        } else if (arg == "--play") {
+            if (!takeValue()) return false;
+            o.play = value;
+        } else if (arg == "--today") {
+            if (!takeValue()) return false;
+            puzzle::gen::Day day;
+            if (!puzzle::gen::parseDay(value, day)) {
+                error = "--today wants a date as YYYY-MM-DD (got '" + value + "')";
+                return false;
+            }
+            o.today = puzzle::gen::dayNumber(day);
         } else {
             error = "unknown option '" + arg + "'";
             return false;
         }
-        if (value.empty() && (arg == "--settings" || arg == "--shots" || arg == "--script")) {
+        if (value.empty() && (arg == "--settings" || arg == "--shots" || arg == "--script" || arg == "--play")) {
             error = arg + " needs a value";
             return false;
         }
@@ -387,6 +404,8 @@ int main(int argc, char** argv) {
     settings.settingsPath = options.settings;
     settings.metrics = metrics.get();
     settings.composer = options.composer;
+    settings.playCode = options.play;
+    settings.today = options.today;
     std::unique_ptr<GameApplication> app;  // goes after the host, as below
     DesktopStartup desktop(options, script, root);
     startGame(settings, desktop, app);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "generator/Daily.h"
 #include "solver/HintRequest.h"
 
 extern "C" {
@@ -13,7 +14,12 @@ extern "C" {
 // The reply to one job; the text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* quenbo_job(const char* kind, const char* request) {
     static std::string reply;
-    reply = std::strcmp(kind, puzzle::kHintJob) == 0 ? puzzle::answerHintRequest(request) : std::string();
+    if (std::strcmp(kind, puzzle::kHintJob) == 0)
+        reply = puzzle::answerHintRequest(request);
+    else if (std::strcmp(kind, puzzle::gen::kDailyJob) == 0)
+        reply = puzzle::gen::answerDailyRequest(request);
+    else
+        reply.clear();
     return reply.c_str();
 }
 

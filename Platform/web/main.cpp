@@ -13,6 +13,7 @@
 #include "base/Context.h"
 #include "base/Log.h"
 #include "common/GameStartup.h"
+#include "generator/Daily.h"
 #include "services/Background.h"
 #include "services/Clipboard.h"
 #include "services/Platform.h"
@@ -64,9 +65,35 @@ struct Game {
     WebStartup startup;
 };
 
+// The page's address after its '#', as the browser has it.
+std::string hashOfPage() {
+    const char* hash = emscripten_run_script_string("decodeURIComponent(location.hash || '')");
+    return hash ? hash : "";
+}
+
+// The level code of a "#play=<code>" address ("" when it has none).
+std::string playCodeOf(const std::string& hash) {
+    const std::string key = "#play=";
+    if (hash.rfind(key, 0) != 0) return "";
+    std::string code = hash.substr(key.size());
+    // Anything after the code (another parameter) is not part of it.
+    if (const size_t end = code.find_first_of("&#?"); end != std::string::npos) code.resize(end);
+    return code.empty() ? "#" : code;  // "#play=" alone still gets the line a bad code gets
+}
+
 }  // namespace
 
+// The day's two puzzles' codes ("classic gold") for a day since 1970-01-01,
+// as the game makes them: the page's tests hold them against the desktop's.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quenbo_daily_codes(int day) {
+    static std::string codes;
+    codes = puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Classic, day).code + " " +
+            puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Gold, day).code;
+    return codes.c_str();
+}
+
 int main() {
+    EM_ASM({ (window.quenbo = window.quenbo || {}).dailyCodes = function(day) { return UTF8ToString(_quenbo_daily_codes(day)); }; });
     auto* game = new Game();  // lives as long as the page
     // The page is built without threads: jobs run inline, and are still
     // answered a frame later; hints go to a worker of the page's own, so a
@@ -81,6 +108,7 @@ int main() {
     settings.resourceRoot = kResourceRoot;
     settings.dataFolder = kDataFolder;
     settings.metrics = &game->metrics;
+    settings.playCode = playCodeOf(hashOfPage());
     startGame(settings, game->startup, game->app);
     return game->startup.opened ? 0 : 1;
 }

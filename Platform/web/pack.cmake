@@ -19,8 +19,8 @@ if(DEFINED PAGE)
 endif()
 
 # What a start needs, and nothing it does not: the page, the program, its
-# data, the manifest and its icons; and the hint's worker, which the first
-# hint loads, so hints work offline too.
+# data, the manifest and its icons; and the jobs' worker, which the first
+# hint or day's puzzle loads, so both work offline too.
 set(kept index.html quenbo.js quenbo.wasm quenbo.data quenbo_worker.js quenbo_worker.wasm manifest.webmanifest icon.png
     icons/quenbo-192.png icons/quenbo-512.png icons/quenbo-maskable-192.png icons/quenbo-maskable-512.png)
 set(entries "")

@@ -41,11 +41,12 @@ add_custom_command(TARGET quenbo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/Resources/icons/quenbo-64.png"
           "${CMAKE_BINARY_DIR}/icon.png")
 
-# The worker the page hands its long jobs (hints) to: the solver alone, in a
-# program of its own beside quenbo.js, loaded with the first job.
+# The worker the page hands its long jobs (hints, the day's puzzle) to: the
+# solver and the generator alone, in a program of its own beside quenbo.js,
+# loaded with the first job.
 set(QUENBO_WORKER_JS "${CMAKE_SOURCE_DIR}/Platform/web/jobs_worker.js")
 add_executable(quenbo_worker ${QUENBO_SOURCES_quenbo_web_worker})
-target_link_libraries(quenbo_worker PRIVATE puzzle_solver)
+target_link_libraries(quenbo_worker PRIVATE puzzle_solver puzzle_generator)
 target_link_options(quenbo_worker PRIVATE
   "SHELL:--pre-js ${QUENBO_WORKER_JS}"
   -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1

@@ -8,6 +8,7 @@
 
 #include "Engine.h"
 #include "GameInstall.h"
+#include "Menus/DailyPage.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/LevelsTile.h"
 #include "Menus/MainMenuPage.h"
@@ -34,6 +35,8 @@ struct GamePoints {
     Point soundToggle;          // play screens' header
     Point boardCenter;          // where swipes start
     Point hint;                 // play screens' hint button
+    Point daily;                // main menu
+    Point dailyClassic, dailyGold;  // the daily screen
 };
 
 inline Point windowPoint(const engine::Node* n, float frameHeight) {
@@ -74,6 +77,14 @@ inline GamePoints measure(engine::Size frame) {
         h.runScene(scene);
         p.classic = windowPoint(menu->getCenterView()->getBoardButtonWithTag(MainMenuCenterView::kClassicTag), H);
         p.gold = windowPoint(menu->getCenterView()->getBoardButtonWithTag(MainMenuCenterView::kGoldTag), H);
+        p.daily = windowPoint(menu->getCenterView()->getDailyButton(), H);
+
+        DailyPage* daily = DailyPage::create();
+        Scene* dailyScene = Scene::create();
+        dailyScene->addChild(daily);
+        h.runScene(dailyScene);
+        p.dailyClassic = windowPoint(daily->getPlayButton(GAME_MODE_CLASSIC), H);
+        p.dailyGold = windowPoint(daily->getPlayButton(GAME_MODE_GOLD), H);
 
         h.runScene(LevelsPage::createScene());
         if (Node* cell = findLevelCell(Director::getInstance()->getRunningScene(), 0)) p.firstCell = windowPoint(cell, H);

@@ -4,6 +4,8 @@
 #include <typeinfo>
 
 #include "ComposerFixture.h"
+#include "Services/NativeHelper.h"
+#include "code/LevelCode.h"
 #include "record/SettingsKeys.h"
 
 using namespace engine;
@@ -250,3 +252,38 @@ TEST_F(ListsTest, APlayedComposedLevelIsWonWithoutProgressOrAdverts) {
 }
 
 }  // namespace
+
+// Share level, in both lists: the next tapped level goes to the host's share
+// as its link and code (the code is that level's), then a tap plays again.
+TEST_F(ListsTest, ShareLevelHandsTheTappedLevelsLinkAndCodeThenTapsPlayAgain) {
+    GameConfig::get().shareLink = "https://example.org/q";
+    harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal", NativeHelper::kStringArg,
+                                   nullptr);
+    settings()->setStringForKey(LevelComposeData::kClassicKey, composer_test::classicList(3));
+    auto* list = openList<LevelsComposedPage>();
+    ASSERT_NE(list, nullptr);
+    MRButton* share = buttonWithText(list->getFooter(), LevelScene::kShareLevelText);
+    ASSERT_NE(share, nullptr);
+    tapNode(share);
+    EXPECT_TRUE(list->isShareMode());
+    tapNode(cell(list, 2));
+    EXPECT_FALSE(list->isShareMode());
+    EXPECT_EQ(top<LevelsComposedPage>(), list);
+    ASSERT_EQ(harness->hostCalls().size(), 1u);
+    const std::string text = harness->hostCalls()[0].args.at(0);
+    const std::string code = codeOfLevel(list->getLevelsData()->getPlayableLevelAtIndex(2).get(), false);
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(text, "Play this Quenbo level: https://example.org/q#play=" + code + " (level code " + code + ")");
+    EXPECT_TRUE(showsText(list->getHeader(), code));
+    // The code is that board: it opens the same tiles.
+    const puzzle::code::Decoded d = puzzle::code::decode(code);
+    ASSERT_EQ(d.verdict, puzzle::code::Verdict::Ok);
+    EXPECT_FALSE(d.gold);
+    tapNode(cell(list, 2));
+    auto* play = top<LevelScene>();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->levelCode(), code);
+    int shares = 0;
+    for (const auto& call : harness->hostCalls()) shares += call.method == "shareUniversal";
+    EXPECT_EQ(shares, 1);
+}

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <future>
 
+#include "Catalogue.h"
 #include "Cli.h"
 #include "Generator.h"
+#include "generator/Daily.h"
 #include "LevelkitTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -295,4 +297,54 @@ TEST_F(LevelkitCli, MangledFilesGiveAMessageNeverACrash) {
             EXPECT_NE(r.err.find(path), std::string::npos) << text << "\n" << r.err;
         }
     }
+}
+
+TEST_F(LevelkitCli, CodePrintsALevelsCodeAndDecodePrintsItsRecordBack) {
+    const std::string file = lktest::resource("levels_mode2.json");
+    const CliRun all = cli({"code", file});
+    ASSERT_EQ(all.code, 0) << all.err;
+    const CliRun one = cli({"code", file, "160"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    const std::string code = one.out.substr(0, one.out.find('\n'));
+    EXPECT_NE(all.out.find("160 " + code + "\n"), std::string::npos);
+    EXPECT_EQ(all.out.find("161 "), std::string::npos);
+
+    const CliRun back = cli({"decode", code});
+    ASSERT_EQ(back.code, 0) << back.err;
+    // The shipped record, its par proven again; the number is the catalogue's, not the code's.
+    std::vector<levelkit::Level> levels;
+    std::string error;
+    ASSERT_TRUE(levelkit::loadCatalogue(file, levelkit::Mode::Gold, levels, error)) << error;
+    levelkit::Level expected = levels.back();
+    expected.number = 0;
+    EXPECT_EQ(back.out, "gold\n" + levelkit::levelToJson(expected) + "\n");
+
+    EXPECT_EQ(cli({"code", file, "161"}).code, 1);
+    EXPECT_EQ(cli({"code", file, "0"}).code, 2);
+    EXPECT_EQ(cli({"decode"}).code, 2);
+    for (const std::string& bad : {code.substr(0, code.size() - 1), std::string("C") + code.substr(1), std::string("hello")}) {
+        const CliRun r = cli({"decode", bad});
+        EXPECT_EQ(r.code, 1) << bad;
+        EXPECT_NE(r.err.find("This code is not a Quenbo level"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(LevelkitCli, DailyPrintsEachDaysCodesAsTheGameMakesThem) {
+    const CliRun r = cli({"daily", "2028-02-28", "--days", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int64_t n = levelkit::dayNumber({2028, 2, 28});
+    for (const char* start : {"2028-02-28 Mon classic ", "2028-02-29 Tue classic "}) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const levelkit::DailyPuzzle c = levelkit::dailyPuzzle(levelkit::Mode::Classic, n);
+        const levelkit::DailyPuzzle g = levelkit::dailyPuzzle(levelkit::Mode::Gold, n);
+        EXPECT_EQ(line, start + c.code + " par " + std::to_string(c.level.par) + " gold " + g.code + " par " +
+                            std::to_string(g.level.par));
+        ++n;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+    EXPECT_EQ(cli({"daily", "2027-02-29"}).code, 2);
+    EXPECT_EQ(cli({"daily", "2027-02-01", "--days", "0"}).code, 2);
 }

@@ -2,10 +2,12 @@
 // the board's layout on three frames, and what it looks like.
 #include <typeinfo>
 
+#include "Menus/ProgressTransferBar.h"
 #include "MenusFixture.h"
 #include "Play/TutorialMode2Page.h"
 #include "Play/TutorialPage.h"
 #include "Services/NativeHelper.h"
+#include "Services/SharedData.h"
 #include "record/SettingsKeys.h"
 
 using namespace engine;
@@ -162,7 +164,7 @@ TEST_F(MainMenuTest, EachModesTotalsShowAndFollowTheStore) {
 TEST_F(MainMenuTest, OtherTagsDoNothing) {
     harness->host().registerMethod(NativeHelper::getHostClassPath(), "shareUniversal",
                                    NativeHelper::kStringArg, nullptr);
-    for (int tag : {0, 5, -1}) menu->didSelectMenuItemWithTag(tag);
+    for (int tag : {0, 6, -1}) menu->didSelectMenuItemWithTag(tag);
     harness->frame();
     EXPECT_EQ(sceneCount(), 1u);
     EXPECT_TRUE(harness->hostCalls().empty());
@@ -261,6 +263,30 @@ TEST_P(MainMenuLayout, BoardButtonsFitWithoutOverlapAndAnswerAtTheirCentres) {
         EXPECT_LE(r.getMaxX(), frame.width);
         EXPECT_GE(r.size.height, 0.02f * frame.height) << "a line too small to read";
     }
+    // Daily above the board, inside the band; the footer's Copy and Paste
+    // progress under the lines; the notice line between the board and Daily.
+    const Rect daily = worldRect(view->getDailyButton());
+    EXPECT_GT(daily.getMinY(), board.getMaxY());
+    EXPECT_LE(daily.getMaxY(), viewRect.getMaxY());
+    EXPECT_NEAR(daily.getMidX(), frame.width / 2, 0.5f);
+    EXPECT_GE(daily.size.height, 0.035f * frame.height) << "Daily too small to tap";
+    ProgressTransferBar* bar = nullptr;
+    for (Node* c : menu->getFooter()->getChildren())
+        if (auto* b = dynamic_cast<ProgressTransferBar*>(c)) bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (MRButton* b : {bar->getCopyButton(), bar->getPasteButton()}) {
+        EXPECT_FALSE(worldRect(b).intersectsRect(daily));
+        EXPECT_LT(worldRect(b).getMaxY(), goldLine.getMinY());
+    }
+    SharedData::getInstance()->menuNotice = "This code is not a Quenbo level";
+    menu->showNotice();
+    ASSERT_NE(menu->getNoticeLine(), nullptr);
+    const Rect notice = worldRect(menu->getNoticeLine());
+    EXPECT_GT(notice.getMinY(), board.getMaxY());
+    EXPECT_LT(notice.getMaxY(), daily.getMinY());
+    EXPECT_GE(notice.size.height, 0.02f * frame.height) << "a notice too small to read";
+    EXPECT_GE(notice.getMinX(), 0);
+    EXPECT_LE(notice.getMaxX(), frame.width);
 
     const Rect header = worldRect(menu->getHeader());
     const Rect logo = worldRect(menu->getHeader()->getLogo());

@@ -12,9 +12,11 @@
 
 #include "Composer/LevelComposePage.h"
 #include "Composer/LevelsComposedPage.h"
+#include "Menus/DailyPage.h"
 #include "Menus/LevelsMode2Page.h"
 #include "Menus/LevelsPage.h"
 #include "Menus/MainMenuPage.h"
+#include "Menus/ReceivedLevel.h"
 #include "Play/LevelMode2Scene.h"
 #include "Play/LevelScene.h"
 #include "Play/RulesPage.h"
@@ -22,8 +24,12 @@
 #include "Play/TutorialPage.h"
 #include "ReadableText.h"
 #include "ScreensFixture.h"
+#include "Services/SharedData.h"
 #include "backends/sdl/SdlBackend.h"
+#include "code/LevelCode.h"
+#include "generator/Daily.h"
 #include "record/SettingsKeys.h"
+#include "services/Background.h"
 
 using namespace engine;
 using screens_test::ScreensTest;
@@ -186,6 +192,23 @@ TEST_P(Screenshots, EveryScreenAndAlert) {
     shot("composer_classic", 0.5);
     harness->runScene(LevelsComposedPage::createScene());
     shot("composer_list", 0.5);
+    // The day's puzzles on a fixed day with a result or two, a received
+    // level's pause alert (Share level and Keep level), the menu's notice.
+    SharedData::getInstance()->today = 20822;
+    settings()->setStringForKey(SettingsKeys::dailyResults, "20820,c,pw,12;20821,c,pwf,9;20822,g,p,0;best,2");
+    harness->runScene(DailyPage::createScene());
+    shot("daily");
+    harness->runScene(MainMenuPage::createScene());
+    ASSERT_TRUE(openReceivedCode(puzzle::gen::dailyPuzzle(puzzle::gen::Mode::Gold, 20822).code));
+    harness->frame();
+    Background::getInstance()->waitUntilIdle();
+    harness->frame();
+    harness->frame();
+    harness->backKey();
+    shot("alert_paused_received", 0.5);
+    SharedData::getInstance()->menuNotice = puzzle::code::kNotALevel;
+    harness->runScene(MainMenuPage::createScene());
+    shot("main_menu_notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Screenshots, ::testing::ValuesIn(kFrames),

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
@@ -330,6 +331,72 @@ test('share goes to the share sheet, else the clipboard; rate opens the store in
     assert.deepEqual(g.errors, []);
     await g.close();
   }
+});
+
+// ---- level codes and the day's puzzles -----------------------------------------
+
+// The page opened at a level's link plays that level as `quenbo --play`
+// does; the page makes the desktop's daily puzzles for the same days.
+test('a #play= link opens its level as the desktop does, the daily codes match the desktop, the worker makes the day\'s puzzle', async () => {
+  const levelkit = join(dirname(desktop), 'tools', 'levelkit', 'levelkit');
+  const resources = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'Resources');
+  const codeOf = (file, n) => execFileSync(levelkit, ['code', join(resources, file), String(n)]).toString().trim();
+  const gold = codeOf('levels_mode2.json', 150);
+  const dir = mkdtempSync(join(tmpdir(), 'quenbo-web-'));
+  writeFileSync(join(dir, 'script.txt'), 'wait 1\nshot level\n');
+  const desktopShot = (code) => {
+    execFileSync(desktop, ['--headless', '--size', `${W}x${H}`, '--settings', join(dir, `${code}.json`), '--shots', dir,
+                           '--script', join(dir, 'script.txt'), '--seed', '1', '--play', code], { stdio: 'pipe' });
+    return readFileSync(join(dir, 'level.png'));
+  };
+  // Flat areas of the desktop's shot (tiles, bands) as the page draws them.
+  const near = grid().flatMap(([x, y]) => [-2, 0, 2].flatMap((dy) => [-2, 0, 2].map((dx) => [x + dx, y + dy])));
+  const sameAsDesktop = async (g, png, what) => {
+    const desk = await pngProbes(g.page, png, near);
+    const page = await g.page.evaluate((p) => quenbo.probe(p), grid());
+    const flat = grid().map((_, i) => desk.slice(i * 9, i * 9 + 9).every((d) => !differing([d], [desk[i * 9 + 4]])));
+    assert.ok(flat.filter(Boolean).length >= 100, what);
+    const off = grid().filter((_, i) => flat[i] && differing([desk[i * 9 + 4]], [page[i]]));
+    assert.ok(off.length <= 1, `${what} differs at ${JSON.stringify(off)}`);
+  };
+  // The jobs the page hands its worker, by name.
+  const g = await openGame(browser, `${site.url}#play=${gold}`, {
+    init: () => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (m) {
+        (window.workerJobs = window.workerJobs || []).push(m && m.kind);
+        return post.apply(this, arguments);
+      };
+    },
+  });
+  await g.page.waitForTimeout(800);
+  await sameAsDesktop(g, desktopShot(gold), 'the opened level');
+  // Days across the weeks and years, as levelkit (the desktop's code) makes them.
+  const days = ['2027-01-04', '2027-01-10', '2028-02-29', '2030-06-15', '2036-12-31'];
+  const dayNumber = (d) => Date.UTC(+d.slice(0, 4), +d.slice(5, 7) - 1, +d.slice(8, 10)) / 86400000;
+  const fromPage = await g.page.evaluate((ns) => ns.map((n) => quenbo.dailyCodes(n)), days.map(dayNumber));
+  const fromDesktop = days.map((d) => {
+    const f = execFileSync(levelkit, ['daily', d]).toString().trim().split(/\s+/);
+    return `${f[3]} ${f[7]}`;  // DAY WEEKDAY classic CODE par N gold CODE par N
+  });
+  assert.deepEqual(fromPage, fromDesktop);
+  // Menu from the pause alert, Daily, Classic: today's puzzle is made in the
+  // worker and opened, marked played.
+  await g.page.keyboard.press('Escape');
+  await g.page.waitForTimeout(500);
+  await tap(g.page, P.pauseMenu, 'mouse');
+  await g.page.waitForTimeout(600);
+  await tap(g.page, P.daily, 'mouse');
+  await g.page.waitForTimeout(800);
+  const dailyScreen = await g.page.evaluate((p) => quenbo.probe(p), grid());
+  await tap(g.page, P.dailyClassic, 'mouse');
+  await g.page.waitForTimeout(1200);
+  assert.deepEqual(await g.page.evaluate(() => window.workerJobs), ['daily']);
+  assert.ok(differing(dailyScreen, await g.page.evaluate((p) => quenbo.probe(p), grid())) > 20, 'the level shows');
+  const today = Math.floor(await g.page.evaluate(() => Date.now()) / 86400000);
+  assert.match((await storedSettings(g.page)).dailyResults || '', new RegExp(`(^|;)${today},c,p`));
+  assert.deepEqual(g.errors, []);
+  await g.close();
 });
 
 // ---- the phone's back, resize and turn ------------------------------------------
@@ -736,16 +803,24 @@ test('a picture whose header says 16385 x 16385 is refused undecoded, named once
 
 test('the first frame decodes the pictures it shows, in its own frame; the next screen its own', async () => {
   const g = await openGame(browser, site.url, { wait: false });
-  await g.page.waitForFunction(() => window.quenbo && window.quenbo.ready);
   const state = () => ({ shown: [...Module.quenboWeb.pictureHandles.keys()].map((p) => p.replace('/Resources/', '')).sort(),
                          browser: Module.quenboWeb.images.size + Module.quenboWeb.pendingImages.size,
                          frames: quenbo.frames });
   // 540 px wide: the main menu's Medium pictures (the progress buttons of its
-  // footer among them), decoded by the engine while it drew the frame that
-  // shows them, so that frame is the first one shown.
-  const first = await g.page.evaluate((f) => quenbo.ready.then(() => eval(f)()), state.toString());
+  // footer and Daily among them), decoded by the engine while it drew the
+  // frame that shows them, so that frame is the first one shown.
+  // Read as the first frame is shown: hooked on the page's first look at
+  // quenbo.ready, so a loaded machine's slow round trip cannot let a second
+  // frame in before the reading.
+  await g.page.waitForFunction((f) => {
+    if (!window.quenbo || !window.quenbo.ready) return false;
+    if (!window.firstFrameState) window.firstFrameState = quenbo.ready.then(() => eval(f)());
+    return true;
+  }, state.toString(), { polling: 'raf' });
+  const first = await g.page.evaluate(() => window.firstFrameState);
   assert.deepEqual(first.shown, ['Medium/MainMenuButton.png', 'Medium/MainMenuButtonBlue.png', 'Medium/MainMenuButtonGold.png',
-    'Medium/MainMenuButtonsBoard.png', 'Medium/MainMenuHeaderLogo.png', 'Medium/MainMenuHorizontaWhiteBtn.png']);
+    'Medium/MainMenuButtonsBoard.png', 'Medium/MainMenuHeaderLogo.png', 'Medium/MainMenuHorizontaWhiteBtn.png',
+    'Medium/orangeButton.png']);
   assert.equal(first.browser, 0);
   assert.equal(first.frames, 1);
   await tap(g.page, P.classic, 'mouse');

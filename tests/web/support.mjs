@@ -21,6 +21,9 @@ export const P = {
   hint: { x: 270, y: 44 },          // the play screen's header
   levelPage: (n) => ({ x: 67 + 45 * (n - 1), y: 266 }),  // the level select's page buttons
   playBoard: { x: 270, y: 553 },
+  pauseMenu: { x: 126, y: 539 },   // the pause alert's Menu
+  daily: { x: 270, y: 272 },       // the main menu's Daily
+  dailyClassic: { x: 145, y: 341 },  // the daily screen's Classic
 };
 
 export const launchOptions = (extra = []) => ({

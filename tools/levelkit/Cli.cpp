@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "Catalogue.h"
+#include "code/LevelCode.h"
+#include "generator/Daily.h"
 #include "Generator.h"
 #include "Grader.h"
 #include "Import.h"
@@ -30,6 +32,9 @@ const char* kUsage =
     "  levelkit generate --mode classic|gold --count N --seed S [--out FILE [--force]]\n"
     "  levelkit grade FILE [--mode classic|gold]\n"
     "  levelkit import SETTINGS [--mode classic|gold] [--out FILE [--force]]\n"
+    "  levelkit code FILE [N] [--mode classic|gold]\n"
+    "  levelkit decode CODE\n"
+    "  levelkit daily YYYY-MM-DD [--days N]\n"
     "The mode of a file is gold when its name contains \"mode2\", unless --mode says otherwise.\n"
     "--out never writes over the input, and over an existing file that is not a level catalogue\n"
     "only with --force; through a symbolic link it writes the file the link points to.\n";
@@ -334,6 +339,81 @@ private:
     Clock::time_point start_, next_;
 };
 
+// The code of every level of a file, or of its Nth: "<number> <code>" per
+// line, or the code alone.
+int cmdCode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o = parseOptions(args, 2, {"--mode"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    if (o.files.empty() || o.files.size() > 2) return usageError(err, "code takes a file and an optional N");
+    long long only = -1;
+    if (o.files.size() == 2) {
+        if (!parseInt(o.files[1], only) || only < 1) return usageError(err, "N must be a level from 1");
+        o.files.pop_back();
+    }
+    Mode mode;
+    std::string error;
+    if (!modeFor(o, o.files[0], mode, error)) return usageError(err, error);
+    std::vector<Level> levels;
+    if (!loadCatalogue(o.files[0], mode, levels, error)) {
+        err << "levelkit: " << error << "\n";
+        return 1;
+    }
+    if (only > static_cast<long long>(levels.size())) {
+        err << "levelkit: " << o.files[0] << " has " << levels.size() << " levels\n";
+        return 1;
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (only >= 1 && static_cast<long long>(i) != only - 1) continue;
+        const std::string code = puzzle::code::encode(levels[i], mode == Mode::Gold);
+        if (code.empty()) {
+            err << "levelkit: " << o.files[0] << ": " << recordName(static_cast<int>(i), levels[i])
+                << ": no code holds this board\n";
+            return 1;
+        }
+        if (only >= 1) out << code << "\n";
+        else out << i + 1 << " " << code << "\n";
+    }
+    return 0;
+}
+
+// A code's mode and record, its par proven: "classic" or "gold" on the first
+// line, the record on the second.
+int cmdDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 3) return usageError(err, "decode takes one code");
+    const puzzle::code::Proven p = puzzle::code::prove(args[2]);
+    if (p.verdict != puzzle::code::Verdict::Ok) {
+        err << "levelkit: " << puzzle::code::kNotALevel << " (" << puzzle::code::verdictText(p.verdict) << ")\n";
+        return 1;
+    }
+    Level level;
+    static_cast<puzzle::LevelLayout&>(level) = p.layout;
+    level.par = p.result.par;
+    level.solution = p.result.solution;
+    out << (p.gold ? "gold" : "classic") << "\n" << levelToJson(level) << "\n";
+    return 0;
+}
+
+// The daily puzzles of a UTC day and the days after it: "<day> <weekday>
+// classic <code> par <P> gold <code> par <P>" per day.
+int cmdDaily(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Options o = parseOptions(args, 2, {"--days"});
+    if (!o.error.empty()) return usageError(err, o.error);
+    Day day;
+    if (o.files.size() != 1 || !parseDay(o.files[0], day)) return usageError(err, "daily takes one day, YYYY-MM-DD");
+    long long days = 1;
+    if (o.values.count("--days") && (!parseInt(o.values.at("--days"), days) || days < 1 || days > 100000))
+        return usageError(err, "--days must be from 1 to 100000");
+    static const char* kWeekdays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const int64_t first = dayNumber(day);
+    for (int64_t n = first; n < first + days; ++n) {
+        const DailyPuzzle c = dailyPuzzle(Mode::Classic, n);
+        const DailyPuzzle g = dailyPuzzle(Mode::Gold, n);
+        out << dayText(dayOf(n)) << " " << kWeekdays[weekday(n)] << " classic " << c.code << " par " << c.level.par
+            << " gold " << g.code << " par " << g.level.par << "\n";
+    }
+    return 0;
+}
+
 int cmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const CliOptions& options) {
     const Options o = parseOptions(args, 2, {"--mode", "--out"}, {"--force"});
@@ -410,6 +490,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (cmd == "grade") return cmdGrade(args, out, err);
     if (cmd == "generate") return cmdGenerate(args, out, err);
     if (cmd == "import") return cmdImport(args, out, err, options);
+    if (cmd == "code") return cmdCode(args, out, err);
+    if (cmd == "decode") return cmdDecode(args, out, err);
+    if (cmd == "daily") return cmdDaily(args, out, err);
     if (cmd == "help" || cmd == "--help" || cmd == "-h") {
         out << kUsage;
         return 0;

@@ -1,22 +1,4 @@
 #pragma once
-// A move string played from a level's start as the mode's play screen plays
-// it.
-#include <string>
-
+// levelkit uses the generator library's Replay (Classes/Puzzle/generator).
 #include "Level.h"
-
-namespace levelkit {
-
-struct ReplayResult {
-    int moves = 0;      // moves carried out
-    int refusedAt = -1; // index of the first refused move, or -1
-    int wonAt = -1;     // number of moves after which the board was won, or -1
-    bool alreadyWon = false;  // won before any move
-};
-
-// The core's turn per move; the gold screen also forms the start gold once
-// the board is built. Stops at the first refused move or win: after a win
-// nothing moves any more.
-ReplayResult replay(const Level& level, Mode mode, const std::string& moves);
-
-}  // namespace levelkit
+#include "generator/Replay.h"

@@ -1,6 +1,7 @@
 #pragma once
 // levelkit solves with the game's own solver library (Classes/Puzzle/solver), so the
-// par it proves is the par the game's hints are measured against.
+// par it proves is the par the game's hints are measured against; solve()
+// for a level of either mode is the generator's (generator/Level.h).
 #include "Level.h"
 #include "solver/Solver.h"
 
@@ -15,9 +16,5 @@ using puzzle::SolveLimits;
 using puzzle::SolveResult;
 using puzzle::SolveStatus;
 using puzzle::statusText;
-
-inline SolveResult solve(const Level& level, Mode mode, const SolveLimits& limits = {}) {
-    return mode == Mode::Classic ? solveClassic(level, limits) : solveGold(level, limits);
-}
 
 }  // namespace levelkit

@@ -53,5 +53,9 @@ inline constexpr SettingsKey<int> chapterOpened_mode2{"chapterOpened_mode2"};
 // flag of the game left there. Gone when the level is won or restarted.
 inline constexpr SettingsKey<std::string> keptLevels{"keptLevels"};
 inline constexpr SettingsKey<std::string> keptLevels_mode2{"keptLevels_mode2"};
+// The day's puzzles played: one entry per UTC day and mode ("day,c|g,flags,
+// moves" joined by semicolons, flags of p played, w won, f perfect), and the
+// best streak ever reached ("best,N").
+inline constexpr SettingsKey<std::string> dailyResults{"dailyResults"};
 
 }  // namespace SettingsKeys

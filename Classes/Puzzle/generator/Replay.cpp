@@ -1,6 +1,6 @@
 #include "Replay.h"
 
-namespace levelkit {
+namespace puzzle::gen {
 
 namespace {
 
@@ -38,4 +38,4 @@ ReplayResult replay(const Level& level, Mode mode, const std::string& moves) {
     return replayOn(b, moves);
 }
 
-}  // namespace levelkit
+}  // namespace puzzle::gen

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "Replay.h"
-#include "Solver.h"
+#include "solver/Solver.h"
 
-namespace levelkit {
+namespace puzzle::gen {
 
 std::vector<ChapterPlan> defaultPlan(Mode mode) {
     std::vector<ChapterPlan> p(10);
@@ -82,6 +82,8 @@ void slotBand(const ChapterPlan& plan, int slot, int& lo, int& hi) {
 namespace {
 
 constexpr int kAttemptsPerSlot = 3000;
+
+}  // namespace
 
 // Plays k backward steps from a solved board: classic undo steps, or gold
 // steps with the inverted flag (no gold forms while composing). Returns the
@@ -171,8 +173,6 @@ bool themeFits(const ChapterPlan& plan, const Grade& g) {
     return true;
 }
 
-}  // namespace
-
 std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, GenerateStats& stats,
                                            const std::function<void(int)>& progress) {
     const std::vector<ChapterPlan> plans = defaultPlan(mode);
@@ -239,4 +239,4 @@ std::vector<GeneratedLevel> generateLevels(Mode mode, int count, uint64_t seed, 
     return out;
 }
 
-}  // namespace levelkit
+}  // namespace puzzle::gen

@@ -5,7 +5,7 @@
 
 #include "Replay.h"
 
-namespace levelkit {
+namespace puzzle::gen {
 
 namespace {
 
@@ -120,4 +120,4 @@ Grade gradeLevel(const Level& level, Mode mode, uint64_t maxNodes) {
     return g;
 }
 
-}  // namespace levelkit
+}  // namespace puzzle::gen
