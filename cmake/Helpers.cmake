@@ -39,17 +39,21 @@ function(quenbo_glob_sources list folder)
   set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} ${list} PARENT_SCOPE)
 endfunction()
 
-# quenbo_suite(<name> SOURCES <file>... [LINKS <target>...] [USES <target>...]):
+# quenbo_suite(<name> SOURCES <file>... [LINKS <target>...] [USES <target>...]
+#              [SHARDS <n>]):
 # the test program test_<name> from tests/<name>/<file>..., linked with the
 # game, the Harness, GoogleTest and LINKS (the backends the suite reaches
-# itself); USES are programs the suite runs, built before it. Run as ctest <name>.
+# itself); USES are programs the suite runs, built before it. Run as ctest
+# <name>, or with SHARDS as ctest <name>_1 ... <name>_<n>, each running its
+# share of the cases (GoogleTest's sharding), so a long suite runs on n cores.
 function(quenbo_suite name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "SOURCES;LINKS;USES")
   quenbo_sources(test_${name} tests/${name} ${arg_SOURCES})
   set(QUENBO_SOURCES_test_${name} ${QUENBO_SOURCES_test_${name}} PARENT_SCOPE)
   set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} test_${name} PARENT_SCOPE)
   set(QUENBO_SUITE_LINKS_${name} ${arg_LINKS} PARENT_SCOPE)
   set(QUENBO_SUITE_USES_${name} ${arg_USES} PARENT_SCOPE)
+  set(QUENBO_SUITE_SHARDS_${name} ${arg_SHARDS} PARENT_SCOPE)
   set(QUENBO_SUITES ${QUENBO_SUITES} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -96,9 +100,19 @@ function(quenbo_add_suites)
         add_dependencies(test_${suite} ${program})
       endif()
     endforeach()
-    add_test(NAME ${suite} COMMAND test_${suite})
-    set_tests_properties(${suite} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    set(shards ${QUENBO_SUITE_SHARDS_${suite}})
+    if(NOT shards)
+      add_test(NAME ${suite} COMMAND test_${suite})
+      set_tests_properties(${suite} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+    else()
+      foreach(shard RANGE 1 ${shards})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME ${suite}_${shard} COMMAND test_${suite})
+        set_tests_properties(${suite}_${shard} PROPERTIES TIMEOUT 600
+          ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      endforeach()
+    endif()
   endforeach()
 endfunction()
 

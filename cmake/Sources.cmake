@@ -107,7 +107,7 @@ quenbo_suite(gameservices SOURCES
   AudioManagerTest.cpp MRSpaceDirectorTest.cpp)
 quenbo_suite(rules SOURCES
   ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
-quenbo_suite(screens LINKS engine_sdl SOURCES
+quenbo_suite(screens LINKS engine_sdl SHARDS 3 SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)

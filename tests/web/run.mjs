@@ -3,10 +3,11 @@
 // binary's shots, and bad input (storage, pictures, sounds, no Web Audio).
 //   node tests/web/run.mjs BUILD_DIR DESKTOP_BINARY
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, fork } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
@@ -598,21 +599,91 @@ test('without Web Audio the game starts and plays in silence', async () => {
 });
 
 // ---- run -----------------------------------------------------------------------
+// QUENBO_WEB_JOBS=N (default 3, at most 4) runs the tests N at a time, each
+// worker a process with its own server and browser: most of a test is
+// waiting on the page, and a test that blocks its process (the desktop run)
+// holds up no other. 1 runs them one after another in this process.
 
-site = await serve(buildDir);
-browser = await chromium.launch(launchOptions());
-let failed = 0;
-for (const t of tests) {
+// Runs one test; what it printed comes back with its result.
+async function runOne(t) {
   const started = Date.now();
   try {
     await t.fn();
-    console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
+    return { ok: true, text: `ok    ${t.name} (${Date.now() - started} ms)` };
   } catch (e) {
-    failed++;
-    console.log(`FAIL  ${t.name}\n${e.stack || e}`);
+    return { ok: false, text: `FAIL  ${t.name}\n${e.stack || e}` };
   }
 }
-await browser.close();
-site.server.close();
-console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
-process.exit(failed ? 1 : 0);
+
+const jobs = Math.max(1, Math.min(4, Number(process.env.QUENBO_WEB_JOBS || 3) || 1, tests.length));
+const worker = process.env.QUENBO_WEB_WORKER === '1';
+
+if (worker) {
+  // Asks for a test by its place in the list, runs it, answers, until told to stop.
+  site = await serve(buildDir);
+  browser = await chromium.launch(launchOptions());
+  process.on('message', async (m) => {
+    if (m.run === undefined) {
+      await browser.close();
+      site.server.close();
+      process.exit(0);
+    }
+    process.send({ index: m.run, ...(await runOne(tests[m.run])) });
+  });
+  process.send({ ready: true });
+} else {
+  let failed = 0;
+  if (jobs === 1) {
+    site = await serve(buildDir);
+    browser = await chromium.launch(launchOptions());
+    for (const t of tests) {
+      const r = await runOne(t);
+      if (!r.ok) failed++;
+      console.log(r.text);
+    }
+    await browser.close();
+    site.server.close();
+  } else {
+    // The workers read the same list, so a test's place names it; each is
+    // handed the next test when it is free, in the order of the list.
+    let next = 0;
+    let done = 0;
+    let alive = jobs;
+    await new Promise((finished) => {
+      for (let i = 0; i < jobs; ++i) {
+        const child = fork(fileURLToPath(import.meta.url), process.argv.slice(2), {
+          env: { ...process.env, QUENBO_WEB_WORKER: '1', QUENBO_WEB_SHOTS: shotsDir } });
+        let running = null;
+        const handOut = () => {
+          if (next < tests.length) child.send({ run: (running = next++) });
+          else { running = null; child.send({}); }
+        };
+        child.on('message', (m) => {
+          if (!m.ready) {
+            running = null;
+            if (!m.ok) failed++;
+            console.log(m.text);
+            ++done;
+          }
+          handOut();
+        });
+        child.on('exit', (code) => {
+          // A worker that died takes its test with it: that test failed.
+          if (running !== null) {
+            failed++;
+            console.log(`FAIL  ${tests[running].name}\nthe worker running it exited (${code})`);
+            running = null;
+            ++done;
+          }
+          // With no worker left, the tests not handed out failed too.
+          if (--alive === 0 && done < tests.length) {
+            for (; next < tests.length; ++next, ++done, ++failed) console.log(`FAIL  ${tests[next].name}\nno worker left to run it`);
+          }
+          if (done === tests.length) finished();
+        });
+      }
+    });
+  }
+  console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
+  process.exit(failed ? 1 : 0);
+}
