@@ -4,8 +4,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # The sanitizer run: leaks count, and any undefined behaviour stops the test.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build play install test test-default test-web test-web-run test-asan asan-build asan-ctest \
-	bench fuzz clean web serve
+.PHONY: all deps configure build play install test test-default test-web test-asan bench fuzz clean web serve
 # The two builds each use every core; running them side by side only thrashes.
 .NOTPARALLEL:
 
@@ -32,24 +31,12 @@ install: configure
 	cmake --build --preset default -j $(JOBS) --target quenbo
 	cmake --install build/default --prefix "$(PREFIX)"
 
-# Every run always happens; the result fails when any failed. The web tests
-# mostly wait on the page, so they run beside the sanitizer build, which
-# yields the cores to them (nice); their report follows the build's.
-WEB_LOG = build/test-web.log
+# Every run always happens; the result fails when any failed.
 test: deps
 	@status=0; \
-	$(MAKE) --no-print-directory test-default || status=1; \
-	web=0; \
-	if $(MAKE) --no-print-directory web build; then \
-		echo "make test: the web tests run beside the sanitizer build; their report follows it"; \
-		( $(MAKE) --no-print-directory test-web-run >$(WEB_LOG) 2>&1; echo $$? >$(WEB_LOG).status ) & \
-		web=$$!; \
-	else status=1; fi; \
-	asan=0; $(MAKE) --no-print-directory asan-build ASAN_NICE="nice -n 10" || asan=1; \
-	if [ $$web -ne 0 ]; then \
-		wait $$web; cat $(WEB_LOG); [ "$$(cat $(WEB_LOG).status)" = 0 ] || status=1; \
-	fi; \
-	if [ $$asan -eq 0 ]; then $(MAKE) --no-print-directory asan-ctest || status=1; else status=1; fi; \
+	for t in test-default test-web test-asan; do \
+		$(MAKE) --no-print-directory $$t || status=1; \
+	done; \
 	if [ $$status -ne 0 ]; then echo "make test: some tests failed (see above)"; fi; \
 	exit $$status
 
@@ -69,23 +56,15 @@ serve: web
 
 # The page in headless Chromium; the layout check compares with the desktop
 # binary. The tests run three at a time (QUENBO_WEB_JOBS=N for another number).
+# They are timed against the page, so they run alone: beside a build they fail.
 test-web: web build
-	$(MAKE) --no-print-directory test-web-run
-
-test-web-run:
 	node tests/web/run.mjs build/web build/default/quenbo
 
 # The sanitizer build (clang) also holds the fuzz targets, so the game is
 # compiled with sanitizers once; its tests include a few seconds of each target.
-test-asan: asan-build
-	$(MAKE) --no-print-directory asan-ctest
-
-ASAN_NICE ?=
-asan-build: deps
+test-asan: deps
 	@cmake --preset asan >/dev/null
-	$(ASAN_NICE) cmake --build --preset asan -j $(JOBS)
-
-asan-ctest:
+	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && $(ASAN_ENV) ctest $(CTEST_FLAGS)
 
 bench: configure

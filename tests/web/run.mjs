@@ -620,6 +620,8 @@ const worker = process.env.QUENBO_WEB_WORKER === '1';
 
 if (worker) {
   // Asks for a test by its place in the list, runs it, answers, until told to stop.
+  // A worker whose runner is gone stops with it.
+  process.on('disconnect', () => process.exit(1));
   site = await serve(buildDir);
   browser = await chromium.launch(launchOptions());
   process.on('message', async (m) => {
