@@ -18,42 +18,24 @@ function(quenbo_sources list folder)
   set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} ${list} PARENT_SCOPE)
 endfunction()
 
-# quenbo_glob_sources(<list> <folder> [RECURSE] [EXCLUDE <regex>]): the same,
-# with the folder's .cpp files found by globbing.
-function(quenbo_glob_sources list folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "EXCLUDE" "")
-  set(glob GLOB)
-  if(arg_RECURSE)
-    set(glob GLOB_RECURSE)
-  endif()
-  # A script (the list check) reads the tree once; the build looks again.
-  if(CMAKE_SCRIPT_MODE_FILE)
-    file(${glob} files "${QUENBO_ROOT}/${folder}/*.cpp")
-  else()
-    file(${glob} files CONFIGURE_DEPENDS "${QUENBO_ROOT}/${folder}/*.cpp")
-  endif()
-  if(arg_EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "${arg_EXCLUDE}")
-  endif()
-  set(QUENBO_SOURCES_${list} ${files} PARENT_SCOPE)
-  set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} ${list} PARENT_SCOPE)
-endfunction()
-
 # quenbo_suite(<name> SOURCES <file>... [LINKS <target>...] [USES <target>...]
-#              [SHARDS <n>]):
+#              [SPLIT <part> <filter>] [LARGER <filter>]):
 # the test program test_<name> from tests/<name>/<file>..., linked with the
 # game, the Harness, GoogleTest and LINKS (the backends the suite reaches
 # itself); USES are programs the suite runs, built before it. Run as ctest
-# <name>, or with SHARDS as ctest <name>_1 ... <name>_<n>, each running its
-# share of the cases (GoogleTest's sharding), so a long suite runs on n cores.
+# <name>. SPLIT runs the cases the gtest filter names as a ctest of their own,
+# <part>, so a long suite shares the cores; LARGER names the cases that draw
+# the larger frames, run in the default build only (the sanitizers check the
+# same code at the smaller frames, at several times the cost a pixel).
 function(quenbo_suite name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "SOURCES;LINKS;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LARGER" "SOURCES;LINKS;USES;SPLIT")
   quenbo_sources(test_${name} tests/${name} ${arg_SOURCES})
+  set(QUENBO_SUITE_SPLIT_${name} ${arg_SPLIT} PARENT_SCOPE)
+  set(QUENBO_SUITE_LARGER_${name} ${arg_LARGER} PARENT_SCOPE)
   set(QUENBO_SOURCES_test_${name} ${QUENBO_SOURCES_test_${name}} PARENT_SCOPE)
   set(QUENBO_SOURCE_LISTS ${QUENBO_SOURCE_LISTS} test_${name} PARENT_SCOPE)
   set(QUENBO_SUITE_LINKS_${name} ${arg_LINKS} PARENT_SCOPE)
   set(QUENBO_SUITE_USES_${name} ${arg_USES} PARENT_SCOPE)
-  set(QUENBO_SUITE_SHARDS_${name} ${arg_SHARDS} PARENT_SCOPE)
   set(QUENBO_SUITES ${QUENBO_SUITES} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -100,19 +82,34 @@ function(quenbo_add_suites)
         add_dependencies(test_${suite} ${program})
       endif()
     endforeach()
-    set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
-    set(shards ${QUENBO_SUITE_SHARDS_${suite}})
-    if(NOT shards)
-      add_test(NAME ${suite} COMMAND test_${suite})
-      set_tests_properties(${suite} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
-    else()
-      foreach(shard RANGE 1 ${shards})
-        math(EXPR index "${shard} - 1")
-        add_test(NAME ${suite}_${shard} COMMAND test_${suite})
-        set_tests_properties(${suite}_${shard} PROPERTIES TIMEOUT 600
-          ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
-      endforeach()
+    set(larger)
+    if(QUENBO_SANITIZE AND QUENBO_SUITE_LARGER_${suite})
+      set(larger ${QUENBO_SUITE_LARGER_${suite}})
     endif()
+    set(runs ${suite})
+    if(QUENBO_SUITE_SPLIT_${suite})
+      list(GET QUENBO_SUITE_SPLIT_${suite} 0 part)
+      list(GET QUENBO_SUITE_SPLIT_${suite} 1 picked)
+      list(APPEND runs ${part})
+      set(filter_${suite} "*-${picked}")
+      if(larger)
+        set(filter_${suite} "${filter_${suite}}:${larger}")
+        set(filter_${part} "${picked}-${larger}")
+      else()
+        set(filter_${part} "${picked}")
+      endif()
+    elseif(larger)
+      set(filter_${suite} "*-${larger}")
+    endif()
+    foreach(run ${runs})
+      if(DEFINED filter_${run})
+        add_test(NAME ${run} COMMAND test_${suite} --gtest_filter=${filter_${run}})
+      else()
+        add_test(NAME ${run} COMMAND test_${suite})
+      endif()
+      set_tests_properties(${run} PROPERTIES TIMEOUT 600
+        ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    endforeach()
   endforeach()
 endfunction()
 

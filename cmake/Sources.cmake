@@ -107,7 +107,9 @@ quenbo_suite(gameservices SOURCES
   AudioManagerTest.cpp MRSpaceDirectorTest.cpp)
 quenbo_suite(rules SOURCES
   ClassicRulesTest.cpp GoldRulesTest.cpp RecordsTest.cpp UndoLogicTest.cpp)
-quenbo_suite(screens LINKS engine_sdl SHARDS 3 SOURCES
+quenbo_suite(screens LINKS engine_sdl
+  SPLIT screens_shots "Sizes/Screenshots.*:Frames/LevelsPicture.*" LARGER "*1080x1920*"
+  SOURCES
   FrameChangeTest.cpp HintScreenTest.cpp KeysTest.cpp LevelSceneTest.cpp LevelsPageTest.cpp
   MainMenuTest.cpp PerfectMarkTest.cpp ScreenshotsTest.cpp ShownStateTest.cpp StartupTest.cpp
   TouchSweepTest.cpp TutorialTest.cpp TypeAheadTest.cpp)

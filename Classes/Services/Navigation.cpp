@@ -5,11 +5,7 @@
 #include "base/Context.h"
 
 // The navigation is one of the context's game objects, torn down with them.
-Navigation& Navigation::get() {
-    auto navigation = engine::Context::require("Navigation").find<Navigation>();
-    if (!navigation) engine::Context::fail("Navigation", "no screens installed");
-    return *navigation;
-}
+Navigation& Navigation::get() { return *engine::Context::service<Navigation>("Navigation"); }
 
 void Navigation::install(std::unique_ptr<Navigation> navigation) {
     engine::Context::require("Navigation").install(std::shared_ptr<Navigation>(std::move(navigation)));

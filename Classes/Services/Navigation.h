@@ -21,8 +21,8 @@ public:
     virtual engine::Scene* composedModeSelect() = 0;
 
     // The navigation installed in the running engine context. With none,
-    // logs "Navigation: no screens installed" and aborts: a screen that
-    // cannot go on is a bug in whoever started it.
+    // logs "Navigation: not installed in the engine context" and aborts: a
+    // screen that cannot go on is a bug in whoever started it.
     static Navigation& get();
     // Replaces the context's navigation; it lives as long as the context.
     static void install(std::unique_ptr<Navigation> navigation);

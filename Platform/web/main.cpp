@@ -3,6 +3,7 @@
 // and everything made here lives as long as the page.
 #include <emscripten.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,8 +44,9 @@ struct WebStartup : StartupHost {
     void run() override { host->run(); }
     void fail(const std::string& problem) override {
         if (!opened) return;
+        // A line of its own in the log, not after "quenbo: ": a sentence.
         std::string said = problem;
-        said[0] = 'T';  // a line of its own in the log, not after "quenbo: "
+        if (!said.empty()) said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
         engine::Log::write(said);
     }
 

@@ -119,7 +119,7 @@ TEST_F(ContextDeathTest, TheGamesServicesAreNeverMadeOnFirstUse) {
         {"SharedData: not installed in the engine context", [] { SharedData::getInstance(); }},
         {"GameConfig: not installed in the engine context", [] { GameConfig::get(); }},
         {"NativeHelper: not installed in the engine context", [] { NativeHelper::shareUrl("x"); }},
-        {"Navigation: no screens installed", [] { Navigation::get(); }},
+        {"Navigation: not installed in the engine context", [] { Navigation::get(); }},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(

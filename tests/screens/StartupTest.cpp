@@ -50,7 +50,7 @@ TEST_F(StartupTest, EngineIsPreparedAndTheMainMenuIsTheRoot) {
 TEST_F(StartupTest, TheApplicationInstallsTheScreensAPlayScreenGoesOnTo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Navigation::install(nullptr);
-    EXPECT_DEATH(Navigation::get(), "Navigation: no screens installed");
+    EXPECT_DEATH(Navigation::get(), "Navigation: not installed in the engine context");
 
     auto app = launch();
     director()->pushScene(Navigation::get().levelsPage());

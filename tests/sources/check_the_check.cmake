@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${TREE}")
 file(WRITE "${TREE}/cmake/Sources.cmake" [[
 quenbo_sources(engine_core Engine scene/Node.cpp services/Http.cpp)
-quenbo_glob_sources(game Classes RECURSE EXCLUDE "Classes/Rules/")
+quenbo_sources(game Classes Menu/Menu.cpp)
 quenbo_sources(puzzle Classes/Rules Board.cpp)
 quenbo_suite(board LINKS engine_sdl SOURCES TileTest.cpp)
 quenbo_bench(bench_rules LINKS game)
@@ -29,10 +29,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the check failed a complete tree:\n${out}")
 endif()
 
-# Forgotten files, and one entry whose file went away. A file found by the
-# glob (Classes/Menu/) counts as listed; one its exclusion drops does not.
+# Forgotten files, and one entry whose file went away.
 foreach(file Engine/scene/Forgotten.cpp Engine/backends/web/Forgotten.cpp Libs/json/Forgotten.cpp
-    Classes/Rules/Forgotten.cpp Classes/Menu/Found.cpp Platform/desktop/Forgotten.cpp
+    Classes/Rules/Forgotten.cpp Classes/Menu/Forgotten.cpp Platform/desktop/Forgotten.cpp
     tools/levelkit/Forgotten.cpp tests/board/ForgottenTest.cpp tests/common/Forgotten.c
     bench/bench_forgotten.cpp fuzz/fuzz_forgotten.cc)
   file(WRITE "${TREE}/${file}" "\n")
@@ -46,6 +45,7 @@ endif()
 string(REGEX MATCHALL "[^\n]*: (in no target's list|listed for [^\n]*)" reported "${out}")
 list(SORT reported)
 set(wanted
+  "Classes/Menu/Forgotten.cpp: in no target's list"
   "Classes/Rules/Forgotten.cpp: in no target's list"
   "Engine/backends/web/Forgotten.cpp: in no target's list"
   "Engine/scene/Forgotten.cpp: in no target's list"

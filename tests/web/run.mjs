@@ -161,8 +161,8 @@ test('a frame matches the desktop binary in layout', async () => {
   await g.close();
 });
 
-// The page has no worker thread: the hint's search runs in the frame.
-test('H and the hint button show the arrow; played by the hint, level 1 is passed but not perfect', async () => {
+// Level 1 open by mouse, the tutorial taken as done.
+async function openLevelOne() {
   const g = await openGame(browser, site.url, {
     init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
   });
@@ -170,6 +170,12 @@ test('H and the hint button show the arrow; played by the hint, level 1 is passe
   await g.page.waitForTimeout(500);
   await tap(g.page, P.firstCell, 'mouse');
   await g.page.waitForTimeout(600);
+  return g;
+}
+
+// The page has no worker thread: the hint's search runs in the frame.
+test('H and the hint button show the arrow; played by the hint, level 1 is passed but not perfect', async () => {
+  const g = await openLevelOne();
   const board = patch(P.playBoard, 150, 6);
   const before = await g.page.evaluate((p) => quenbo.probe(p), board);
   await g.page.keyboard.press('h');
@@ -194,13 +200,7 @@ test('H and the hint button show the arrow; played by the hint, level 1 is passe
 // The page's keys are the desktop's: arrows and W A S D move, U and Ctrl+Z
 // undo, R restarts; level 1 is won by down, left, down.
 test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () => {
-  const g = await openGame(browser, site.url, {
-    init: () => { if (!localStorage.getItem('quenbo.settings')) localStorage.setItem('quenbo.settings', '{"tutorial":true}'); },
-  });
-  await tap(g.page, P.classic, 'mouse');
-  await g.page.waitForTimeout(500);
-  await tap(g.page, P.firstCell, 'mouse');
-  await g.page.waitForTimeout(600);
+  const g = await openLevelOne();
   const board = patch(P.playBoard, 150, 6);
   const start = await g.page.evaluate((p) => quenbo.probe(p), board);
   const after = async (key) => {
