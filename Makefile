@@ -55,7 +55,7 @@ serve: web
 	node tests/web/server.mjs build/web $(PORT)
 
 # The page in headless Chromium; the layout check compares with the desktop
-# binary. The tests run three at a time (QUENBO_WEB_JOBS=N for another number).
+# binary. The tests run two at a time (QUENBO_WEB_JOBS=N for another number).
 # They are timed against the page, so they run alone: beside a build they fail.
 test-web: web build
 	node tests/web/run.mjs build/web build/default/quenbo

@@ -599,7 +599,7 @@ test('without Web Audio the game starts and plays in silence', async () => {
 });
 
 // ---- run -----------------------------------------------------------------------
-// QUENBO_WEB_JOBS=N (default 3, at most 4) runs the tests N at a time, each
+// QUENBO_WEB_JOBS=N (default 2, at most 4) runs the tests N at a time, each
 // worker a process with its own server and browser: most of a test is
 // waiting on the page, and a test that blocks its process (the desktop run)
 // holds up no other. 1 runs them one after another in this process.
@@ -615,7 +615,7 @@ async function runOne(t) {
   }
 }
 
-const jobs = Math.max(1, Math.min(4, Number(process.env.QUENBO_WEB_JOBS || 3) || 1, tests.length));
+const jobs = Math.max(1, Math.min(4, Number(process.env.QUENBO_WEB_JOBS || 2) || 1, tests.length));
 const worker = process.env.QUENBO_WEB_WORKER === '1';
 
 if (worker) {
