@@ -203,10 +203,19 @@ test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () 
   const g = await openLevelOne();
   const board = patch(P.playBoard, 150, 6);
   const start = await g.page.evaluate((p) => quenbo.probe(p), board);
+  // A loaded machine draws fewer frames: the board is read once it holds
+  // still for two looks in a row, not at a fixed time.
   const after = async (key) => {
     await g.page.keyboard.press(key);
     await g.page.waitForTimeout(350);
-    return g.page.evaluate((p) => quenbo.probe(p), board);
+    let seen = await g.page.evaluate((p) => quenbo.probe(p), board);
+    for (let still = 0, looks = 0; still < 2 && looks < 30; ++looks) {
+      await g.page.waitForTimeout(100);
+      const now = await g.page.evaluate((p) => quenbo.probe(p), board);
+      still = differing(seen, now) === 0 ? still + 1 : 0;
+      seen = now;
+    }
+    return seen;
   };
   assert.ok(differing(start, await after('ArrowDown')) > 0, 'the arrow moved');
   assert.equal(differing(start, await after('u')), 0, 'U took it back');
