@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, fork } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -608,23 +608,37 @@ test('without Web Audio the game starts and plays in silence', async () => {
 });
 
 // ---- run -----------------------------------------------------------------------
-// QUENBO_WEB_JOBS=N (default 2, at most 4) runs the tests N at a time, each
-// worker a process with its own server and browser: most of a test is
-// waiting on the page, and a test that blocks its process (the desktop run)
-// holds up no other. 1 runs them one after another in this process.
+// QUENBO_WEB_JOBS=N (1 to 4) runs the tests N at a time, each worker a
+// process with its own server and browser: most of a test is waiting on the
+// page, and a test that blocks its process (the desktop run) holds up no
+// other. 1 runs them one after another in this process. By default there is
+// one worker for every two cores this process may use: the tests are timed
+// against the page, and a page in play keeps about two cores busy (its
+// software GL and its renderer), so on two cores they run one at a time.
+// A test with no result after QUENBO_WEB_TEST_SECONDS (default 300) fails,
+// so one that hangs does not hold up the run.
+
+const limit = 1000 * (Number(process.env.QUENBO_WEB_TEST_SECONDS) || 300);
 
 // Runs one test; what it printed comes back with its result.
 async function runOne(t) {
   const started = Date.now();
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`no result after ${limit / 1000} s`)), limit);
+  });
   try {
-    await t.fn();
+    await Promise.race([t.fn(), late]);
     return { ok: true, text: `ok    ${t.name} (${Date.now() - started} ms)` };
   } catch (e) {
     return { ok: false, text: `FAIL  ${t.name}\n${e.stack || e}` };
+  } finally {
+    clearTimeout(timer);
   }
 }
 
-const jobs = Math.max(1, Math.min(4, Number(process.env.QUENBO_WEB_JOBS || 2) || 1, tests.length));
+const jobs = Math.max(1, Math.min(4, tests.length,
+  Number(process.env.QUENBO_WEB_JOBS) || Math.floor(availableParallelism() / 2)));
 const worker = process.env.QUENBO_WEB_WORKER === '1';
 
 if (worker) {
@@ -659,18 +673,28 @@ if (worker) {
     // handed the next test when it is free, in the order of the list.
     let next = 0;
     let done = 0;
-    let alive = jobs;
+    let alive = 0;
     await new Promise((finished) => {
-      for (let i = 0; i < jobs; ++i) {
+      const start = () => {
+        ++alive;
         const child = fork(fileURLToPath(import.meta.url), process.argv.slice(2), {
           env: { ...process.env, QUENBO_WEB_WORKER: '1', QUENBO_WEB_SHOTS: shotsDir } });
         let running = null;
+        let watchdog = null;
+        let stuck = false;
         const handOut = () => {
-          if (next < tests.length) child.send({ run: (running = next++) });
-          else { running = null; child.send({}); }
+          if (next < tests.length) {
+            child.send({ run: (running = next++) });
+            // A worker whose process is blocked cannot keep its own time.
+            watchdog = setTimeout(() => { stuck = true; child.kill('SIGKILL'); }, limit + 30000);
+          } else {
+            running = null;
+            child.send({});
+          }
         };
         child.on('message', (m) => {
           if (!m.ready) {
+            clearTimeout(watchdog);
             running = null;
             if (!m.ok) failed++;
             console.log(m.text);
@@ -679,20 +703,26 @@ if (worker) {
           handOut();
         });
         child.on('exit', (code) => {
+          clearTimeout(watchdog);
           // A worker that died takes its test with it: that test failed.
           if (running !== null) {
             failed++;
-            console.log(`FAIL  ${tests[running].name}\nthe worker running it exited (${code})`);
+            console.log(`FAIL  ${tests[running].name}\n` +
+              (stuck ? `no result after ${limit / 1000} s; its worker was stopped` : `the worker running it exited (${code})`));
             running = null;
             ++done;
           }
+          --alive;
+          // A stopped worker is replaced while tests are left.
+          if (stuck && next < tests.length) start();
           // With no worker left, the tests not handed out failed too.
-          if (--alive === 0 && done < tests.length) {
+          if (alive === 0 && done < tests.length) {
             for (; next < tests.length; ++next, ++done, ++failed) console.log(`FAIL  ${tests[next].name}\nno worker left to run it`);
           }
-          if (done === tests.length) finished();
+          if (done === tests.length && alive === 0) finished();
         });
-      }
+      };
+      for (let i = 0; i < jobs; ++i) start();
     });
   }
   console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
