@@ -161,6 +161,20 @@ test('a frame matches the desktop binary in layout', async () => {
   await g.close();
 });
 
+// The probes once the frame holds still for two looks 100 ms apart: a
+// loaded machine draws fewer frames, so a move may still be on its way at a
+// fixed time.
+async function stillProbe(page, points) {
+  let seen = await page.evaluate((p) => quenbo.probe(p), points);
+  for (let still = 0, looks = 0; still < 2 && looks < 30; ++looks) {
+    await page.waitForTimeout(100);
+    const now = await page.evaluate((p) => quenbo.probe(p), points);
+    still = differing(seen, now) === 0 ? still + 1 : 0;
+    seen = now;
+  }
+  return seen;
+}
+
 // Level 1 open by mouse, the tutorial taken as done.
 async function openLevelOne() {
   const g = await openGame(browser, site.url, {
@@ -203,27 +217,25 @@ test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () 
   const g = await openLevelOne();
   const board = patch(P.playBoard, 150, 6);
   const start = await g.page.evaluate((p) => quenbo.probe(p), board);
-  // A loaded machine draws fewer frames: the board is read once it holds
-  // still for two looks in a row, not at a fixed time.
-  const after = async (key) => {
+  // A loaded machine draws fewer frames: a board that should be back at the
+  // start may take longer than the fixed wait to get there.
+  const after = async (key, back = false) => {
     await g.page.keyboard.press(key);
     await g.page.waitForTimeout(350);
     let seen = await g.page.evaluate((p) => quenbo.probe(p), board);
-    for (let still = 0, looks = 0; still < 2 && looks < 30; ++looks) {
+    for (let looks = 0; back && differing(start, seen) > 0 && looks < 30; ++looks) {
       await g.page.waitForTimeout(100);
-      const now = await g.page.evaluate((p) => quenbo.probe(p), board);
-      still = differing(seen, now) === 0 ? still + 1 : 0;
-      seen = now;
+      seen = await g.page.evaluate((p) => quenbo.probe(p), board);
     }
     return seen;
   };
   assert.ok(differing(start, await after('ArrowDown')) > 0, 'the arrow moved');
-  assert.equal(differing(start, await after('u')), 0, 'U took it back');
+  assert.equal(differing(start, await after('u', true)), 0, 'U took it back');
   assert.ok(differing(start, await after('s')) > 0, 'S moved');
-  assert.equal(differing(start, await after('Control+z')), 0, 'Ctrl+Z took it back');
+  assert.equal(differing(start, await after('Control+z', true)), 0, 'Ctrl+Z took it back');
   const down = await after('ArrowDown');
   assert.ok(differing(down, await after('a')) > 0, 'A moved');
-  assert.equal(differing(start, await after('r')), 0, 'R restarted');
+  assert.equal(differing(start, await after('r', true)), 0, 'R restarted');
   for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowDown']) await after(key);
   await g.page.waitForTimeout(1200);
   assert.equal((await storedSettings(g.page)).lpass, '0');
@@ -352,14 +364,14 @@ test('a resized window: the frame follows it, screens are made again, a level in
   await g.page.waitForTimeout(600);
   await swipe(g.page, P.playBoard, 'D', 'mouse');
   await g.page.waitForTimeout(300);
-  const played = await look();
+  const played = await stillProbe(g.page, grid());
   await g.page.setViewportSize({ width: 768, height: 1024 });
   await g.page.waitForTimeout(300);
   await shot(g.page, 'tablet-level-resized');
   assert.equal((await frameInfo(g.page)).w, 768);
   await g.page.setViewportSize({ width: W, height: H });
   await g.page.waitForTimeout(300);
-  assert.ok(differing(played, await look()) <= 1, 'the level is where it was');
+  assert.ok(differing(played, await stillProbe(g.page, grid())) <= 1, 'the level is where it was');
   assert.deepEqual(g.errors, []);
   await g.close();
 });
