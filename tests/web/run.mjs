@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, fork } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { availableParallelism, tmpdir } from 'node:os';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -623,10 +623,10 @@ test('without Web Audio the game starts and plays in silence', async () => {
 // QUENBO_WEB_JOBS=N (1 to 4) runs the tests N at a time, each worker a
 // process with its own server and browser: most of a test is waiting on the
 // page, and a test that blocks its process (the desktop run) holds up no
-// other. 1 runs them one after another in this process. By default there is
-// one worker for every two cores this process may use: the tests are timed
-// against the page, and a page in play keeps about two cores busy (its
-// software GL and its renderer), so on two cores they run one at a time.
+// other. 1, the default, runs them one after another in this process: the
+// tests are timed against the page, and a page in play keeps about two cores
+// busy (its software GL and its renderer), so they run side by side only
+// where that is known to hold.
 // A test with no result after QUENBO_WEB_TEST_SECONDS (default 300) fails,
 // so one that hangs does not hold up the run.
 
@@ -650,7 +650,7 @@ async function runOne(t) {
 }
 
 const jobs = Math.max(1, Math.min(4, tests.length,
-  Number(process.env.QUENBO_WEB_JOBS) || Math.floor(availableParallelism() / 2)));
+  Number(process.env.QUENBO_WEB_JOBS) || 1));
 const worker = process.env.QUENBO_WEB_WORKER === '1';
 
 if (worker) {
