@@ -54,7 +54,10 @@ PORT ?= 8080
 serve: web
 	node tests/web/server.mjs build/web $(PORT)
 
-# The page in headless Chromium; the layout check compares with the desktop binary.
+# The page in headless Chromium; the layout check compares with the desktop
+# binary. One test runs at a time (QUENBO_WEB_JOBS=N for N at a time). They
+# are timed against the page, so nothing else should run beside them: beside
+# a build, or two at a time on two cores, they fail.
 test-web: web build
 	node tests/web/run.mjs build/web build/default/quenbo
 

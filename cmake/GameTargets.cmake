@@ -48,3 +48,14 @@ target_link_libraries(puzzle_generator PUBLIC puzzle puzzle_solver puzzle_code)
 add_library(game STATIC ${QUENBO_SOURCES_game})
 target_include_directories(game PUBLIC Classes)
 target_link_libraries(game PUBLIC engine_core puzzle puzzle_record puzzle_solver puzzle_code puzzle_generator)
+
+# Nearly every file of the engine and the game reads these standard headers;
+# on the desktop they are parsed once per build, not once per file. The
+# browser build parses them in each file, so a file that forgets one of its
+# includes still fails to build there.
+if(NOT EMSCRIPTEN)
+  target_precompile_headers(engine_core PRIVATE
+    <algorithm> <cmath> <cstdint> <cstdio> <functional> <map> <memory> <mutex> <optional> <string>
+    <unordered_map> <utility> <vector>)
+  target_precompile_headers(game REUSE_FROM engine_core)
+endif()

@@ -141,7 +141,9 @@ quenbo_sources(test_jni tests/jni
 quenbo_sources(test_levelkit tests/levelkit
   CliTest.cpp DailyTest.cpp GameRulesTest.cpp HintExactTest.cpp HintTest.cpp ImportTest.cpp LevelCodeTest.cpp
   LevelTest.cpp ModelTest.cpp OutputTest.cpp ShippedLevelsTest.cpp SolverTest.cpp)
-set(QUENBO_SUITE_FOLDERS assets include_rules install jni levelkit sources)
+# levelkit first: it is the longest of them, and ctest starts tests in this
+# order, so a late start would leave it running alone at the end.
+set(QUENBO_SUITE_FOLDERS levelkit assets include_rules install jni sources)
 
 # --- Benchmarks ---------------------------------------------------------------
 # What each links besides Google Benchmark. bench_render and bench_idle compare

@@ -3,7 +3,7 @@
 // binary's shots, and bad input (storage, pictures, sounds, no Web Audio).
 //   node tests/web/run.mjs BUILD_DIR DESKTOP_BINARY
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, fork } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -853,21 +853,123 @@ test('without Web Audio the game starts and plays in silence', async () => {
 registerAppTests({ test, buildDir, browser: () => browser, shot: (page, name) => shot(page, name) });
 
 // ---- run -----------------------------------------------------------------------
+// QUENBO_WEB_JOBS=N (1 to 4) runs the tests N at a time, each worker a
+// process with its own server and browser: most of a test is waiting on the
+// page, and a test that blocks its process (the desktop run) holds up no
+// other. 1, the default, runs them one after another in this process: the
+// tests are timed against the page, and a page in play keeps about two cores
+// busy (its software GL and its renderer), so they run side by side only
+// where that is known to hold.
+// A test with no result after QUENBO_WEB_TEST_SECONDS (default 300) fails,
+// so one that hangs does not hold up the run.
 
-site = await serve(buildDir);
-browser = await chromium.launch(launchOptions());
-let failed = 0;
-for (const t of tests) {
+const limit = 1000 * (Number(process.env.QUENBO_WEB_TEST_SECONDS) || 300);
+
+// Runs one test; what it printed comes back with its result.
+async function runOne(t) {
   const started = Date.now();
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`no result after ${limit / 1000} s`)), limit);
+  });
   try {
-    await t.fn();
-    console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
+    await Promise.race([t.fn(), late]);
+    return { ok: true, text: `ok    ${t.name} (${Date.now() - started} ms)` };
   } catch (e) {
-    failed++;
-    console.log(`FAIL  ${t.name}\n${e.stack || e}`);
+    return { ok: false, text: `FAIL  ${t.name}\n${e.stack || e}` };
+  } finally {
+    clearTimeout(timer);
   }
 }
-await browser.close();
-site.server.close();
-console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
-process.exit(failed ? 1 : 0);
+
+const jobs = Math.max(1, Math.min(4, tests.length,
+  Number(process.env.QUENBO_WEB_JOBS) || 1));
+const worker = process.env.QUENBO_WEB_WORKER === '1';
+
+if (worker) {
+  // Asks for a test by its place in the list, runs it, answers, until told to stop.
+  // A worker whose runner is gone stops with it.
+  process.on('disconnect', () => process.exit(1));
+  site = await serve(buildDir);
+  browser = await chromium.launch(launchOptions());
+  process.on('message', async (m) => {
+    if (m.run === undefined) {
+      await browser.close();
+      site.server.close();
+      process.exit(0);
+    }
+    process.send({ index: m.run, ...(await runOne(tests[m.run])) });
+  });
+  process.send({ ready: true });
+} else {
+  let failed = 0;
+  if (jobs === 1) {
+    site = await serve(buildDir);
+    browser = await chromium.launch(launchOptions());
+    for (const t of tests) {
+      const r = await runOne(t);
+      if (!r.ok) failed++;
+      console.log(r.text);
+    }
+    await browser.close();
+    site.server.close();
+  } else {
+    // The workers read the same list, so a test's place names it; each is
+    // handed the next test when it is free, in the order of the list.
+    let next = 0;
+    let done = 0;
+    let alive = 0;
+    await new Promise((finished) => {
+      const start = () => {
+        ++alive;
+        const child = fork(fileURLToPath(import.meta.url), process.argv.slice(2), {
+          env: { ...process.env, QUENBO_WEB_WORKER: '1', QUENBO_WEB_SHOTS: shotsDir } });
+        let running = null;
+        let watchdog = null;
+        let stuck = false;
+        const handOut = () => {
+          if (next < tests.length) {
+            child.send({ run: (running = next++) });
+            // A worker whose process is blocked cannot keep its own time.
+            watchdog = setTimeout(() => { stuck = true; child.kill('SIGKILL'); }, limit + 30000);
+          } else {
+            running = null;
+            child.send({});
+          }
+        };
+        child.on('message', (m) => {
+          if (!m.ready) {
+            clearTimeout(watchdog);
+            running = null;
+            if (!m.ok) failed++;
+            console.log(m.text);
+            ++done;
+          }
+          handOut();
+        });
+        child.on('exit', (code) => {
+          clearTimeout(watchdog);
+          // A worker that died takes its test with it: that test failed.
+          if (running !== null) {
+            failed++;
+            console.log(`FAIL  ${tests[running].name}\n` +
+              (stuck ? `no result after ${limit / 1000} s; its worker was stopped` : `the worker running it exited (${code})`));
+            running = null;
+            ++done;
+          }
+          --alive;
+          // A stopped worker is replaced while tests are left.
+          if (stuck && next < tests.length) start();
+          // With no worker left, the tests not handed out failed too.
+          if (alive === 0 && done < tests.length) {
+            for (; next < tests.length; ++next, ++done, ++failed) console.log(`FAIL  ${tests[next].name}\nno worker left to run it`);
+          }
+          if (done === tests.length && alive === 0) finished();
+        });
+      };
+      for (let i = 0; i < jobs; ++i) start();
+    });
+  }
+  console.log(failed ? `web: ${failed} of ${tests.length} failed` : `web: all ${tests.length} passed`);
+  process.exit(failed ? 1 : 0);
+}
