@@ -181,18 +181,27 @@ test('a frame matches the desktop binary in layout', async () => {
   await g.close();
 });
 
-// The probes once the frame holds still for two looks 100 ms apart: a
-// loaded machine draws fewer frames, so a move may still be on its way at a
-// fixed time.
-async function stillProbe(page, points) {
+// A loaded machine draws fewer frames, so a move may still be on its way at
+// a fixed time: the probes, looked at again every 100 ms (30 looks at most)
+// until done(probes) says they are what the test waits for.
+async function probeUntil(page, points, done) {
   let seen = await page.evaluate((p) => quenbo.probe(p), points);
-  for (let still = 0, looks = 0; still < 2 && looks < 30; ++looks) {
+  for (let looks = 0; !done(seen) && looks < 30; ++looks) {
     await page.waitForTimeout(100);
-    const now = await page.evaluate((p) => quenbo.probe(p), points);
-    still = differing(seen, now) === 0 ? still + 1 : 0;
-    seen = now;
+    seen = await page.evaluate((p) => quenbo.probe(p), points);
   }
   return seen;
+}
+
+// The probes once the frame holds still for two looks in a row.
+function stillProbe(page, points) {
+  let last = null;
+  let still = 0;
+  return probeUntil(page, points, (now) => {
+    still = last && differing(last, now) === 0 ? still + 1 : 0;
+    last = now;
+    return still >= 2;
+  });
 }
 
 // Level 1 open by mouse, the tutorial taken as done.
@@ -259,17 +268,11 @@ test('the arrow keys, U, Ctrl+Z and R play level 1 as on the desktop', async () 
   const g = await openLevelOne();
   const board = patch(P.playBoard, 150, 6);
   const start = await g.page.evaluate((p) => quenbo.probe(p), board);
-  // A loaded machine draws fewer frames: a board that should be back at the
-  // start may take longer than the fixed wait to get there.
+  // A board that should be back at the start is waited for.
   const after = async (key, back = false) => {
     await g.page.keyboard.press(key);
     await g.page.waitForTimeout(350);
-    let seen = await g.page.evaluate((p) => quenbo.probe(p), board);
-    for (let looks = 0; back && differing(start, seen) > 0 && looks < 30; ++looks) {
-      await g.page.waitForTimeout(100);
-      seen = await g.page.evaluate((p) => quenbo.probe(p), board);
-    }
-    return seen;
+    return probeUntil(g.page, board, (now) => !back || differing(start, now) === 0);
   };
   assert.ok(differing(start, await after('ArrowDown')) > 0, 'the arrow moved');
   assert.equal(differing(start, await after('u', true)), 0, 'U took it back');
