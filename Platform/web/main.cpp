@@ -12,8 +12,10 @@
 #include "backends/web/WebWorkerJobs.h"
 #include "base/Context.h"
 #include "base/Log.h"
+#include "Menus/ReceivedLevel.h"
 #include "common/GameStartup.h"
 #include "generator/Daily.h"
+#include "scene/Director.h"
 #include "services/Background.h"
 #include "services/Clipboard.h"
 #include "services/Platform.h"
@@ -92,8 +94,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quenbo_daily_codes(int day) {
     return codes.c_str();
 }
 
+// A "#play=" link followed while the page runs: that level, over whatever
+// screen is up. 0 when the address holds no level code (then it is a back).
+extern "C" EMSCRIPTEN_KEEPALIVE int quenbo_web_play_link() {
+    const std::string code = playCodeOf(hashOfPage());
+    engine::Director* director = engine::Director::getInstanceIfAny();
+    if (code.empty() || !director) return 0;
+    director->runOnMainThread([code] { openReceivedCode(code); });
+    return 1;
+}
+
 int main() {
-    EM_ASM({ (window.quenbo = window.quenbo || {}).dailyCodes = function(day) { return UTF8ToString(_quenbo_daily_codes(day)); }; });
+    EM_ASM({
+        (window.quenbo = window.quenbo || {}).dailyCodes = function(day) { return UTF8ToString(_quenbo_daily_codes(day)); };
+        Module.quenboWeb.onLink = function() { return _quenbo_web_play_link() !== 0; };
+    });
     auto* game = new Game();  // lives as long as the page
     // The page is built without threads: jobs run inline, and are still
     // answered a frame later; hints go to a worker of the page's own, so a

@@ -398,6 +398,12 @@ test('a #play= link opens its level as the desktop does, the daily codes match t
   assert.ok(differing(dailyScreen, await g.page.evaluate((p) => quenbo.probe(p), grid())) > 20, 'the level shows');
   const today = Math.floor(await g.page.evaluate(() => Date.now()) / 86400000);
   assert.match((await storedSettings(g.page)).dailyResults || '', new RegExp(`(^|;)${today},c,p`));
+  // A link followed while the page runs opens its level over the one in
+  // play; it is not taken as the back key.
+  const classic = codeOf('levels.json', 150);
+  await g.page.evaluate((c) => { location.hash = `#play=${c}`; }, classic);
+  await g.page.waitForTimeout(800);
+  await sameAsDesktop(g, desktopShot(classic), 'the level of a link followed live');
   assert.deepEqual(g.errors, []);
   await g.close();
 });

@@ -729,10 +729,15 @@ QW.initHistory = function () {
   QW.guard();
   // Browsers skip entries pushed without a gesture: put it back at one.
   ['pointerdown', 'keydown'].forEach(function (t) { window.addEventListener(t, QW.guard, true); });
+  // A link to this page followed while it runs (a shared level) arrives as
+  // a new address, not as a back: the game is asked whether it takes it.
+  QW.lastHash = location.hash;
   window.addEventListener('popstate', function () {
     // Ended by Escape: the guard is all that is left of the game here.
     if (QW.hasEnded) { history.back(); return; }
-    _quenbo_web_history_back();
+    var linked = location.hash !== QW.lastHash && QW.onLink && QW.onLink(location.hash);
+    QW.lastHash = location.hash;
+    if (!linked) _quenbo_web_history_back();
     QW.guard();
   });
 };
