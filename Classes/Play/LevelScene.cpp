@@ -256,10 +256,18 @@ void LevelScene::addLevelButtons(AletView* alert, float top) {
             button->setLabelString(saved ? kKeptText : "Not saved");
             if (saved) button->setActive(false);
         });
-    // Side by side under `top` (the panel's foot, or the band under it): the
-    // panel's own row is Menu and Continue.
+    // Side by side on a band of their own under `top` (the panel's foot, or
+    // the band under it), in the colour of the panel's row of Menu and
+    // Continue, so they sit on the alert and not over the board.
     Sprite* panel = alert->getCenterView();
     const Size p = panel->getContentSize();
+    Sprite* row = alert->getCenterBottomView();
+    const float rowHeight = row->getContentSize().height;
+    // One unit over the band above, so no seam shows on a scaled frame.
+    Sprite* band = createPlainRect(Size(p.width, rowHeight + 1), row->getColor());
+    band->setAnchorPoint(Vec2(0, 1));
+    band->setPosition(0, top + 1);
+    panel->addChild(band);
     const float slot = p.width / static_cast<float>(buttons.size() + 1);
     for (size_t i = 0; i < buttons.size(); ++i) {
         MRButton* b = MRButton::createWithImage("MainMenuButton.png");
@@ -271,8 +279,8 @@ void LevelScene::addLevelButtons(AletView* alert, float top) {
         const float room = 0.9f * slot * (buttons.size() == 1 ? 1.6f : 1.0f);
         const Size own = b->getContentSize();
         if (own.width > room) b->setScale(room / own.width);
-        b->setAnchorPoint(Vec2(0.5f, 1));
-        b->setPosition(slot * static_cast<float>(i + 1), top - 0.25f * own.height);
+        b->setAnchorPoint(Vec2(0.5f, 0.5f));
+        b->setPosition(slot * static_cast<float>(i + 1), top - 0.5f * rowHeight);
         b->setTouchDownCallback(std::move(buttons[i].second));
         panel->addChild(b);
     }
@@ -850,15 +858,16 @@ void LevelScene::showPauseAlert() {
     fitLabel(rules->getLabel(), rules->getLabel()->getScaleX(), rules->getContentSize().width * 0.88f);
     Sprite* panel = alert->getCenterView();
     Sprite* buttons = alert->getCenterBottomView();
-    Sprite* band = createPlainRect(Size(panel->getContentSize().width, buttons->getContentSize().height),
-                                   buttons->getColor());
+    // One unit over the row above, so no seam shows on a scaled frame.
+    const float rowHeight = buttons->getContentSize().height;
+    Sprite* band = createPlainRect(Size(panel->getContentSize().width, rowHeight + 1), buttons->getColor());
     band->setAnchorPoint(Vec2(0, 1));
-    band->setPosition(0, 0);
+    band->setPosition(0, 1);
     panel->addChild(band);
     rules->setAnchorPoint(Vec2(0.5f, 0.5f));
-    rules->setPosition(band->getContentSize().width / 2, band->getContentSize().height / 2);
+    rules->setPosition(band->getContentSize().width / 2, rowHeight / 2);
     band->addChild(rules, 1, kPauseRulesTag);
-    addLevelButtons(alert, band->getPositionY() - band->getContentSize().height);
+    addLevelButtons(alert, -rowHeight);
     rules->setTouchDownCallback([this, alert](Ref*) {
         if (!isTopScreen()) return;
         if (Scene* scene = RulesPage::createScene(gameMode)) {
