@@ -148,8 +148,9 @@ QW.startProgram = function (gl) {
 QW.initGL = function (width, height) {
   var canvas = document.getElementById('canvas');
   QW.canvas = canvas;
-  canvas.width = width;
-  canvas.height = height;
+  // Setting a size, even the same one, remakes the drawing buffer.
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   var gl = QW.openContext();
   if (!gl) { QW.log('This browser has no WebGL 2: the game cannot draw'); return 0; }
   QW.gl = gl;
