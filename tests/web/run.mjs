@@ -811,21 +811,28 @@ test('a picture whose header says 16385 x 16385 is refused undecoded, named once
 });
 
 test('the first frame decodes the pictures it shows, in its own frame; the next screen its own', async () => {
-  const g = await openGame(browser, site.url, { wait: false });
   const state = () => ({ shown: [...Module.quenboWeb.pictureHandles.keys()].map((p) => p.replace('/Resources/', '')).sort(),
                          browser: Module.quenboWeb.images.size + Module.quenboWeb.pendingImages.size,
                          frames: quenbo.frames });
   // 540 px wide: the main menu's Medium pictures (the progress buttons of its
   // footer and Daily among them), decoded by the engine while it drew the
   // frame that shows them, so that frame is the first one shown.
-  // Read as the first frame is shown: hooked on the page's first look at
-  // quenbo.ready, so a loaded machine's slow round trip cannot let a second
-  // frame in before the reading.
-  await g.page.waitForFunction((f) => {
-    if (!window.quenbo || !window.quenbo.ready) return false;
-    if (!window.firstFrameState) window.firstFrameState = quenbo.ready.then(() => eval(f)());
-    return true;
-  }, state.toString(), { polling: 'raf' });
+  // Read as the first frame is shown: hooked on quenbo.ready from inside the
+  // page as soon as its script has made it (long before the first frame), so
+  // neither a slow round trip nor a late load event lets a second frame in
+  // before the reading.
+  const g = await openGame(browser, site.url, {
+    wait: false,
+    init: (f) => {
+      const hook = () => {
+        if (window.quenbo && window.quenbo.ready) window.firstFrameState = window.quenbo.ready.then(() => eval(f)());
+        else setTimeout(hook, 0);
+      };
+      hook();
+    },
+    initArg: state.toString(),
+  });
+  await g.page.waitForFunction(() => !!window.firstFrameState);
   const first = await g.page.evaluate(() => window.firstFrameState);
   assert.deepEqual(first.shown, ['Medium/MainMenuButton.png', 'Medium/MainMenuButtonBlue.png', 'Medium/MainMenuButtonGold.png',
     'Medium/MainMenuButtonsBoard.png', 'Medium/MainMenuHeaderLogo.png', 'Medium/MainMenuHorizontaWhiteBtn.png',

@@ -107,36 +107,62 @@ var kVertexBytes = 20;  // x, y, u, v as floats; r, g, b, a as bytes
 QW.textures = [null];   // handle -> WebGLTexture; 0 is none
 QW.freeHandles = [];
 
-QW.initGL = function (width, height) {
+// The context's attributes. The page (index.html) opens the context with the
+// same ones while this script and the program download; the first caller's
+// attributes are the context's, and later calls return that context.
+QW.contextAttributes = { alpha: false, antialias: false, depth: false, stencil: false,
+                         premultipliedAlpha: false, preserveDrawingBuffer: false };
+
+QW.openContext = function () {
   var canvas = document.getElementById('canvas');
-  QW.canvas = canvas;
-  canvas.width = width;
-  canvas.height = height;
-  var gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false,
-                                         premultipliedAlpha: false, preserveDrawingBuffer: false });
-  if (!gl) { QW.log('This browser has no WebGL 2: the game cannot draw'); return 0; }
-  QW.gl = gl;
+  return canvas ? canvas.getContext('webgl2', QW.contextAttributes) : null;
+};
+
+// The program's shaders are handed to the GPU as soon as there is a context:
+// they compile there while the page goes on loading, and nothing waits for
+// them until initGL asks whether the program linked.
+QW.startProgram = function (gl) {
+  if (QW.program) return QW.program;
   var vs = '#version 300 es\n' +
     'in vec2 pos; in vec2 uv; in vec4 color; uniform vec2 frame; out vec2 vUv; out vec4 vColor;\n' +
     'void main() { vUv = uv; vColor = color; gl_Position = vec4(pos / frame * 2.0 - 1.0, 0.0, 1.0); }\n';
   var fs = '#version 300 es\nprecision mediump float;\n' +
     'in vec2 vUv; in vec4 vColor; uniform sampler2D tex; out vec4 outColor;\n' +
     'void main() { outColor = texture(tex, vUv) * vColor; }\n';
-  function shader(type, text) {
-    var s = gl.createShader(type);
-    gl.shaderSource(s, text);
-    gl.compileShader(s);
-    if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) QW.log('Shader: ' + gl.getShaderInfoLog(s));
-    return s;
-  }
   var program = gl.createProgram();
-  gl.attachShader(program, shader(gl.VERTEX_SHADER, vs));
-  gl.attachShader(program, shader(gl.FRAGMENT_SHADER, fs));
+  QW.shaders = [[gl.VERTEX_SHADER, vs], [gl.FRAGMENT_SHADER, fs]].map(function (st) {
+    var sh = gl.createShader(st[0]);
+    gl.shaderSource(sh, st[1]);
+    gl.compileShader(sh);
+    gl.attachShader(program, sh);
+    return sh;
+  });
   gl.bindAttribLocation(program, 0, 'pos');
   gl.bindAttribLocation(program, 1, 'uv');
   gl.bindAttribLocation(program, 2, 'color');
   gl.linkProgram(program);
-  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) { QW.log('Program: ' + gl.getProgramInfoLog(program)); return 0; }
+  QW.program = program;
+  return program;
+};
+
+QW.initGL = function (width, height) {
+  var canvas = document.getElementById('canvas');
+  QW.canvas = canvas;
+  // Setting a size, even the same one, remakes the drawing buffer.
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  var gl = QW.openContext();
+  if (!gl) { QW.log('This browser has no WebGL 2: the game cannot draw'); return 0; }
+  QW.gl = gl;
+  var program = QW.startProgram(gl);
+  // One question to the GPU; the shaders' logs only when it failed.
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+    QW.shaders.forEach(function (sh) {
+      if (!gl.getShaderParameter(sh, gl.COMPILE_STATUS)) QW.log('Shader: ' + gl.getShaderInfoLog(sh));
+    });
+    QW.log('Program: ' + gl.getProgramInfoLog(program));
+    return 0;
+  }
   gl.useProgram(program);
   QW.frameUniform = gl.getUniformLocation(program, 'frame');
   gl.uniform2f(QW.frameUniform, width, height);
@@ -177,6 +203,8 @@ QW.initGL = function (width, height) {
   quenboPage.startMarks.webgl = performance.now();
   return 1;
 };
+
+if (typeof window !== 'undefined' && window.quenbo && window.quenbo.gl) QW.startProgram(window.quenbo.gl);
 
 QW.newHandle = function (tex) {
   var h = QW.freeHandles.length ? QW.freeHandles.pop() : QW.textures.length;
