@@ -513,8 +513,14 @@ test('at 360x740 the counter, the pager, the pause alert and the win line are 12
     assert.ok(m.contrast >= 4.5, `${name}: contrast ${m.contrast.toFixed(2)} on ${m.bg}`);
   };
   const figures = {};
+  // Measured once the screen is at rest: on a slow machine an alert may
+  // still be sliding in, or a win's stars still passing over the line.
   const check = async (name, region, lines) => {
-    figures[name] = await measure(name, region, lines);
+    for (let tries = 0; ; ++tries) {
+      figures[name] = await measure(name, region, lines);
+      if (figures[name].runs.length === lines.length || tries >= 15) break;
+      await g.page.waitForTimeout(300);
+    }
     writeFileSync(join(shotsDir, 'read-figures.json'), JSON.stringify(figures, null, 1));
     expectReadable(name, figures[name], lines);
   };
