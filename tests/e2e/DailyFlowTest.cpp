@@ -23,12 +23,6 @@ namespace {
 
 constexpr float kW = 540, kH = 960;
 
-std::string stringKey(const fs::path& file, const char* key) {
-    rapidjson::Document d;
-    json::parse(slurp(file), d);
-    return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<absent>";
-}
-
 std::vector<std::string> args(const fs::path& dir, const fs::path& settings, const std::string& script) {
     return {"--headless",
             "--size",
@@ -59,15 +53,15 @@ TEST(DailyFlow, TodaysPuzzleWonInParIsStoredWithAStreakOfOne) {
     a.insert(a.end(), {"--today", "2027-01-04"});
     const RunResult run = runQuenbo(a, dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    const DailyResults stored = DailyResults::fromText(stringKey(settings, SettingsKeys::dailyResults.name));
+    const DailyResults stored = DailyResults::fromText(storedString(settings, SettingsKeys::dailyResults.name));
     const DailyResult r = stored.result(day, GAME_MODE_CLASSIC);
-    EXPECT_TRUE(r.played && r.won && r.perfect) << stringKey(settings, SettingsKeys::dailyResults.name);
+    EXPECT_TRUE(r.played && r.won && r.perfect) << storedString(settings, SettingsKeys::dailyResults.name);
     EXPECT_EQ(r.moves, daily.level.par);
     EXPECT_FALSE(stored.result(day, GAME_MODE_GOLD).played);
     EXPECT_EQ(stored.currentStreak(day), 1);
     EXPECT_EQ(stored.bestStreak(), 1);
     // No catalogue progress: the daily is no shipped level.
-    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass.name), "<absent>");
+    EXPECT_EQ(storedString(settings, SettingsKeys::lpass.name), "<absent>");
 }
 
 TEST(DailyFlow, AComposedLevelsCodeIsPlayedKeptAndWon) {
@@ -107,12 +101,12 @@ TEST(DailyFlow, AComposedLevelsCodeIsPlayedKeptAndWon) {
               std::string::npos)
         << run.output;
     // Kept: one record in the composed list, the very level of the code.
-    const std::string kept = stringKey(settings, SettingsKeys::composedLevelsMode2.name);
+    const std::string kept = storedString(settings, SettingsKeys::composedLevelsMode2.name);
     rapidjson::Document record;
     ASSERT_TRUE(json::parse(kept, record)) << kept;
     LevelDataModel level(record);
     EXPECT_EQ(codeOfLevel(&level, true), code) << kept;
-    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass_mode2.name), "<absent>");
+    EXPECT_EQ(storedString(settings, SettingsKeys::lpass_mode2.name), "<absent>");
 }
 
 TEST(DailyFlow, ACodeThatHoldsNoLevelSavesNothing) {

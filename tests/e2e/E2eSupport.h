@@ -24,6 +24,13 @@ inline fs::path outDir(const std::string& name) {
 
 inline std::string slurp(const fs::path& p) { return engine::testing::readBytes(p.string()); }
 
+// A string value of a settings file, "<absent>" when the key holds none.
+inline std::string storedString(const fs::path& file, const char* key) {
+    rapidjson::Document d;
+    json::parse(slurp(file), d);
+    return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<absent>";
+}
+
 // Starts the binary directly (no shell) with `args` and, when given, the
 // environment `env` instead of ours.
 inline RunResult runQuenbo(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>* env = nullptr) {

@@ -19,12 +19,6 @@ namespace {
 
 constexpr float kW = 540, kH = 960;
 
-std::string stringKey(const fs::path& file, const char* key) {
-    rapidjson::Document d;
-    json::parse(slurp(file), d);
-    return d.IsObject() && d.HasMember(key) && d[key].IsString() ? d[key].GetString() : "<absent>";
-}
-
 struct FlowCase {
     const char* name;
     bool askHint;
@@ -49,8 +43,8 @@ TEST_P(HintFlow, FirstLevelWonInPar) {
                                      (dir / "shots").string(), "--script", writeScript(dir, script).string()},
                                     dir);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(stringKey(settings, SettingsKeys::lpass.name), "0");
-    EXPECT_EQ(stringKey(settings, SettingsKeys::lpar.name), GetParam().perfect);
+    EXPECT_EQ(storedString(settings, SettingsKeys::lpass.name), "0");
+    EXPECT_EQ(storedString(settings, SettingsKeys::lpar.name), GetParam().perfect);
     if (GetParam().askHint) {
         auto changed = [&dir](const std::vector<gamepoints::Point>& at) {
             return differing(probeShot(dir / "shots" / "before.png", {kW, kH}, at),

@@ -221,18 +221,24 @@ bool packSpread(const LevelLayout& l, bool gold, U128& out) {
     return true;
 }
 
-// The board back from the spread form; false when the number is none the
-// encoder writes (decode then also checks it is written the same again).
-bool unpackSpread(U128 value, bool& gold, LevelLayout& l) {
-    Unmixed u(value);
-    if (u.pop(2) != 0) return false;
-    if (u.pop(2) != 1) return false;
+// What the walk and spread forms begin with: their form's tag, then the
+// board's shape (mode and side) and its start cell.
+bool popShapeAndStart(Unmixed& u, unsigned form, bool& gold, LevelLayout& l) {
+    if (u.pop(2) != 0 || u.pop(2) != form) return false;
     const int shape = static_cast<int>(u.pop(6));
     gold = shape >= 3;
     l = LevelLayout{};
     l.side = 3 + shape % 3;
+    l.start = static_cast<int>(u.pop(static_cast<U128>(l.cells())));
+    return true;
+}
+
+// The board back from the spread form; false when the number is none the
+// encoder writes (decode then also checks it is written the same again).
+bool unpackSpread(U128 value, bool& gold, LevelLayout& l) {
+    Unmixed u(value);
+    if (!popShapeAndStart(u, 1, gold, l)) return false;
     const int n = l.cells();
-    l.start = static_cast<int>(u.pop(static_cast<U128>(n)));
     Alphabet a;
     a.lo = popSmall(u, kMinValue, kValueSpan);
     a.span = 1 + popSmall(u, 0, kMaxValue - a.lo + 1);
@@ -466,13 +472,8 @@ bool packWalk(const LevelLayout& l, bool gold, U128& out) {
 
 bool unpackWalk(U128 value, bool& gold, LevelLayout& l) {
     Unmixed u(value);
-    if (u.pop(2) != 0 || u.pop(2) != 0) return false;
-    const int shape = static_cast<int>(u.pop(6));
-    gold = shape >= 3;
-    l = LevelLayout{};
-    l.side = 3 + shape % 3;
+    if (!popShapeAndStart(u, 0, gold, l)) return false;
     const int n = l.cells();
-    l.start = static_cast<int>(u.pop(static_cast<U128>(n)));
     const int t = popBase(u);
     std::vector<bool> dead(static_cast<size_t>(n), false);
     std::vector<bool> dark;
